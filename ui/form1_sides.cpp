@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Keeping a side's record, fields and markers in step.
+#include "form1.h"
+
+#include "marker_geometry.h"
+#include "number_format.h"
+
+#include <QPainter>
+
+namespace prismara::ui {
+
+namespace {
+
+int32_t ParseIntegerField(const CheckedEdit* field) {
+    const QString text = field->text();
+    const std::optional<int32_t> value = ParseInteger(text.toStdString());
+    if (!value)
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return *value;
+}
+
+void DrawSquare(QPainter& painter, const MarkerSquare& s) {
+    // A one-pixel outline of QRect(x, y, w, h) covers x .. x + w, so w is right - left.
+    painter.drawRect(QRect(s.left, s.top, s.right - s.left, s.bottom - s.top));
+}
+
+void DrawLine(QPainter& painter, const MarkerLine& l) {
+    painter.drawLine(l.x1, l.y1, l.x2, l.y2);
+}
+
+} // namespace
+
+void TForm1::ReadSpectrumParameters(int side) {
+    if (side != 0 && side != 1)
+        return;
+    // Each value is stored as soon as it is read, so a bad field leaves the earlier ones set.
+    TSpectrum& spectrum = SpectrumOf(side);
+    const SideEdits& edits = EditsOf(side);
+    spectrum.BlueWavelength = ParseWavelengthField(edits.BlueWavelengthEdit);
+    spectrum.RedWavelength = ParseWavelengthField(edits.RedWavelengthEdit);
+    spectrum.BlueX = ParseIntegerField(edits.BlueXEdit);
+    spectrum.BlueY = ParseIntegerField(edits.BlueYEdit);
+    spectrum.RedX = ParseIntegerField(edits.RedXEdit);
+    spectrum.RedY = ParseIntegerField(edits.RedYEdit);
+    spectrum.SpectrumWidth = ParseIntegerField(edits.SpectrumWidthEdit);
+}
+
+void TForm1::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
+                                 const TSpectrum& spectrum) {
+    // Markers go on the displayed copy only; the working bitmap stays clean.
+    QImage& shown = picture->picture();
+    const QImage::Format format = QImage::Format_RGB32;
+    if (shown.size() != workingBitmap.size() || shown.format() != format)
+        shown = QImage(workingBitmap.size(), format);
+    if (!workingBitmap.isNull()) {
+        QPainter copier(&shown);
+        copier.drawImage(0, 0, workingBitmap);
+    }
+    const MarkerGeometry g =
+        ComputeMarkerGeometry(spectrum.BlueX, spectrum.BlueY, spectrum.RedX, spectrum.RedY,
+                              spectrum.SpectrumWidth, workingBitmap.width(), workingBitmap.height());
+    if (!g.fitsPicture) {
+        picture->repaintPicture();
+        ShowMessage(QStringLiteral("Not showing spectrum location in image.  Current drawing "
+                                   "parameters exceed image size.  Please retry setting spectrum "
+                                   "location."));
+        return;
+    }
+    if (!shown.isNull()) {
+        QPainter painter(&shown);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(255, 0, 0), 0));
+        DrawSquare(painter, g.redSquare);
+        painter.setPen(QPen(QColor(0, 0, 255), 0));
+        DrawSquare(painter, g.blueSquare);
+        painter.setPen(QPen(QColor(0, 255, 0), 0));
+        DrawLine(painter, g.centreLine);
+        painter.setPen(QPen(QColor(0, 128, 0), 0));
+        for (const MarkerLine& edge : g.bandEdges)
+            DrawLine(painter, edge);
+    }
+    if (picture->size() != shown.size() && !shown.isNull())
+        picture->resize(shown.size());
+    picture->repaintPicture();
+}
+
+void TForm1::UpdateSpectrumView(int side) {
+    ReadSpectrumParameters(side);
+    if (side == 0 || side == 1) {
+        if (LoadedOf(side))
+            DrawSpectrumMarkers(BitmapOf(side), PictureOf(side), SpectrumOf(side));
+    }
+}
+
+} // namespace prismara::ui

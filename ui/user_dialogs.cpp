@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "user_dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace prismara::ui {
+
+QString DisplayedMessageText(const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+void QtUserDialogs::showMessage(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, DisplayedMessageText(text),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void QtUserDialogs::showError(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, DisplayedMessageText(text),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+std::optional<QString> QtUserDialogs::getOpenFileName(QWidget* parent,
+                                                      const OpenFileRequest& request) {
+    QFileDialog dialog(parent, request.caption, request.folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true); // case-insensitive name filters
+    QString filter = request.filter;
+    if (!request.patterns.isEmpty()) {
+        QStringList both;
+        for (const QString& p : request.patterns)
+            both << p.toLower() << p.toUpper();
+        filter = request.filter.section(QLatin1Char('|'), 0, 0).trimmed() + QStringLiteral(" (") +
+                 both.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    dialog.setNameFilter(filter);
+    dialog.setSizeGripEnabled(true);
+    if (!request.selectedFile.isEmpty())
+        dialog.selectFile(request.selectedFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtUserDialogs::getSaveFileName(QWidget* parent,
+                                                      const SaveFileRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.filter.isEmpty())
+        dialog.setNameFilter(request.filter);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+int QtUserDialogs::execModal(QDialog& dialog) { return dialog.exec(); }
+
+bool QtUserDialogs::execPrintDialog(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtUserDialogs::execPrintSetup(QWidget* parent, QPrinter& printer) {
+    QPageSetupDialog dialog(&printer, parent);
+    dialog.exec();
+}
+
+} // namespace prismara::ui

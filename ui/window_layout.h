@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace prismara::ui {
+
+// Positions and sizes of the main window's controls, in logical pixels of the client area,
+// for one edition. Unknown names give an empty rectangle.
+QRect ControlGeometry(const QString& controlName, bool classic);
+QSize ClientSize(bool classic);
+
+} // namespace prismara::ui
