@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "decimal_separator.h"
+#include "number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <langinfo.h>
+#include <limits>
+#include <locale.h>
+#include <optional>
+#include <string>
+
+namespace prismara {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// ---- The export's general format -------------------------------------------------------
+
+struct GeneralCase {
+    double value;
+    char separator;
+    const char* text;
+};
+
+class General15 : public ::testing::TestWithParam<GeneralCase> {};
+
+TEST_P(General15, Formats) {
+    const GeneralCase& c = GetParam();
+    EXPECT_EQ(FormatGeneral15(c.value, c.separator), c.text) << "value " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, General15,
+    ::testing::Values(
+        GeneralCase{400, '.', "400"}, GeneralCase{123.5, '.', "123.5"},
+        GeneralCase{0.00005, '.', "5E-5"}, GeneralCase{2.5e15, '.', "2.5E15"},
+        GeneralCase{0, '.', "0"}, GeneralCase{-0.0, '.', "0"},
+        GeneralCase{-0.12345, '.', "-0.12345"},
+        // -log10(2) as the absorbance of a dark paired reference holds it.
+        GeneralCase{-0.30102999566398120, '.', "-0.301029995663981"},
+        GeneralCase{0.0001, '.', "0.0001"}, GeneralCase{0.00012345, '.', "0.00012345"},
+        GeneralCase{-0.00009, '.', "-9E-5"}, GeneralCase{999999999999999, '.', "999999999999999"},
+        GeneralCase{1e15, '.', "1E15"},
+        // Rounding to 15 digits carries into the next power of ten, and the notation follows.
+        GeneralCase{999999999999999.9, '.', "1E15"},
+        GeneralCase{0.000099999999999999991, '.', "0.0001"},
+        GeneralCase{1.0 / 3, '.', "0.333333333333333"},
+        GeneralCase{2.0 / 3, '.', "0.666666666666667"}, GeneralCase{0.1 + 0.2, '.', "0.3"},
+        // The shortest form 0.7661094184751465 is rounded, not the binary value below it.
+        GeneralCase{0.7661094184751465, '.', "0.766109418475147"},
+        GeneralCase{123456789012345678.0, '.', "1.23456789012346E17"},
+        GeneralCase{DBL_MAX, '.', "1.79769313486232E308"}, GeneralCase{5e-324, '.', "5E-324"},
+        GeneralCase{1e-300, '.', "1E-300"}, GeneralCase{401.5, ',', "401,5"},
+        GeneralCase{-2.5e-7, ',', "-2,5E-7"}, GeneralCase{400, ',', "400"},
+        GeneralCase{kInf, '.', "INF"}, GeneralCase{-kInf, '.', "-INF"},
+        GeneralCase{std::nan(""), '.', "NAN"}));
+
+// ---- Parsing real numbers --------------------------------------------------------------
+
+struct RealCase {
+    const char* text;
+    char separator;
+    std::optional<double> value;
+};
+
+class RealParse : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(RealParse, ParsesOrRefuses) {
+    const RealCase& c = GetParam();
+    const std::optional<double> parsed = ParseReal(c.text, c.separator);
+    ASSERT_EQ(parsed.has_value(), c.value.has_value()) << '"' << c.text << '"';
+    if (c.value) {
+        EXPECT_EQ(*parsed, *c.value) << '"' << c.text << '"';
+        EXPECT_EQ(std::signbit(*parsed), std::signbit(*c.value)) << '"' << c.text << '"';
+    }
+}
+
+const std::optional<double> kRefused;
+
+INSTANTIATE_TEST_SUITE_P(
+    Accepted, RealParse,
+    ::testing::Values(RealCase{"400", '.', 400.0}, RealCase{" 412.5 ", '.', 412.5},
+                      RealCase{"\t-1.5e3\t", '.', -1500.0}, RealCase{"+.5", '.', 0.5},
+                      RealCase{"5.", '.', 5.0}, RealCase{"1E-5", '.', 1e-5},
+                      RealCase{"007.50", '.', 7.5}, RealCase{"412,5", ',', 412.5},
+                      RealCase{"-0", '.', -0.0},
+                      // Too small for a double: zero, as close as a double gets.
+                      RealCase{"1e-999", '.', 0.0}, RealCase{"-1e-999", '.', -0.0},
+                      RealCase{"0e99999999999999999999", '.', 0.0},
+                      RealCase{"4.9e-324", '.', 5e-324}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, RealParse,
+    ::testing::Values(RealCase{"", '.', kRefused}, RealCase{"   ", '.', kRefused},
+                      RealCase{"-", '.', kRefused}, RealCase{".", '.', kRefused},
+                      RealCase{"e5", '.', kRefused}, RealCase{"nan", '.', kRefused},
+                      RealCase{"NaN", '.', kRefused}, RealCase{"inf", '.', kRefused},
+                      RealCase{"-Infinity", '.', kRefused}, RealCase{"0x1p3", '.', kRefused},
+                      RealCase{"0x10", '.', kRefused}, RealCase{"1e", '.', kRefused},
+                      RealCase{"1e+", '.', kRefused}, RealCase{"1.2.3", '.', kRefused},
+                      RealCase{"12abc", '.', kRefused}, RealCase{"1 2", '.', kRefused},
+                      RealCase{"+-5", '.', kRefused}, RealCase{"412,5", '.', kRefused},
+                      RealCase{"412.5", ',', kRefused}, RealCase{"1e999", '.', kRefused},
+                      RealCase{"-1e999", '.', kRefused},
+                      RealCase{"1e99999999999999999999", '.', kRefused},
+                      RealCase{"1.8e308", '.', kRefused}));
+
+TEST(RealParse, FourHundredDigits) {
+    const std::string ones(400, '1');
+    EXPECT_FALSE(ParseReal(ones, '.'));
+    EXPECT_FALSE(ParseReal("-" + ones, '.'));
+    EXPECT_EQ(ParseReal("0." + std::string(400, '0') + "1", '.'), 0.0);
+    EXPECT_EQ(ParseReal("0." + ones, '.'), 0.1111111111111111);
+    EXPECT_EQ(ParseReal("17976931348623157" + std::string(292, '0'), '.'), DBL_MAX);
+    EXPECT_FALSE(ParseReal("17976931348623159" + std::string(292, '0'), '.'));
+}
+
+// ---- Integers -----------------------------------------------------------------------------
+
+struct IntegerCase {
+    const char* text;
+    std::optional<int32_t> value;
+};
+
+class IntegerParse : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerParse, ParsesOrRefuses) {
+    EXPECT_EQ(ParseInteger(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+}
+
+const std::optional<int32_t> kNoInteger;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntegerParse,
+    ::testing::Values(IntegerCase{"007", 7}, IntegerCase{" -12 ", -12}, IntegerCase{"+5", 5},
+                      IntegerCase{"-0", 0}, IntegerCase{"2147483647", INT32_MAX},
+                      IntegerCase{"-2147483648", INT32_MIN}, IntegerCase{"2147483648", kNoInteger},
+                      IntegerCase{"-2147483649", kNoInteger},
+                      IntegerCase{"99999999999999999999999", kNoInteger},
+                      IntegerCase{"", kNoInteger}, IntegerCase{"-", kNoInteger},
+                      IntegerCase{"+-5", kNoInteger}, IntegerCase{"5.0", kNoInteger},
+                      IntegerCase{"1e3", kNoInteger}, IntegerCase{"0x10", kNoInteger},
+                      IntegerCase{"12a", kNoInteger}, IntegerCase{"1 2", kNoInteger}));
+
+TEST(IntegerFormat, PlainDecimal) {
+    EXPECT_EQ(FormatInteger(7), "7");
+    EXPECT_EQ(FormatInteger(0), "0");
+    EXPECT_EQ(FormatInteger(-12), "-12");
+    EXPECT_EQ(FormatInteger(INT64_MIN), "-9223372036854775808");
+    EXPECT_EQ(ParseInteger(std::string(400, '7')), kNoInteger);
+}
+
+// ---- Typed wavelengths -----------------------------------------------------------------
+
+struct WavelengthCase {
+    double value;
+    char separator;
+    const char* text;
+};
+
+class Wavelength : public ::testing::TestWithParam<WavelengthCase> {};
+
+TEST_P(Wavelength, RoundsAsTyped) {
+    const WavelengthCase& c = GetParam();
+    const std::string text = FormatWavelength(c.value, c.separator);
+    EXPECT_EQ(text, c.text) << "value " << c.value;
+    // The rounded double is the one the text stands for.
+    const std::optional<double> back = ParseReal(text, c.separator);
+    ASSERT_TRUE(back) << text;
+    EXPECT_EQ(RoundWavelength(c.value), *back) << "value " << c.value;
+    EXPECT_FALSE(std::signbit(RoundWavelength(c.value)) && RoundWavelength(c.value) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Wavelength,
+    ::testing::Values(WavelengthCase{400, '.', "400.0"}, WavelengthCase{719.04, '.', "719.0"},
+                      WavelengthCase{412.345, '.', "412.3"}, WavelengthCase{412.25, '.', "412.3"},
+                      WavelengthCase{412.35, '.', "412.4"}, WavelengthCase{999.9, '.', "999.9"},
+                      WavelengthCase{999.95, '.', "1000.0"}, WavelengthCase{199.96, '.', "200.0"},
+                      WavelengthCase{-412.35, '.', "-412.4"}, WavelengthCase{412.5, ',', "412,5"},
+                      // From 1000 on, four significant digits; below 100, one decimal.
+                      WavelengthCase{1234.5, '.', "1235.0"}, WavelengthCase{1234.4, '.', "1234.0"},
+                      WavelengthCase{98765, '.', "98770.0"}, WavelengthCase{12.34, '.', "12.3"},
+                      WavelengthCase{12.35, '.', "12.4"}, WavelengthCase{0.05, '.', "0.1"},
+                      WavelengthCase{0.04, '.', "0.0"}, WavelengthCase{-0.04, '.', "0.0"},
+                      WavelengthCase{0, '.', "0.0"}, WavelengthCase{-0.0, '.', "0.0"},
+                      WavelengthCase{1e-300, '.', "0.0"},
+                      WavelengthCase{1e20, '.', "100000000000000000000.0"},
+                      WavelengthCase{9.99951e20, '.', "1000000000000000000000.0"}));
+
+TEST(Wavelength, LargestDoublesStayFinite) {
+    // Rounding DBL_MAX up to four digits would leave the range; the digit is cut instead.
+    const std::string text = FormatWavelength(DBL_MAX, '.');
+    EXPECT_EQ(text, "1797" + std::string(305, '0') + ".0");
+    EXPECT_EQ(RoundWavelength(DBL_MAX), 1.797e308);
+    EXPECT_EQ(RoundWavelength(-DBL_MAX), -1.797e308);
+    EXPECT_EQ(RoundWavelength(1.7e308), 1.7e308);
+    EXPECT_EQ(FormatWavelength(kInf, '.'), "INF");
+    EXPECT_TRUE(std::isnan(RoundWavelength(std::nan(""))));
+    EXPECT_EQ(RoundWavelength(5e-324), 0.0);
+}
+
+// ---- The environment's decimal separator -----------------------------------------------
+
+TEST(DecimalSeparatorRule, SingleUsableAsciiCharacterOnly) {
+    EXPECT_EQ(DecimalSeparatorFromRadix("."), '.');
+    EXPECT_EQ(DecimalSeparatorFromRadix(","), ',');
+    EXPECT_EQ(DecimalSeparatorFromRadix("\xd9\xab"), '.'); // Arabic decimal separator, UTF-8
+    EXPECT_EQ(DecimalSeparatorFromRadix(""), '.');
+    EXPECT_EQ(DecimalSeparatorFromRadix(nullptr), '.');
+    EXPECT_EQ(DecimalSeparatorFromRadix("\xab"), '.');
+    for (const char* unusable : {"5", "-", "+", "e", "E", " ", "\t"})
+        EXPECT_EQ(DecimalSeparatorFromRadix(unusable), '.') << '"' << unusable << '"';
+}
+
+// Sets LC_ALL, LC_NUMERIC and LANG for one test and puts them back afterwards.
+class LocaleEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i) {
+            const char* value = std::getenv(kNames[i]);
+            saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
+            ::unsetenv(kNames[i]);
+        }
+    }
+    void TearDown() override {
+        for (int i = 0; i < 3; ++i) {
+            if (saved_[i])
+                ::setenv(kNames[i], saved_[i]->c_str(), 1);
+            else
+                ::unsetenv(kNames[i]);
+        }
+    }
+    static constexpr const char* kNames[3] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+    std::optional<std::string> saved_[3];
+};
+
+bool HasDecimalComma(const std::string& name) {
+    locale_t locale = ::newlocale(LC_NUMERIC_MASK, name.c_str(), locale_t(nullptr));
+    if (locale == locale_t(nullptr))
+        return false;
+    const bool comma = std::string(::nl_langinfo_l(RADIXCHAR, locale)) == ",";
+    ::freelocale(locale);
+    return comma;
+}
+
+// The first installed locale whose separator is a comma, if any. PRISMARA_COMMA_LOCALE names
+// one that `locale -a` does not list (for example one compiled into a folder named by LOCPATH).
+std::optional<std::string> InstalledCommaLocale() {
+    if (const char* named = std::getenv("PRISMARA_COMMA_LOCALE"); named && HasDecimalComma(named))
+        return std::string(named);
+    FILE* list = ::popen("locale -a 2>/dev/null", "r");
+    if (list == nullptr)
+        return std::nullopt;
+    std::optional<std::string> found;
+    char line[256];
+    while (!found && std::fgets(line, sizeof line, list)) {
+        std::string name(line);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+            name.pop_back();
+        if (HasDecimalComma(name))
+            found = name;
+    }
+    ::pclose(list);
+    return found;
+}
+
+TEST_F(LocaleEnvironment, PointForCAndForLocalesThatCannotBeOpened) {
+    EXPECT_EQ(EnvironmentDecimalSeparator(), '.');
+    ::setenv("LANG", "C", 1);
+    EXPECT_EQ(EnvironmentDecimalSeparator(), '.');
+    ::setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
+    EXPECT_EQ(EnvironmentDecimalSeparator(), '.');
+}
+
+TEST_F(LocaleEnvironment, CommaLocaleGivesCommaAndLeavesProcessLocaleAlone) {
+    const std::optional<std::string> comma = InstalledCommaLocale();
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+
+    ::setenv("LANG", comma->c_str(), 1);
+    EXPECT_EQ(EnvironmentDecimalSeparator(), ',');
+    ::setenv("LC_NUMERIC", "C", 1); // LC_NUMERIC outranks LANG
+    EXPECT_EQ(EnvironmentDecimalSeparator(), '.');
+    ::setenv("LC_ALL", comma->c_str(), 1); // and LC_ALL outranks both
+    EXPECT_EQ(EnvironmentDecimalSeparator(), ',');
+
+    EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), before);
+    EXPECT_EQ(std::localeconv()->decimal_point, std::string("."));
+}
+
+} // namespace
+} // namespace prismara
