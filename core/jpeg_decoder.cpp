@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jpeg_decoder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE and size_t declared first
+#include <cstring>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <limits>
+#include <new>
+
+namespace prismara {
+
+std::uint8_t* DecodedPicture::prepare(int width, int height, int bitsPerPixel,
+                                      std::ptrdiff_t& stride) {
+    const std::int64_t rowBytes = (std::int64_t(width) * (bitsPerPixel / 8) + 3) / 4 * 4;
+    const std::int64_t bytes = rowBytes * height;
+    if (width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24) ||
+        std::uint64_t(bytes) > std::numeric_limits<std::size_t>::max() / 2)
+        throw std::bad_alloc();
+    const std::size_t needed = std::size_t(bytes);
+    if (needed > capacity_ || needed <= capacity_ / 2) {
+        clear(); // give the old block back before asking for the new one
+        memory_.reset(new std::uint8_t[needed]); // not zeroed: every row is written
+        capacity_ = needed;
+    }
+    width_ = width;
+    height_ = height;
+    bitsPerPixel_ = bitsPerPixel;
+    stride_ = stride = std::ptrdiff_t(rowBytes);
+    return memory_.get();
+}
+
+void DecodedPicture::clear() {
+    memory_.reset();
+    capacity_ = 0;
+    width_ = height_ = bitsPerPixel_ = 0;
+    stride_ = 0;
+}
+
+namespace {
+
+constexpr std::size_t kFileChunk = 64 * 1024;
+constexpr int kRowBatch = 16;
+
+// Everything the libjpeg callbacks touch. It lives in the caller's frame, outside the part that
+// libjpeg may leave by longjmp, and the callbacks keep no objects of their own when they jump.
+struct DecodeState {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    jpeg_source_mgr fileSource{};
+    std::jmp_buf jump{};
+
+    // The fatal error, recorded by OnFatalError before the jump.
+    int fatalCode = 0;
+    char fatalText[JMSG_LENGTH_MAX] = {};
+    bool tooManyScans = false;
+    int readErrno = 0; // a failed read of the file
+
+    int warningCount = 0;
+    char firstWarning[JMSG_LENGTH_MAX] = {};
+
+    std::FILE* file = nullptr;
+    JOCTET* fileBuffer = nullptr;
+    bool startOfFile = true;
+
+    // Set between reading the header and decoding.
+    bool fromCmyk = false;
+    bool invertedCmyk = false;
+    int bitsPerPixel = 0;
+
+    DecodeState() = default;
+    DecodeState(const DecodeState&) = delete;
+    DecodeState& operator=(const DecodeState&) = delete;
+    ~DecodeState() {
+        // Safe whether or not the object was ever created: create zeroes it, and destroying a
+        // zeroed object does nothing. Frees every pool libjpeg took.
+        jpeg_destroy_decompress(&cinfo);
+        if (file)
+            std::fclose(file);
+    }
+};
+
+DecodeState& StateOf(j_common_ptr cinfo) {
+    return *static_cast<DecodeState*>(cinfo->client_data);
+}
+
+[[noreturn]] void OnFatalError(j_common_ptr cinfo) {
+    DecodeState& state = StateOf(cinfo);
+    state.fatalCode = cinfo->err->msg_code;
+    (*cinfo->err->format_message)(cinfo, state.fatalText);
+    std::longjmp(state.jump, 1);
+}
+
+// Warnings are collected instead of printed; trace messages are dropped.
+void OnMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0)
+        return;
+    DecodeState& state = StateOf(cinfo);
+    if (state.warningCount == 0)
+        (*cinfo->err->format_message)(cinfo, state.firstWarning);
+    ++state.warningCount;
+    ++cinfo->err->num_warnings;
+}
+
+void OnProgress(j_common_ptr cinfo) {
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > kMaxDecodeScans) {
+        StateOf(cinfo).tooManyScans = true;
+        (*cinfo->err->error_exit)(cinfo);
+    }
+}
+
+// A file source like libjpeg's own stdio one, but one that keeps the system's reason for a
+// failed read (a folder, an I/O error) instead of a bare "read error".
+void InitFileSource(j_decompress_ptr) {}
+
+boolean FillFileBuffer(j_decompress_ptr cinfo) {
+    DecodeState& state = StateOf(reinterpret_cast<j_common_ptr>(cinfo));
+    std::size_t count = std::fread(state.fileBuffer, 1, kFileChunk, state.file);
+    if (count == 0) {
+        if (std::ferror(state.file)) {
+            state.readErrno = errno != 0 ? errno : EIO;
+            ERREXIT(cinfo, JERR_FILE_READ);
+        }
+        if (state.startOfFile)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // A truncated file: end it with a made-up end-of-image marker, as libjpeg does.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        state.fileBuffer[0] = 0xFF;
+        state.fileBuffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    state.fileSource.next_input_byte = state.fileBuffer;
+    state.fileSource.bytes_in_buffer = count;
+    state.startOfFile = false;
+    return TRUE;
+}
+
+void SkipFileData(j_decompress_ptr cinfo, long count) {
+    jpeg_source_mgr& source = *cinfo->src;
+    while (count > long(source.bytes_in_buffer)) {
+        count -= long(source.bytes_in_buffer);
+        (*source.fill_input_buffer)(cinfo);
+    }
+    if (count > 0) {
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= std::size_t(count);
+    }
+}
+
+void TermFileSource(j_decompress_ptr) {}
+
+void UseFileSource(DecodeState& state) {
+    auto* common = reinterpret_cast<j_common_ptr>(&state.cinfo);
+    state.fileBuffer =
+        static_cast<JOCTET*>((*state.cinfo.mem->alloc_small)(common, JPOOL_PERMANENT, kFileChunk));
+    jpeg_source_mgr& source = state.fileSource;
+    source.init_source = InitFileSource;
+    source.fill_input_buffer = FillFileBuffer;
+    source.skip_input_data = SkipFileData;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = TermFileSource;
+    source.next_input_byte = nullptr;
+    source.bytes_in_buffer = 0;
+    state.cinfo.src = &source;
+}
+
+// Adobe's applications store CMYK inverted (255 = no ink); others store the ink itself.
+void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Nearest integer to (255 - ink) * (255 - black) / 255.
+        bgr[0] = std::uint8_t((2 * y * k + 255) / 510);
+        bgr[1] = std::uint8_t((2 * m * k + 255) / 510);
+        bgr[2] = std::uint8_t((2 * c * k + 255) / 510);
+    }
+}
+
+enum class Stage { Done, TooLarge, NoRoom };
+
+// Everything that may end in a longjmp. No object with a destructor lives in this frame, and
+// nothing it changes after setjmp is read after the jump except through `state`.
+// prepare() may throw; the exception leaves through here without passing libjpeg.
+Stage RunDecoder(DecodeState& state, const std::uint8_t* data, std::size_t size,
+                 PixelDestination& destination) {
+    j_decompress_ptr cinfo = &state.cinfo;
+    if (setjmp(state.jump))
+        return Stage::Done; // state.fatalCode and friends say what happened
+
+    jpeg_create_decompress(cinfo);
+    cinfo->mem->max_memory_to_use = long(kMaxDecoderMemory);
+    if (state.file)
+        UseFileSource(state);
+    else
+        jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+
+    jpeg_read_header(cinfo, TRUE);
+    if (std::int64_t(cinfo->image_width) * cinfo->image_height > kMaxDecodePixels)
+        return Stage::TooLarge;
+
+    switch (cinfo->jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        cinfo->out_color_space = JCS_GRAYSCALE;
+        state.bitsPerPixel = 8;
+        break;
+    case JCS_YCbCr:
+    case JCS_RGB:
+        cinfo->out_color_space = JCS_EXT_BGR;
+        state.bitsPerPixel = 24;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        cinfo->out_color_space = JCS_CMYK; // libjpeg has no CMYK to RGB step; done below
+        state.fromCmyk = true;
+        state.invertedCmyk = cinfo->saw_Adobe_marker;
+        state.bitsPerPixel = 24;
+        break;
+    default:
+        ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
+    }
+    if (jpeg_has_multiple_scans(cinfo)) {
+        state.progress.progress_monitor = OnProgress;
+        cinfo->progress = &state.progress;
+    }
+    jpeg_calc_output_dimensions(cinfo);
+
+    const JDIMENSION width = cinfo->output_width;
+    const JDIMENSION height = cinfo->output_height;
+    std::ptrdiff_t stride = 0;
+    std::uint8_t* const top =
+        destination.prepare(int(width), int(height), state.bitsPerPixel, stride);
+    if (top == nullptr || stride < std::ptrdiff_t(width) * (state.bitsPerPixel / 8))
+        return Stage::NoRoom;
+
+    jpeg_start_decompress(cinfo);
+    JSAMPARRAY cmykRows = nullptr;
+    if (state.fromCmyk)
+        cmykRows = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                               width * 4, kRowBatch);
+    JSAMPROW rows[kRowBatch];
+    while (cinfo->output_scanline < height) {
+        const JDIMENSION first = cinfo->output_scanline;
+        const JDIMENSION batch = std::min<JDIMENSION>(kRowBatch, height - first);
+        for (JDIMENSION i = 0; i < batch; ++i)
+            rows[i] = top + std::ptrdiff_t(first + i) * stride;
+        if (!state.fromCmyk) {
+            jpeg_read_scanlines(cinfo, rows, batch);
+            continue;
+        }
+        const JDIMENSION got = jpeg_read_scanlines(cinfo, cmykRows, batch);
+        for (JDIMENSION i = 0; i < got; ++i)
+            CmykToBgr(cmykRows[i], rows[i], width, state.invertedCmyk);
+    }
+    jpeg_finish_decompress(cinfo);
+    return Stage::Done;
+}
+
+std::string SizeText(std::int64_t width, std::int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+std::string TooLargeText(std::int64_t width, std::int64_t height) {
+    return "The picture is " + SizeText(width, height) + ", more than the " +
+           std::to_string(kMaxDecodePixels) + " pixels (" +
+           std::to_string(kMaxDecodePixels / (1024 * 1024)) + " megapixels) that can be decoded.";
+}
+
+DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t size,
+                    PixelDestination& destination, const std::string& path) {
+    state.cinfo.err = jpeg_std_error(&state.errors);
+    state.errors.error_exit = OnFatalError;
+    state.errors.emit_message = OnMessage;
+    state.cinfo.client_data = &state;
+
+    Stage stage;
+    try {
+        stage = RunDecoder(state, data, size, destination);
+    } catch (const std::bad_alloc&) {
+        return {DecodeStatus::Failed,
+                "Not enough memory for a picture of " +
+                    SizeText(state.cinfo.output_width, state.cinfo.output_height) + ".",
+                state.warningCount > 0};
+    }
+
+    const std::int64_t width = state.cinfo.image_width;
+    const std::int64_t height = state.cinfo.image_height;
+    const bool warned = state.warningCount > 0;
+    if (stage == Stage::TooLarge)
+        return {DecodeStatus::TooLarge, TooLargeText(width, height), warned};
+    if (stage == Stage::NoRoom)
+        return {DecodeStatus::Failed, "The destination gave no room for the picture.", warned};
+    if (state.tooManyScans)
+        return {DecodeStatus::Failed,
+                "The JPEG data has more than " + std::to_string(kMaxDecodeScans) + " scans.",
+                warned};
+    if (state.readErrno != 0)
+        return {DecodeStatus::Failed,
+                "Cannot read file \"" + path + "\": " + std::strerror(state.readErrno), warned};
+    switch (state.fatalCode) {
+    case 0:
+        return {DecodeStatus::Ok, warned ? std::string(state.firstWarning) : std::string(), warned};
+    case JERR_NO_SOI:
+        return {DecodeStatus::NotJpeg, state.fatalText, warned};
+    case JERR_IMAGE_TOO_BIG: // beyond libjpeg's own limit of 65500 pixels a side
+        if (width > 0 && height > 0)
+            return {DecodeStatus::TooLarge, TooLargeText(width, height), warned};
+        break;
+    case JERR_NO_BACKING_STORE: // libjpeg's working memory would pass kMaxDecoderMemory
+        return {DecodeStatus::TooLarge,
+                "The picture of " + SizeText(width, height) +
+                    " needs more decoder memory than the " +
+                    std::to_string(kMaxDecoderMemory / (1024 * 1024)) + " MiB allowed.",
+                warned};
+    default:
+        break;
+    }
+    return {DecodeStatus::Failed, state.fatalText, warned};
+}
+
+} // namespace
+
+DecodeResult DecodeJpegMemory(const std::uint8_t* data, std::size_t size,
+                              PixelDestination& destination) {
+    DecodeState state;
+    return Decode(state, data, size, destination, std::string());
+}
+
+DecodeResult DecodeJpegFile(const std::string& path, PixelDestination& destination) {
+    DecodeState state;
+    errno = 0;
+    state.file = std::fopen(path.c_str(), "rb");
+    if (!state.file)
+        return {DecodeStatus::Failed,
+                "Cannot open file \"" + path + "\": " + std::strerror(errno ? errno : ENOENT)};
+    std::setvbuf(state.file, nullptr, _IONBF, 0); // reads go straight into our own buffer
+    return Decode(state, nullptr, 0, destination, path);
+}
+
+} // namespace prismara
