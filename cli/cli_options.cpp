@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli_options.h"
+
+#include "number_format.h"
+
+namespace prismara::cli {
+
+namespace {
+
+// "A,B" with exactly one comma; numbers always use "." so the comma can separate them.
+bool SplitPair(const std::string& text, std::string& first, std::string& second) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        return false;
+    first = text.substr(0, comma);
+    second = text.substr(comma + 1);
+    return true;
+}
+
+bool ParsePoint(const std::string& option, const std::string& text, PointArg& point,
+                std::string& error) {
+    std::string xs, ys;
+    std::optional<int32_t> x, y;
+    if (SplitPair(text, xs, ys)) {
+        x = ParseInteger(xs);
+        y = ParseInteger(ys);
+    }
+    if (!x || !y) {
+        error = option + ": '" + text + "' is not a pixel point X,Y of two whole numbers";
+        return false;
+    }
+    point = {option, text, *x, *y};
+    return true;
+}
+
+bool ParseWavelengthPair(const std::string& option, const std::string& text, SideOptions& side,
+                         std::string& error) {
+    std::string bs, rs;
+    std::optional<double> blue, red;
+    if (SplitPair(text, bs, rs)) {
+        blue = ParseReal(bs, '.');
+        red = ParseReal(rs, '.');
+    }
+    if (!blue || !red) {
+        error = option + ": '" + text + "' is not a wavelength pair BLUE,RED in nm";
+        return false;
+    }
+    return CheckWavelengths(option, *blue, *red, side.blueWavelength, side.redWavelength, error);
+}
+
+} // namespace
+
+bool CheckWavelengths(const std::string& option, double blue, double red, double& blueOut,
+                      double& redOut, std::string& error) {
+    // The window's ranges, checked on the values as typed, then kept to one decimal.
+    if (blue < 200.0 || blue > 999.9 || red < 200.0 || red > 999.9) {
+        error = option + ": wavelengths must lie from 200.0 to 999.9 nm";
+        return false;
+    }
+    if (red < blue + 1.0) {
+        error = option + ": the red wavelength must be at least 1 nm above the blue one";
+        return false;
+    }
+    blueOut = RoundWavelength(blue);
+    redOut = RoundWavelength(red);
+    return true;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + ": a value is missing";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--classic") {
+            options.classic = true;
+        } else if (arg == "--width") {
+            if (!value(v))
+                return std::nullopt;
+            const std::optional<int32_t> width = ParseInteger(v);
+            if (!width) {
+                error = "--width: '" + v + "' is not a whole number";
+                return std::nullopt;
+            }
+            if (*width < 1 || *width > 100) {
+                error = "--width: the band width must be from 1 to 100 pixels";
+                return std::nullopt;
+            }
+            options.width = *width;
+        } else if (arg == "-o" || arg == "--output") {
+            if (!value(v))
+                return std::nullopt;
+            options.output = v;
+        } else if (arg == "--plot") {
+            if (!value(v))
+                return std::nullopt;
+            options.plotFile = v;
+        } else if (arg == "--trace") {
+            if (!value(v))
+                return std::nullopt;
+            if (v != "sample" && v != "reference" && v != "both" && v != "transmittance" &&
+                v != "absorbance") {
+                error = "--trace: '" + v +
+                        "' is not one of sample, reference, both, transmittance, absorbance";
+                return std::nullopt;
+            }
+            options.trace = v;
+        } else if (arg == "--abscissa") {
+            if (!value(v))
+                return std::nullopt;
+            if (v != "pixel" && v != "wavelength") {
+                error = "--abscissa: '" + v + "' is not one of pixel, wavelength";
+                return std::nullopt;
+            }
+            options.abscissa = v;
+        } else if (arg.rfind("--sample", 0) == 0 || arg.rfind("--reference", 0) == 0) {
+            const bool isSample = arg.rfind("--sample", 0) == 0;
+            SideOptions& side = isSample ? options.sample : options.reference;
+            const std::string suffix = arg.substr(isSample ? 8 : 11);
+            if (!value(v))
+                return std::nullopt;
+            if (suffix.empty()) {
+                side.given = true;
+                side.file = v;
+            } else if (suffix == "-blue" || suffix == "-red") {
+                PointArg point;
+                if (!ParsePoint(arg, v, point, error))
+                    return std::nullopt;
+                (suffix == "-blue" ? side.blue : side.red) = point;
+            } else if (suffix == "-nm") {
+                if (!ParseWavelengthPair(arg, v, side, error))
+                    return std::nullopt;
+            } else {
+                error = arg + ": unknown option";
+                return std::nullopt;
+            }
+        } else {
+            error = arg + ": unknown option";
+            return std::nullopt;
+        }
+    }
+    if (options.help)
+        return options;
+    if (!options.sample.given && !options.reference.given) {
+        error = "give at least one side: --sample FILE or --reference FILE";
+        return std::nullopt;
+    }
+    for (const auto* side : {&options.sample, &options.reference}) {
+        const std::string name = side == &options.sample ? "--sample" : "--reference";
+        if (side->given && (!side->blue || !side->red)) {
+            error = name + ": both " + name + "-blue X,Y and " + name + "-red X,Y are needed";
+            return std::nullopt;
+        }
+        if (!side->given && (side->blue || side->red)) {
+            error = name + "-blue/-red: no " + name + " FILE given";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string UsageText() {
+    return R"(Usage: prismara-cli [--classic] [--width N] [-o FILE]
+         [--sample FILE --sample-blue X,Y --sample-red X,Y [--sample-nm BLUE,RED]]
+         [--reference FILE --reference-blue X,Y --reference-red X,Y [--reference-nm BLUE,RED]]
+         [--plot IMAGE [--trace TRACE] [--abscissa pixel|wavelength]]
+
+Does without a window what loading the photographs, typing the calibration, pressing
+Make Plot and then the export button do in Prismara on a fresh start: same numbers,
+same file bytes.
+
+  --sample FILE          the sample photograph (a JPEG), the left side
+  --sample-blue X,Y      pixel of the blue end of the band in the sample photograph
+  --sample-red X,Y       pixel of the red end (0 to the photograph's width and height)
+  --sample-nm BLUE,RED   wavelengths of the two ends in nm (default 400,720; 200 to 999.9,
+                         red at least blue + 1; kept to one decimal as the window keeps them)
+  --reference ...        the same four options for the reference photograph, the right side
+  --width N              pixels summed across the band, 1 to 100 (default 1)
+  --classic              the Classic edition: 1025 points at most, comma-separated file
+  -o FILE                create FILE, or append to it, instead of writing to standard output
+  --plot IMAGE           also render the plot the window would show, as PNG, PDF or SVG
+                         (by IMAGE's extension)
+  --trace TRACE          sample (default), reference, both, transmittance or absorbance
+  --abscissa A           pixel (default) or wavelength
+  --help                 this text
+
+At least one side is needed. Numbers use "." as decimal separator in every locale.
+Messages the program would show go to standard error, one a line.
+Exit status: 0 the export was written; 1 a photograph could not be loaded or the export
+could not be written; 2 a usage error.
+
+Example:
+  prismara-cli --sample tea.jpg --sample-blue 102,340 --sample-red 1630,352 \
+               --reference water.jpg --reference-blue 98,338 --reference-red 1627,350 \
+               --sample-nm 400,700 --reference-nm 400,700 --width 11 -o class.txt
+)";
+}
+
+} // namespace prismara::cli

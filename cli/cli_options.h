@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "edition.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace prismara::cli {
+
+struct PointArg {
+    std::string option; // the option that gave it, for messages
+    std::string text;   // as typed
+    long long x = 0, y = 0;
+};
+
+struct SideOptions {
+    bool given = false;
+    std::string file;
+    std::optional<PointArg> blue;
+    std::optional<PointArg> red;
+    double blueWavelength = 400.0; // nm, as the window's fields keep them (one decimal)
+    double redWavelength = 720.0;
+};
+
+struct Options {
+    bool help = false;
+    bool classic = false;
+    int width = 1;
+    std::optional<std::string> output; // -o FILE; stdout otherwise
+    SideOptions sample;
+    SideOptions reference;
+    // Plot rendering, when the windows' plot library is built in.
+    std::optional<std::string> plotFile;
+    std::string trace = "sample";
+    std::string abscissa = "pixel";
+};
+
+// Parses the arguments (without the program name). On a usage error returns nullopt and
+// sets `error` to a message naming the option.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+// Checks a wavelength pair as the window's fields would and rounds it to one decimal.
+bool CheckWavelengths(const std::string& option, double blue, double red, double& blueOut,
+                      double& redOut, std::string& error);
+
+std::string UsageText();
+
+} // namespace prismara::cli

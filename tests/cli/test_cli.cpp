@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The built command-line tool, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(PRISMARA_TEST_DATA) + "/cli/";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg)
+        q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("prismara-cli-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the tool in the C locale with its standard output and error kept apart.
+    Outcome Run(const std::vector<std::string>& args) {
+        std::string command = "LC_ALL=C " + Quote(PRISMARA_CLI);
+        for (const std::string& a : args)
+            command += " " + Quote(a);
+        const fs::path out = dir / "stdout", err = dir / "stderr";
+        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+    }
+};
+
+std::vector<std::string> Pair() {
+    return {"--sample",    kData + "sample.jpg", "--sample-blue", "4,22",
+            "--sample-red", "59,22",             "--reference",   kData + "reference.jpg",
+            "--reference-blue", "4,22",          "--reference-red", "59,22",
+            "--width",     "5"};
+}
+
+TEST_F(CliTest, WritesTheExportOfAPairInBothEditions) {
+    Outcome current = Run(Pair());
+    EXPECT_EQ(current.status, 0);
+    EXPECT_EQ(current.out, ReadFile(kData + "expected/pair.txt"));
+    EXPECT_EQ(current.err, "TXT tab-delimited output data reflect most recent plot.\n");
+
+    std::vector<std::string> classicArgs = Pair();
+    classicArgs.insert(classicArgs.begin(), "--classic");
+    Outcome classic = Run(classicArgs);
+    EXPECT_EQ(classic.status, 0);
+    EXPECT_EQ(classic.out, ReadFile(kData + "expected/pair-classic.csv"));
+    EXPECT_EQ(classic.err, "Output data reflect most recent plot.\n");
+}
+
+TEST_F(CliTest, OneSideRoundsItsWavelengthsAsTheWindowDoes) {
+    Outcome o = Run({"--sample", kData + "sample.jpg", "--sample-blue", "10,40", "--sample-red",
+                     "50,5", "--sample-nm", "412.35,650"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, ReadFile(kData + "expected/sample-only.txt"));
+    EXPECT_NE(o.out.find("\r\n0\t412.4\t"), std::string::npos);
+}
+
+TEST_F(CliTest, GreySideGetsThePixelFormatMessageAndTheExportIsStillWritten) {
+    Outcome o = Run({"--sample", kData + "grey.jpg", "--sample-blue", "4,22", "--sample-red",
+                     "59,22", "--reference", kData + "reference.jpg", "--reference-blue",
+                     "4,22", "--reference-red", "59,22"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "JPG pixel format not 15, 16, 24, or 32 bit.  Can not process data.\n"
+                     "TXT tab-delimited output data reflect most recent plot.\n");
+    // The sample has no points; the reference has 56; no ratio.
+    EXPECT_NE(o.out.find("\r\n \t \t \t \t \t \t 0\t400\t"), std::string::npos) << o.out;
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* errorPart;
+};
+
+class CliRefusal : public CliTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(CliRefusal, ExitsWithItsStatusAndMessage) {
+    const Refusal& r = GetParam();
+    std::vector<std::string> args;
+    for (const std::string& a : r.args)
+        args.push_back(a.rfind("@", 0) == 0 ? kData + a.substr(1) : a);
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, r.status);
+    EXPECT_NE(o.err.find(r.errorPart), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRefusal,
+    ::testing::Values(
+        Refusal{"NoSide", {}, 2, "at least one side"},
+        Refusal{"UnknownOption", {"--colour"}, 2, "--colour: unknown option"},
+        Refusal{"MissingPoint", {"--sample", "@sample.jpg", "--sample-blue", "1,1"}, 2,
+                "--sample-red"},
+        Refusal{"WidthZero", {"--width", "0", "--sample", "@sample.jpg"}, 2, "--width"},
+        Refusal{"WidthNotANumber", {"--width", "five"}, 2, "--width"},
+        Refusal{"WavelengthTooLow",
+                {"--sample", "@sample.jpg", "--sample-nm", "150,700"}, 2, "--sample-nm"},
+        Refusal{"RedTooClose", {"--reference-nm", "500,500.5"}, 2, "--reference-nm"},
+        Refusal{"WavelengthNotANumber", {"--sample-nm", "4OO,700"}, 2, "--sample-nm"},
+        Refusal{"DecimalComma", {"--sample-nm", "400,5,700"}, 2, "--sample-nm"},
+        Refusal{"PointOutside",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "65,10"}, 2,
+                "--sample-red"},
+        Refusal{"NotAJpeg",
+                {"--sample", "@not-a-jpeg.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
+                1, "When is a JPG not a JPG?"},
+        Refusal{"EmptyFile",
+                {"--sample", "@empty.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"}, 1,
+                "empty.jpg"},
+        Refusal{"MissingFile",
+                {"--sample", "@nowhere.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"}, 1,
+                "nowhere.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, OutputFileIsCreatedThenAppendedTo) {
+    const fs::path file = dir / "class.txt";
+    std::vector<std::string> args = Pair();
+    args.push_back("-o");
+    args.push_back(file.string());
+    Outcome first = Run(args);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_TRUE(first.out.empty());
+    EXPECT_EQ(first.err, "TXT tab-delimited output data reflect most recent plot.\n");
+    Outcome second = Run(args);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err, "Appending new data to pre-existing file.\n"
+                          "TXT tab-delimited output data reflect most recent plot.\n");
+    const std::string expected = ReadFile(kData + "expected/pair.txt");
+    EXPECT_EQ(ReadFile(file), expected + expected);
+}
+
+TEST_F(CliTest, UnwritableOutputFails) {
+    for (const std::string& target : {(dir / "no-such-folder" / "x.txt").string(),
+                                     std::string("/dev/full"), dir.string()}) {
+        std::vector<std::string> args = Pair();
+        args.push_back("-o");
+        args.push_back(target);
+        Outcome o = Run(args);
+        EXPECT_EQ(o.status, 1) << target;
+        EXPECT_NE(o.err.find(target), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("reflect most recent plot"), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(CliTest, HelpExplainsEveryOption) {
+    Outcome o = Run({"--help"});
+    EXPECT_EQ(o.status, 0);
+    for (const char* option : {"--classic", "--width", "-o FILE", "--sample-blue", "--sample-red",
+                               "--sample-nm", "--reference", "Example:"})
+        EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+} // namespace
