@@ -198,7 +198,6 @@ Stage RunDecoder(DecodeState& state, const std::uint8_t* data, std::size_t size,
         return Stage::Done; // state.fatalCode and friends say what happened
 
     jpeg_create_decompress(cinfo);
-    cinfo->mem->max_memory_to_use = long(kMaxDecoderMemory);
     if (state.file)
         UseFileSource(state);
     else
@@ -315,12 +314,6 @@ DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t si
         if (width > 0 && height > 0)
             return {DecodeStatus::TooLarge, TooLargeText(width, height), warned};
         break;
-    case JERR_NO_BACKING_STORE: // libjpeg's working memory would pass kMaxDecoderMemory
-        return {DecodeStatus::TooLarge,
-                "The picture of " + SizeText(width, height) +
-                    " needs more decoder memory than the " +
-                    std::to_string(kMaxDecoderMemory / (1024 * 1024)) + " MiB allowed.",
-                warned};
     default:
         break;
     }

@@ -64,16 +64,14 @@ struct DecodeResult {
 };
 
 // The largest picture decoded, checked from the header before any allocation: 64 Mi pixels
-// (8192 x 8192), above the 50-megapixel photographs of current phones.
+// (8192 x 8192), above the 50-megapixel photographs of current phones. With at most four
+// components, libjpeg's own whole-picture store for a progressive file then stays within
+// 2 bytes per pixel and component (512 MiB), besides the destination's 3 bytes per pixel.
 inline constexpr std::int64_t kMaxDecodePixels = 64LL * 1024 * 1024;
 
 // A progressive file runs every scan over the whole picture; a few hundred bytes could
 // otherwise demand thousands of passes. Real encoders write a dozen or so.
 inline constexpr int kMaxDecodeScans = 500;
-
-// libjpeg's own working memory (the whole-picture coefficient store of a progressive file):
-// enough for a four-component progressive picture at kMaxDecodePixels.
-inline constexpr std::int64_t kMaxDecoderMemory = 640LL * 1024 * 1024;
 
 // Decodes with libjpeg's defaults (scale 1/1, accurate integer inverse DCT, fancy upsampling,
 // block smoothing). Colour (YCbCr, RGB, CMYK and YCCK) becomes 24-bit blue, green, red; one
