@@ -49,12 +49,42 @@ Bgr ReadPixel(const PictureView& picture, int64_t x, int64_t y) {
     }
 }
 
-// Half the doubled distance bound from the blue point to the far side of the photograph,
-// with a margin for the rounding of the rotated coordinates.
-int64_t ColumnReach(const PictureView& picture, int32_t blueX, int32_t blueY) {
-    const double spanX = 2.0 * (picture.width + std::fabs(static_cast<double>(blueX))) + 3.0;
-    const double spanY = 2.0 * (picture.height + std::fabs(static_cast<double>(blueY))) + 3.0;
-    return static_cast<int64_t>(std::hypot(spanX, spanY) / 2.0) + 4;
+// Offsets k from BlueX, within -h..h, of the columns of straightened row i whose source can
+// lie inside the photograph. The rotation maps row i to a straight line in the photograph, so
+// these form one interval; a margin of a few pixels covers the rounding of the coordinates,
+// and every pixel in it is still checked exactly. Columns outside it only add black, so
+// skipping them keeps every sum and bounds the work by the photograph, not the width.
+struct ColumnSpan {
+    int64_t first, last; // empty when first > last
+};
+
+ColumnSpan ReachableColumns(const BandRotation& rotation, const PictureView& picture,
+                            int32_t blueX, int32_t blueY, int64_t i, int64_t h) {
+    constexpr double kMargin = 3.0;
+    const double c = rotation.cosine, s = rotation.sine;
+    double low = static_cast<double>(-h), high = static_cast<double>(h);
+    // Requires minimum <= k * coefficient + offset <= maximum.
+    auto constrain = [&](double coefficient, double offset, double minimum, double maximum) {
+        if (std::fabs(coefficient) < 1e-12) {
+            if (offset < minimum || offset > maximum)
+                low = 1.0, high = 0.0;
+            return;
+        }
+        double a = (minimum - offset) / coefficient, b = (maximum - offset) / coefficient;
+        if (a > b)
+            std::swap(a, b);
+        low = std::max(low, a);
+        high = std::min(high, b);
+    };
+    const double row = static_cast<double>(i);
+    // Source offset from the blue point: about (k c - i s + (c - s) / 2, k s + i c + (s + c) / 2).
+    constrain(c, (c - s) / 2 - row * s, -static_cast<double>(blueX) - kMargin,
+              static_cast<double>(picture.width) - 1 - blueX + kMargin);
+    constrain(s, (s + c) / 2 + row * c, -static_cast<double>(blueY) - kMargin,
+              static_cast<double>(picture.height) - 1 - blueY + kMargin);
+    if (!(low <= high))
+        return {1, 0};
+    return {static_cast<int64_t>(std::ceil(low)), static_cast<int64_t>(std::floor(high))};
 }
 
 void ClearSpectrum(TSpectrum& spectrum) {
@@ -125,11 +155,6 @@ void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSin
         messages.showMessage(SpectrumTooLongMessage(capacity));
 
     const int64_t h = spectrum.SpectrumWidth / 2;
-    // Rotation keeps distances, so columns farther from the blue point than any pixel of the
-    // photograph can only map outside it; skipping them changes no sum and bounds the work.
-    const int64_t reach = ColumnReach(picture, spectrum.BlueX, spectrum.BlueY);
-    const int64_t left = static_cast<int64_t>(spectrum.BlueX) - std::min(h, reach);
-    const int64_t right = static_cast<int64_t>(spectrum.BlueX) + std::min(h, reach);
 
     std::fill(spectrum.Wavelength.begin(), spectrum.Wavelength.end(), 0.0);
     spectrum.Count = static_cast<int32_t>(count);
@@ -137,7 +162,10 @@ void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSin
     for (int64_t i = 0; i < count; ++i) {
         const int64_t row = static_cast<int64_t>(spectrum.BlueY) + i;
         double red = 0, green = 0, blue = 0;
-        for (int64_t col = left; col <= right; ++col) {
+        const ColumnSpan span =
+            ReachableColumns(rotation, picture, spectrum.BlueX, spectrum.BlueY, i, h);
+        for (int64_t col = spectrum.BlueX + span.first; col <= spectrum.BlueX + span.last;
+             ++col) {
             const SourcePixel source =
                 RotatedSource(rotation, spectrum.BlueX, spectrum.BlueY, col, row);
             if (source.x < 0 || source.y < 0 || source.x >= picture.width ||

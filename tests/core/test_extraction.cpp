@@ -224,6 +224,24 @@ TEST(Extraction, PointDistanceIsExact) {
     EXPECT_EQ(PointDistance(-2147483647 - 1, 0, 2147483647, 0), 4294967295.0);
 }
 
+TEST(Extraction, ExtremeCalibrationsNeitherHangNorWritePastTheArrays) {
+    const TestPicture picture(16, 12);
+    const int32_t big = 2147483647, small = -2147483647 - 1;
+    const int32_t cases[][5] = {{big, small, small, big, big},
+                                {5, 5, 5, big, big},
+                                {small, 6, big, 6, big},
+                                {8, 6, 9, 7, small}};
+    for (const auto& c : cases) {
+        TSpectrum s = Calibrated(c[0], c[1], c[2], c[3], c[4], 1025);
+        RecordingSink sink;
+        ExtractSpectrum(picture.view(), s, sink);
+        ASSERT_GE(s.Count, 1);
+        ASSERT_LE(s.Count, 1025);
+        for (int i = 0; i < s.Count; ++i)
+            ASSERT_EQ(s.Total[i], s.Red[i] + s.Green[i] + s.Blue[i]);
+    }
+}
+
 // The band-only extraction must agree bit for bit with the whole-picture reference.
 struct AgreementCase {
     int bx, by, rx, ry, width;
@@ -273,6 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementCase{12, 12, 12, 12, 5, false},  // identical points
         AgreementCase{18, 1, 22, 80, 99, false},  // runs out of the photograph
         AgreementCase{1, 1, 1, 1300, 5, true},    // over the Classic capacity
+        AgreementCase{60, -20, -30, 50, 99, true},  // wide band mostly outside
         AgreementCase{20, 10, -4200, 900, 2, false} // over the current capacity
         ),
     [](const auto& info) {
