@@ -55,6 +55,7 @@ struct DecodeState {
     std::jmp_buf jump{};
 
     // The fatal error, recorded by OnFatalError before the jump.
+    bool failed = false;
     int fatalCode = 0;
     char fatalText[JMSG_LENGTH_MAX] = {};
     bool tooManyScans = false;
@@ -90,6 +91,7 @@ DecodeState& StateOf(j_common_ptr cinfo) {
 
 [[noreturn]] void OnFatalError(j_common_ptr cinfo) {
     DecodeState& state = StateOf(cinfo);
+    state.failed = true;
     state.fatalCode = cinfo->err->msg_code;
     (*cinfo->err->format_message)(cinfo, state.fatalText);
     std::longjmp(state.jump, 1);
@@ -305,9 +307,9 @@ DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t si
     if (state.readErrno != 0)
         return {DecodeStatus::Failed,
                 "Cannot read file \"" + path + "\": " + std::strerror(state.readErrno), warned};
-    switch (state.fatalCode) {
-    case 0:
+    if (!state.failed)
         return {DecodeStatus::Ok, warned ? std::string(state.firstWarning) : std::string(), warned};
+    switch (state.fatalCode) {
     case JERR_NO_SOI:
         return {DecodeStatus::NotJpeg, state.fatalText, warned};
     case JERR_IMAGE_TOO_BIG: // beyond libjpeg's own limit of 65500 pixels a side
