@@ -267,8 +267,8 @@ TEST(JpegDecoder, FileWithoutReadPermissionFailsWithTheSystemsReason) {
     }
     std::filesystem::remove(path);
     EXPECT_EQ(result.status, Failed);
-    EXPECT_NE(result.message.find("\"" + path.string() + "\""), std::string::npos)
-        << result.message;
+    const std::string quoted = std::string(1, '"').append(path.string()).append(1, '"');
+    EXPECT_NE(result.message.find(quoted), std::string::npos) << result.message;
     EXPECT_NE(result.message.find(std::strerror(EACCES)), std::string::npos) << result.message;
 }
 
