@@ -1,11 +1,28 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the one test command (CI calls it too).
+#   1. the normal build and all its tests (core, command-line tool, windows);
+#   2. the core, the command-line tool and their tests under AddressSanitizer and
+#      UndefinedBehaviorSanitizer;
+#   3. every fuzz target for a bounded time (FUZZ_SECONDS each, default 15).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 
+step() { printf '\n=== %s ===\n' "$*"; }
+
+step "Build and test"
 build="$root/build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j2
-cd "$build"
-ctest --output-on-failure -j2
+(cd "$build" && ctest --output-on-failure -j2)
+
+step "Sanitizers: core and command-line tool"
+asan="$root/build-asan"
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DPRISMARA_SANITIZE=ON \
+  -DPRISMARA_BUILD_UI=OFF -DPRISMARA_BUILD_BENCH=OFF
+cmake --build "$asan" -j2
+(cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j2)
+
+step "Fuzzing"
+"$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-15}"
