@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "export_file.h"
+#include "spectrum.h"
+#include "transmittance.h"
+
+#include <string>
+
+namespace prismara {
+
+// The most recent plot's numbers as a standard comma-separated file (RFC 4180), the same
+// in both editions and every locale: a header row of the export's fifteen column names,
+// then one row for each index i while i is below Sample.Count, Reference.Count or
+// RatioCount. A cell is empty where its fragment has no value; numbers are written as in the
+// export with "." as decimal separator; no cell needs quoting; every row ends in CR LF.
+std::string CsvText(const TSpectrum& Sample, const TSpectrum& Reference, const RatioResults& ratio);
+
+// Replaces the file at `path` by `text`: written to a new file in the same folder first and
+// then renamed over the old one, so a failure at any point leaves the old file as it was.
+// A replaced file keeps its permissions; a read-only file or a folder is refused. A path
+// naming a device or a pipe is written to directly, as it cannot be replaced.
+FileResult ReplaceFile(const std::string& path, const std::string& text);
+
+} // namespace prismara

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "export_file.h"
+
+#include "number_format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace prismara {
+
+namespace {
+
+std::string JoinedHeadings(const std::string& separator) {
+    std::string line;
+    for (const char* heading : kExportHeadings) {
+        if (!line.empty())
+            line += separator;
+        line += heading;
+    }
+    return line;
+}
+
+ExportFormat CurrentFormat() {
+    ExportFormat f;
+    f.header = JoinedHeadings("\t");
+    f.valueSeparator = "\t";
+    f.spectrumFragmentEnd = "\t ";
+    f.emptySpectrumFragment = " \t \t \t \t \t \t ";
+    f.emptyRatioFragment = " \t \t ";
+    f.alwaysDecimalPoint = false;
+    f.defaultExtension = "TXT";
+    f.offeredFileName = "TabDelimitedLUMData.txt";
+    f.appendingMessage = "Appending new data to pre-existing file.";
+    f.closingMessage = "TXT tab-delimited output data reflect most recent plot.";
+    return f;
+}
+
+ExportFormat ClassicFormat() {
+    ExportFormat f;
+    f.header = JoinedHeadings(", ");
+    f.valueSeparator = ",";
+    f.spectrumFragmentEnd = ",";
+    f.emptySpectrumFragment = " , , , , , ,";
+    f.emptyRatioFragment = " , , ";
+    // A decimal comma would split every value of a comma-separated file into two cells.
+    f.alwaysDecimalPoint = true;
+    f.defaultExtension = "CSV";
+    f.offeredFileName = "LumetraData.CSV";
+    f.appendingMessage = "";
+    f.closingMessage = "Output data reflect most recent plot.";
+    return f;
+}
+
+int ValidCount(int32_t count, size_t size) {
+    return std::clamp<int>(count, 0, static_cast<int>(size));
+}
+
+int ValidCount(const TSpectrum& s) {
+    return ValidCount(s.Count, std::min({s.Wavelength.size(), s.Red.size(), s.Green.size(),
+                                         s.Blue.size(), s.Total.size()}));
+}
+
+void AppendSpectrumFragment(std::string& out, const TSpectrum& s, int i, bool filled,
+                            const ExportFormat& f, char separator) {
+    if (!filled) {
+        out += f.emptySpectrumFragment;
+        return;
+    }
+    out += FormatInteger(i);
+    for (const std::vector<double>* column : {&s.Wavelength, &s.Red, &s.Green, &s.Blue}) {
+        out += f.valueSeparator;
+        out += FormatGeneral15((*column)[static_cast<size_t>(i)], separator);
+    }
+    out += f.valueSeparator;
+    out += FormatGeneral15(s.Total[static_cast<size_t>(i)], separator);
+    out += f.spectrumFragmentEnd;
+}
+
+void AppendRatioFragment(std::string& out, const RatioResults& ratio, int i, bool filled,
+                         const ExportFormat& f, char separator) {
+    if (!filled) {
+        out += f.emptyRatioFragment;
+        return;
+    }
+    const auto at = static_cast<size_t>(i);
+    out += FormatGeneral15(ratio.RatioWavelength[at], separator);
+    out += f.valueSeparator;
+    out += FormatGeneral15(ratio.Transmittance[at], separator);
+    out += f.valueSeparator;
+    out += FormatGeneral15(ratio.Absorbance[at], separator);
+}
+
+} // namespace
+
+const ExportFormat& ExportFormatFor(const EditionSettings& edition) {
+    static const ExportFormat current = CurrentFormat();
+    static const ExportFormat classic = ClassicFormat();
+    return edition.isClassic() ? classic : current;
+}
+
+char ExportDecimalSeparator(const EditionSettings& edition, char environmentSeparator) {
+    return ExportFormatFor(edition).alwaysDecimalPoint ? '.' : environmentSeparator;
+}
+
+std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
+                       const RatioResults& ratio, const EditionSettings& edition,
+                       char environmentSeparator) {
+    const ExportFormat& f = ExportFormatFor(edition);
+    const char separator = ExportDecimalSeparator(edition, environmentSeparator);
+    const int sampleCount = ValidCount(Sample);
+    const int referenceCount = ValidCount(Reference);
+    const int ratioCount = ValidCount(
+        ratio.RatioCount, std::min({ratio.RatioWavelength.size(), ratio.Transmittance.size(),
+                                    ratio.Absorbance.size()}));
+    const int n = std::max(sampleCount, referenceCount);
+
+    std::string out;
+    out.reserve(static_cast<size_t>(n + 2) * 240);
+    out += f.header;
+    out += kExportLineEnd;
+    for (int i = 0; i <= n; ++i) {
+        AppendSpectrumFragment(out, Sample, i, i < sampleCount, f, separator);
+        AppendSpectrumFragment(out, Reference, i, i < referenceCount, f, separator);
+        AppendRatioFragment(out, ratio, i, i < ratioCount, f, separator);
+        out += kExportLineEnd;
+    }
+    return out;
+}
+
+std::string FileErrorText(const std::string& path, int errorNumber) {
+    return "Could not write \"" + path + "\": " + std::strerror(errorNumber) + ".";
+}
+
+int WriteAllToDescriptor(int fd, std::string_view text) {
+    const char* p = text.data();
+    size_t remaining = text.size();
+    while (remaining > 0) {
+        const ssize_t n = ::write(fd, p, remaining);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        p += n;
+        remaining -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+ExportTarget ExportTarget::Probe(std::string path) {
+    ExportTarget target;
+    struct stat info {};
+    target.existed_ = ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    target.path_ = std::move(path);
+    return target;
+}
+
+FileResult ExportTarget::Write(const std::string& text) const {
+    const char* name = path_.c_str();
+    // O_NONBLOCK only so that opening a pipe nobody reads fails instead of hanging.
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    bool created = false;
+    int fd = -1;
+    if (!existed_) {
+        fd = ::open(name, flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0 && (existed_ || errno == EEXIST))
+        fd = ::open(name, flags | O_CREAT, 0666);
+    if (fd < 0)
+        return {false, FileErrorText(path_, errno)};
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const off_t sizeBefore = regular ? info.st_size : 0;
+
+    int error = WriteAllToDescriptor(fd, text);
+    if (error != 0 && regular && ::ftruncate(fd, sizeBefore) != 0) {
+        // The error already reported matters more than this one.
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+        if (regular && !created && ::truncate(name, sizeBefore) != 0) {
+            // As above.
+        }
+    }
+    if (error != 0) {
+        if (created)
+            ::unlink(name);
+        return {false, FileErrorText(path_, error)};
+    }
+    return {};
+}
+
+FileResult WriteExportFile(const std::string& path, const std::string& text,
+                           const EditionSettings& edition, MessageSink& messages) {
+    const ExportFormat& f = ExportFormatFor(edition);
+    const ExportTarget target = ExportTarget::Probe(path);
+    if (target.appending() && !f.appendingMessage.empty())
+        messages.showMessage(f.appendingMessage);
+    FileResult result = target.Write(text);
+    if (result.ok)
+        messages.showMessage(f.closingMessage);
+    return result;
+}
+
+} // namespace prismara

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "edition.h"
+#include "message_sink.h"
+#include "spectrum.h"
+#include "transmittance.h"
+
+#include <string>
+#include <string_view>
+
+namespace prismara {
+
+// The fifteen column names, in column order.
+inline constexpr const char* kExportHeadings[15] = {
+    "pixel number",   "wavelength",   "Isample(red)", "Isample(green)", "Isample(blue)",
+    "Isample(total)", "pixel number", "wavelength",   "Iref(red)",      "Iref(green)",
+    "Iref(blue)",     "Iref(total)",  "wavelength",   "Transmittance",  "Absorbance"};
+
+// How each edition lays out and announces the export file, as data.
+struct ExportFormat {
+    std::string header;                // the header line, without its line end
+    std::string valueSeparator;        // between the values of one filled fragment
+    std::string spectrumFragmentEnd;   // after the last value of a filled spectrum fragment
+    std::string emptySpectrumFragment; // a spectrum fragment beyond the spectrum's Count
+    std::string emptyRatioFragment;    // a ratio fragment beyond RatioCount
+    bool alwaysDecimalPoint = false;   // ignore the locale's separator (comma-separated files)
+    std::string defaultExtension;      // given by the save dialog to a name without one
+    std::string offeredFileName;       // the save dialog's first suggestion
+    std::string appendingMessage;      // before writing to an existing file; empty: none
+    std::string closingMessage;        // after a successful export
+};
+
+const ExportFormat& ExportFormatFor(const EditionSettings& edition);
+
+inline constexpr char kExportLineEnd[] = "\r\n";
+
+// The separator the export's numbers use: the environment's, except where the edition's
+// format decides otherwise.
+char ExportDecimalSeparator(const EditionSettings& edition, char environmentSeparator);
+
+// The whole export: the header line, then data lines 0 .. N with N the larger Count, each
+// made of a sample, a reference and a ratio fragment, every line ending in CR LF.
+std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
+                       const RatioResults& ratio, const EditionSettings& edition,
+                       char environmentSeparator);
+
+struct FileResult {
+    bool ok = true;
+    std::string error; // names the file and the system's reason when !ok
+};
+
+// "Could not write "<path>": <reason>."
+std::string FileErrorText(const std::string& path, int errorNumber);
+
+// Writes all of `text` to an open descriptor, going on after short writes and signals.
+// Returns 0, or the errno of the failure.
+int WriteAllToDescriptor(int fd, std::string_view text);
+
+// The export's file, decided in two steps so that a window can announce an append between
+// them: first whether the file exists, then the one write.
+class ExportTarget {
+public:
+    // Looks the path up (stat). A folder does not count as an existing file.
+    static ExportTarget Probe(std::string path);
+
+    const std::string& path() const { return path_; }
+    bool appending() const { return existed_; }
+
+    // Opens for appending, creating the file if needed and never truncating it, and writes
+    // `text` in one go. On failure the file is left as it was before (a partly written
+    // append is cut off again, a file this call created is removed) and the error names the
+    // file and the reason.
+    FileResult Write(const std::string& text) const;
+
+private:
+    std::string path_;
+    bool existed_ = false;
+};
+
+// The whole export as the windows and the command-line tool run it once a path is chosen:
+// the edition's appending message, the write, then the closing message on success.
+// Returns the failure for the caller to show as an error.
+FileResult WriteExportFile(const std::string& path, const std::string& text,
+                           const EditionSettings& edition, MessageSink& messages);
+
+} // namespace prismara
