@@ -15,7 +15,7 @@ namespace {
 // d0.d1d2... x 10^e. Zero is the single digit "0" with exponent 0.
 struct Decimal {
     bool negative = false;
-    std::string digits;
+    std::string digits = "0";
     int exponent = 0;
 
     bool isZero() const { return digits == "0"; }
