@@ -28,6 +28,7 @@ Decimal ShortestDecimal(double value) {
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
     Decimal d;
+    d.digits.clear();
     size_t i = 0;
     if (text[i] == '-') {
         d.negative = true;
