@@ -6,9 +6,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-15}"
 build="$root/build-fuzz"
+mkdir -p "$build"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPRISMARA_FUZZ=ON -DPRISMARA_BUILD_UI=OFF -DPRISMARA_BUILD_TESTS=OFF \
-  -DPRISMARA_BUILD_BENCH=OFF > "$build.configure.log"
+  -DPRISMARA_BUILD_BENCH=OFF > "$build/configure.log"
 cmake --build "$build" -j2 --target fuzz_jpeg_decoder fuzz_number_format fuzz_extraction \
   fuzz_transmittance
 
