@@ -4,6 +4,7 @@
 #include "app_icon.h"
 #include "decimal_separator.h"
 #include "number_format.h"
+#include "plot_view.h"
 #include "window_layout.h"
 
 #include <QAction>
@@ -194,11 +195,9 @@ void TForm1::BuildControls() {
     SetGeometry(Button1, "Button1");
     SetGeometry(Button2, "Button2");
 
-    auto* placeholder = new QFrame(ClientArea);
-    placeholder->setFrameShape(QFrame::Box);
-    SetGeometry(placeholder, "iXYPlot1");
-    placeholder->setFocusPolicy(Qt::TabFocus);
-    iXYPlot1 = placeholder;
+    iXYPlot1 = new TiXYPlot(ClientArea);
+    SetGeometry(iXYPlot1, "iXYPlot1");
+    iXYPlot1->setFocusPolicy(Qt::TabFocus);
 }
 
 void TForm1::BuildMenu() {
@@ -244,23 +243,15 @@ void TForm1::ConnectHandlers() {
     connect(CSVFileExport1, &QAction::triggered, this, guarded([this] { CSVFileExport1Click(); }));
     connect(Exit1, &QAction::triggered, this, guarded([this] { Exit1Click(); }));
     connect(About1, &QAction::triggered, this, guarded([this] { About1Click(); }));
-    connect(FileListBox1, &QListWidget::itemDoubleClicked, this,
-            guarded([this] { FileListBox1DblClick(); }));
-    connect(FileListBox2, &QListWidget::itemDoubleClicked, this,
-            guarded([this] { FileListBox2DblClick(); }));
+    // Any double click, also one with no file selected (an empty name then goes through).
+    connect(FileListBox1, &FileListBox::DblClick, this, guarded([this] { FileListBox1DblClick(); }));
+    connect(FileListBox2, &FileListBox::DblClick, this, guarded([this] { FileListBox2DblClick(); }));
     connect(Image1, &PictureControl::clicked, this,
             [this](QPoint pixel) { Guarded([&] { Image1Click(pixel); }); });
     connect(Image2, &PictureControl::clicked, this,
             [this](QPoint pixel) { Guarded([&] { Image2Click(pixel); }); });
     for (int n = 1; n <= 13; ++n) {
-        Edits[n]->onFocusLeft = [this, n](Qt::FocusReason reason) {
-            // Another window or a popup taking the focus is not the user leaving the field.
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-                return;
-            if (checkingField_)
-                return;
-            Guarded([&] { EditExit(n); });
-        };
+        Edits[n]->onFocusLeft = [this, n](Qt::FocusReason reason) { FieldLeft(n, reason); };
     }
     connect(UpDown1, &UpDownControl::stepRequested, this,
             [this](int direction) { Guarded([&] { UpDown1ChangingEx(direction); }); });

@@ -3,6 +3,7 @@
 
 #include "controls.h"
 #include "file_browser.h"
+#include "plot_view.h"
 #include "user_dialogs.h"
 
 #include "edition.h"
@@ -31,6 +32,7 @@ namespace prismara::ui {
 class TForm2;
 class TForm3;
 class TiXYPlot;
+class PendingClickFilter;
 
 // A failure no handler catches; the window's error box shows its text.
 class ConversionError : public std::runtime_error {
@@ -112,7 +114,7 @@ public:
     RadioGroup* RadioGroup2 = nullptr;
     WrappingButton* Button1 = nullptr;
     WrappingButton* Button2 = nullptr;
-    QWidget* iXYPlot1 = nullptr; // the plot view once built; a framed placeholder until then
+    TiXYPlot* iXYPlot1 = nullptr;
     QMenu* File1 = nullptr;
     QAction* LoadSampleLeft1 = nullptr;
     QAction* LoadReferenceRight1 = nullptr;
@@ -141,6 +143,10 @@ public:
     void FileListBox2DblClick();
     void LoadSampleLeft1Click();
     void LoadReferenceRight1Click();
+    // Per side, the memory the next decode writes into. A success swaps it with the working
+    // bitmap, so a failed decode leaves the side as it was and reloading a photograph of the
+    // same size takes no new memory.
+    std::array<QImage, 2> SpareBitmaps;
 
     // --- point picking ---
     void Image1Click(QPoint pixel);
@@ -150,7 +156,7 @@ public:
     // --- parameter entry ---
     bool CheckIntegerEdit(CheckedEdit* field, int32_t minimum, int32_t maximum);
     bool CheckRealEdit(CheckedEdit* field, double minimum, double maximum);
-    void EditExit(int editNumber); // Edit1Exit .. Edit13Exit
+    bool EditExit(int editNumber); // Edit1Exit .. Edit13Exit; false when the field is refused
     void Edit1Exit() { EditExit(1); }
     void Edit2Exit() { EditExit(2); }
     void Edit3Exit() { EditExit(3); }
@@ -165,11 +171,17 @@ public:
     void Edit12Exit() { EditExit(12); }
     void Edit13Exit() { EditExit(13); }
     void UpDown1ChangingEx(int direction);
+    // A parameter field lost the keyboard focus: checks it as the user leaving it, and
+    // drops or completes the mouse click that took the focus away.
+    void FieldLeft(int editNumber, Qt::FocusReason reason);
 
     // --- plot and export ---
     void Button1Click();
     void Button2Click();
     void CSVFileExport1Click();
+    // The process-wide number settings' decimal separator, read at each export; tests replace it.
+    static char (*ProcessDecimalSeparator)();
+    QString CsvExportFileName; // the CSV save dialog offers the file written last
 
     // --- menus ---
     void Print1Click();
@@ -217,6 +229,7 @@ private:
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;
     bool checkingField_ = false; // a message shown during a field check must not start another
+    PendingClickFilter* pendingClick_ = nullptr; // the click that moved the focus off a field
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Make Plot: extraction, scaling, the channels' roles and data, and its failures.
+#include "plot_scaling.h"
+#include "plot_test_support.h"
+
+#include <QtTest>
+#include <qcustomplot.h>
+
+#include <cmath>
+
+using namespace prismara;
+using namespace prismara::ui;
+using prismara::ui::testing::Calibration;
+using prismara::ui::testing::GeneratedPicture;
+using prismara::ui::testing::GradientPicture;
+using prismara::ui::testing::PlotWindow;
+
+namespace {
+
+const QString kScaleMessage = QString::fromLatin1(kScaleParametersMessage);
+const QString kWavelengthMessage = QString::fromLatin1(kWavelengthRangeMessage);
+
+// Everything of the plot but the X axis, to show that a failed command left it alone.
+struct PlotState {
+    QList<int> counts;
+    QStringList titles;
+    QList<bool> visible, inLegend;
+    bool legend = false;
+    double yMin = 0, ySpan = 0;
+    QString yTitle;
+    bool yTitleShow = false;
+    bool operator==(const PlotState&) const = default;
+};
+
+PlotState StateOf(TiXYPlot& plot) {
+    PlotState s;
+    for (int i = 0; i < plot.ChannelCount(); ++i) {
+        s.counts << plot.Channel(i).count();
+        s.titles << plot.Channel(i).titleText();
+        s.visible << plot.Channel(i).visible();
+        s.inLegend << plot.Channel(i).visibleInLegend();
+    }
+    s.legend = plot.Legend(0).visible();
+    s.yMin = plot.YAxis(0).min();
+    s.ySpan = plot.YAxis(0).span();
+    s.yTitle = plot.YAxis(0).title();
+    s.yTitleShow = plot.YAxis(0).titleShow();
+    return s;
+}
+
+QList<double> Xs(const TiPlotChannel& c) {
+    QList<double> v;
+    for (int i = 0; i < c.count(); ++i)
+        v << c.x(i);
+    return v;
+}
+
+QList<double> Ys(const TiPlotChannel& c) {
+    QList<double> v;
+    for (int i = 0; i < c.count(); ++i)
+        v << c.y(i);
+    return v;
+}
+
+QList<double> First(const std::vector<double>& values, int count) {
+    return QList<double>(values.begin(), values.begin() + count);
+}
+
+QList<double> Indexes(int count) {
+    QList<double> v;
+    for (int i = 0; i < count; ++i)
+        v << i;
+    return v;
+}
+
+// One black picture with a single lit pixel on a one-pixel band: the largest total is that
+// pixel's sum.
+QImage OnePixelBand(QRgb lit) {
+    return GeneratedPicture(12, 12, [lit](int x, int y) {
+        return x == 5 && y == 4 ? lit : qRgb(0, 0, 0);
+    });
+}
+
+} // namespace
+
+class MakePlotTest : public QObject {
+    Q_OBJECT
+private slots:
+    void failureLeavesThePlotAsItWas_data();
+    void failureLeavesThePlotAsItWas();
+    void axisFigures_data();
+    void axisFigures();
+    void intensitySpanFollowsTheLargestTotal_data();
+    void intensitySpanFollowsTheLargestTotal();
+    void channelRoles_data();
+    void channelRoles();
+    void dataFedForEachSelection_data();
+    void dataFedForEachSelection();
+    void transmittanceAgainstPixelsLiesAtItsWavelengths();
+    void pressingTwiceGivesTheSamePlot();
+    void onlyTheLoadedSideNeedsAPixelRange();
+    void recordsBelongToThisPlot();
+    void extractionMessageDoesNotStopTheCommand();
+    void fieldThatIsNotANumberEndsTheCommand();
+};
+
+void MakePlotTest::failureLeavesThePlotAsItWas_data() {
+    QTest::addColumn<int>("trace");
+    QTest::addColumn<int>("abscissa");
+    QTest::addColumn<bool>("referenceLoaded");
+    QTest::addColumn<int>("coincidentSide"); // -1: none
+    QTest::addColumn<QString>("sampleRed");  // red wavelength typed for the sample
+    QTest::addColumn<QString>("message");    // empty: none
+    QTest::addColumn<QString>("xTitle");
+    QTest::addColumn<bool>("xTitleShow");
+    QTest::addColumn<double>("xMin");
+    QTest::addColumn<double>("xSpan");
+    QTest::addColumn<double>("xIncrement");
+
+    // The first plot (both sides, pixel abscissa) leaves X 0..50 with increment 10 shown.
+    QTest::newRow("pixel: loaded sample's points coincide")
+        << 0 << 0 << true << 0 << "700.0" << kScaleMessage << "Pixel" << false << 0.0 << 100.0
+        << 20.0;
+    QTest::newRow("pixel: loaded reference's points coincide")
+        << 2 << 0 << true << 1 << "700.0" << kScaleMessage << "Pixel" << false << 0.0 << 100.0
+        << 20.0;
+    // The sample typed at 400.0 to 400.0 and the reference at 400.0 to 400.09: under 0.1 nm.
+    QTest::newRow("wavelength range under 0.1 nm")
+        << 2 << 1 << false << -1 << "400.0" << kWavelengthMessage << "Wavelength (nm)" << true
+        << 0.0 << 50.0 << 10.0;
+    QTest::newRow("selection uses a side not loaded (pixel)")
+        << 1 << 0 << false << -1 << "700.0" << QString() << "Pixel" << true << 0.0 << 50.0
+        << 10.0;
+    QTest::newRow("selection uses a side not loaded (wavelength)")
+        << 3 << 1 << false << -1 << "700.0" << QString() << "Wavelength (nm)" << true << 400.0
+        << 320.0 << 64.0;
+}
+
+void MakePlotTest::failureLeavesThePlotAsItWas() {
+    QFETCH(int, trace);
+    QFETCH(int, abscissa);
+    QFETCH(bool, referenceLoaded);
+    QFETCH(int, coincidentSide);
+    QFETCH(QString, sampleRed);
+    QFETCH(QString, message);
+    PlotWindow w;
+    w.loadBoth();
+    w.select(2, 0);
+    w.makePlot();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    const PlotState before = StateOf(w.plot());
+    QCOMPARE(before.counts, QList<int>({51, 51, 51, 51, 31, 31, 31, 31}));
+
+    if (!referenceLoaded)
+        w.unload(1);
+    if (coincidentSide >= 0)
+        w.calibrate(coincidentSide, {"400.0", "700.0", 7, 8, 7, 8});
+    if (sampleRed == "400.0") {
+        w.calibrate(0, {"400.0", "400.0", 5, 5, 45, 35});
+        w.calibrate(1, {"400.0", "400.09", 10, 2, 10, 32});
+    } else {
+        w.form->Edit4->setText(sampleRed);
+    }
+    w.select(trace, abscissa);
+    w.makePlot();
+
+    QCOMPARE(w.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
+    QVERIFY(w.dialogs.errors().isEmpty());
+    TiPlotAxis& x = w.plot().XAxis(0);
+    QTEST(x.title(), "xTitle");
+    QTEST(x.titleShow(), "xTitleShow");
+    QTEST(x.min(), "xMin");
+    QTEST(x.span(), "xSpan");
+    QTEST(x.desiredIncrement(), "xIncrement");
+    QVERIFY(StateOf(w.plot()) == before);
+}
+
+void MakePlotTest::axisFigures_data() {
+    QTest::addColumn<int>("abscissa");
+    QTest::addColumn<Calibration>("sample");
+    QTest::addColumn<Calibration>("reference");
+    QTest::addColumn<double>("xMin");
+    QTest::addColumn<double>("xSpan");
+    QTest::addColumn<double>("xIncrement");
+
+    QTest::newRow("wavelength, both sides 400.0 to 720.0")
+        << 1 << Calibration{"400.0", "720.0", 5, 5, 45, 35}
+        << Calibration{"400.0", "720.0", 10, 2, 10, 32} << 400.0 << 320.0 << 64.0;
+    QTest::newRow("wavelength, the smaller blue end and the larger red end")
+        << 1 << Calibration{"450.5", "700.0", 5, 5, 45, 35}
+        << Calibration{"420.0", "650.0", 10, 2, 10, 32} << 420.0 << 280.0 << 56.0;
+    // 500 x 20: a band of 500.3998 pixels beside one of 300.
+    QTest::newRow("pixel, 500.4-pixel band beside a 300-pixel band")
+        << 0 << Calibration{"400.0", "720.0", 0, 0, 500, 20}
+        << Calibration{"400.0", "720.0", 3, 0, 3, 300} << 0.0 << 500.0 << 100.0;
+    QTest::newRow("pixel, the reference's band is the longer")
+        << 0 << Calibration{"400.0", "720.0", 0, 0, 3, 4}
+        << Calibration{"400.0", "720.0", 3, 0, 3, 300} << 0.0 << 300.0 << 60.0;
+    QTest::newRow("pixel, a 3-4-5 band")
+        << 0 << Calibration{"400.0", "720.0", 0, 0, 3, 4}
+        << Calibration{"400.0", "720.0", 0, 0, 0, 1} << 0.0 << 5.0 << 1.0;
+}
+
+void MakePlotTest::axisFigures() {
+    QFETCH(int, abscissa);
+    QFETCH(Calibration, sample);
+    QFETCH(Calibration, reference);
+    PlotWindow w;
+    const QImage picture = GradientPicture(520, 310);
+    w.load(0, picture);
+    w.load(1, picture);
+    w.calibrate(0, sample);
+    w.calibrate(1, reference);
+    w.select(2, abscissa);
+    w.makePlot();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    TiPlotAxis& x = w.plot().XAxis(0);
+    QTEST(x.min(), "xMin");
+    QTEST(x.span(), "xSpan");
+    QTEST(x.desiredIncrement(), "xIncrement");
+    QVERIFY(x.titleShow());
+    QCOMPARE(x.title(), abscissa == 0 ? QString("Pixel") : QString("Wavelength (nm)"));
+    if (abscissa == 0) // sample points at X = 0, 1, 2, ...
+        QCOMPARE(Xs(w.plot().Channel(0)), Indexes(w.form->Sample.Count));
+    if (QTest::currentDataTag() == QLatin1String("wavelength, both sides 400.0 to 720.0")) {
+        w.plot().replotNow();
+        QCOMPARE(x.axis()->tickVector(),
+                 QVector<double>({400.0, 464.0, 528.0, 592.0, 656.0, 720.0}));
+    }
+}
+
+void MakePlotTest::intensitySpanFollowsTheLargestTotal_data() {
+    QTest::addColumn<QRgb>("lit");
+    QTest::addColumn<double>("ySpan");
+    QTest::newRow("largest total 255: e^6 -> 403") << qRgb(255, 0, 0) << 403.0;
+    QTest::newRow("largest total 1: Round(0.5) = 0 -> 1") << qRgb(0, 0, 1) << 1.0;
+    QTest::newRow("black band: 1") << qRgb(0, 0, 0) << 1.0;
+    QTest::newRow("largest total 765: e^7 -> 1097") << qRgb(255, 255, 255) << 1097.0;
+}
+
+void MakePlotTest::intensitySpanFollowsTheLargestTotal() {
+    QFETCH(QRgb, lit);
+    PlotWindow w;
+    w.load(0, OnePixelBand(lit));
+    w.calibrate(0, {"400.0", "720.0", 5, 0, 5, 9});
+    w.calibrate(1, {"400.0", "720.0", 1, 1, 2, 2});
+    w.plot().YAxis(0).setMin(0);
+    w.select(0, 0);
+    w.makePlot();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    QTEST(w.plot().YAxis(0).span(), "ySpan");
+    QCOMPARE(w.plot().YAxis(0).min(), 0.0);
+    QCOMPARE(w.plot().YAxis(0).title(), QString("Intensity"));
+    QVERIFY(w.plot().YAxis(0).titleShow());
+}
+
+void MakePlotTest::channelRoles_data() {
+    QTest::addColumn<int>("trace");
+    QTest::addColumn<bool>("intensityFirst"); // an intensity plot of both sides came before
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("shown"); // per channel: S shown, D drawn, H hidden
+    QTest::addColumn<bool>("legend");
+    QTest::addColumn<QString>("yTitle");
+
+    const QStringList initial = {"Sample",        "Reference",     "Channel 3",
+                                 "Channel 4",     "Red Reference", "Green Reference",
+                                 "Blue Reference", "Reference I Total"};
+    QStringList sample = initial;
+    sample[0] = "Sample Red I", sample[1] = "Sample Green I", sample[2] = "Sample Blue I";
+    sample[3] = "Sample Intensity";
+    QStringList reference = initial;
+    reference[4] = "Reference Red I", reference[5] = "Reference Green I";
+    reference[6] = "Reference Blue I", reference[7] = "Reference Intensity";
+    const QStringList both = {"Sample Red I",       "Sample Green I",
+                              "Sample Blue i",      "Sample Total Intensity",
+                              "Reference Red I",    "Reference Green I",
+                              "Reference Blue i",   "Reference Total Intensity"};
+
+    QTest::newRow("Intensity (Sample)") << 0 << false << sample << "SSSSHHHH" << true
+                                        << "Intensity";
+    QTest::newRow("Intensity (Reference)") << 1 << false << reference << "HHHHSSSS" << true
+                                           << "Intensity";
+    QTest::newRow("Intensity (Both)") << 2 << false << both << "SSSSSSSS" << true << "Intensity";
+    QTest::newRow("Transmittance, first plot") << 3 << false << initial << "DHHHHHHH" << false
+                                               << "Transmittance";
+    QTest::newRow("Absorbance after Both") << 4 << true << both << "DHHHHHHH" << false
+                                           << "Absorbance";
+    QTest::newRow("Intensity (Sample) after Both")
+        << 0 << true << QStringList(sample.mid(0, 4) + both.mid(4)) << "SSSSHHHH" << true
+        << "Intensity";
+}
+
+void MakePlotTest::channelRoles() {
+    QFETCH(int, trace);
+    QFETCH(bool, intensityFirst);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, shown);
+    QFETCH(bool, legend);
+    PlotWindow w;
+    w.loadBoth();
+    if (intensityFirst) {
+        w.select(2, 1);
+        w.makePlot();
+    }
+    w.select(trace, 1);
+    w.makePlot();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    TiXYPlot& plot = w.plot();
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(plot.Channel(i).titleText(), titles[i]);
+        QCOMPARE(plot.Channel(i).visible(), shown[i] != 'H');
+        QCOMPARE(plot.Channel(i).visibleInLegend(), shown[i] == 'S');
+    }
+    QCOMPARE(plot.Legend(0).visible(), legend);
+    QTEST(plot.YAxis(0).title(), "yTitle");
+    QVERIFY(plot.YAxis(0).titleShow());
+    if (trace >= 3) {
+        // Set to 0 .. 1 (or 0 .. 2), then widened by the tracking to every point.
+        const QList<double> ys = Ys(plot.Channel(0));
+        const double lo = std::min(0.0, *std::min_element(ys.begin(), ys.end()));
+        const double hi = std::max(trace == 3 ? 1.0 : 2.0, *std::max_element(ys.begin(), ys.end()));
+        QCOMPARE(plot.YAxis(0).min(), lo);
+        QCOMPARE(plot.YAxis(0).min() + plot.YAxis(0).span(), hi);
+    }
+}
+
+void MakePlotTest::dataFedForEachSelection_data() {
+    QTest::addColumn<int>("trace");
+    QTest::addColumn<int>("abscissa");
+    for (int abscissa = 0; abscissa < 2; ++abscissa)
+        for (int trace = 0; trace < 5; ++trace)
+            QTest::addRow("trace %d, abscissa %d", trace, abscissa) << trace << abscissa;
+}
+
+void MakePlotTest::dataFedForEachSelection() {
+    QFETCH(int, trace);
+    QFETCH(int, abscissa);
+    PlotWindow w;
+    w.loadBoth();
+    w.select(trace, abscissa);
+    w.makePlot();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    const TForm1& f = *w.form;
+    QVERIFY(f.Sample.Count == 51 && f.Reference.Count == 31 && f.Ratio.RatioCount > 0);
+    TiXYPlot& plot = w.plot();
+    const bool sample = trace == 0 || trace == 2;
+    const bool reference = trace == 1 || trace == 2;
+    for (int side = 0; side < 2; ++side) {
+        const TSpectrum& s = side == 0 ? f.Sample : f.Reference;
+        const bool fed = side == 0 ? sample : reference;
+        const std::vector<double>* columns[4] = {&s.Red, &s.Green, &s.Blue, &s.Total};
+        for (int c = 0; c < 4; ++c) {
+            const TiPlotChannel& channel = plot.Channel(side * 4 + c);
+            if (!fed) {
+                if (side * 4 + c != 0 || trace < 3)
+                    QCOMPARE(channel.count(), 0);
+                continue;
+            }
+            QCOMPARE(Xs(channel),
+                     abscissa == 0 ? Indexes(s.Count) : First(s.Wavelength, s.Count));
+            QCOMPARE(Ys(channel), First(*columns[c], s.Count));
+        }
+    }
+    if (trace >= 3) {
+        const RatioResults& r = f.Ratio;
+        QCOMPARE(Xs(plot.Channel(0)), First(r.RatioWavelength, r.RatioCount));
+        QCOMPARE(Ys(plot.Channel(0)),
+                 First(trace == 3 ? r.Transmittance : r.Absorbance, r.RatioCount));
+    }
+}
+
+void MakePlotTest::transmittanceAgainstPixelsLiesAtItsWavelengths() {
+    PlotWindow w;
+    w.loadBoth();
+    w.select(3, 0);
+    w.makePlot();
+    TiPlotAxis& x = w.plot().XAxis(0);
+    QCOMPARE(x.title(), QString("Pixel"));
+    QCOMPARE(x.desiredIncrement(), 10.0); // scaled as the pixel abscissa: 0 to 50
+    const RatioResults& r = w.form->Ratio;
+    QCOMPARE(Xs(w.plot().Channel(0)), First(r.RatioWavelength, r.RatioCount));
+    // The axis widened from 0..50 to bring the points at 420..700 nm into view.
+    QCOMPARE(x.min(), 0.0);
+    QCOMPARE(x.min() + x.span(), r.RatioWavelength[size_t(r.RatioCount - 1)]);
+}
+
+void MakePlotTest::pressingTwiceGivesTheSamePlot() {
+    PlotWindow w;
+    w.loadBoth();
+    for (int trace : {2, 4}) {
+        w.select(trace, 1);
+        w.makePlot();
+        const PlotState first = StateOf(w.plot());
+        QList<QList<double>> points;
+        for (int i = 0; i < 8; ++i)
+            points << Xs(w.plot().Channel(i)) << Ys(w.plot().Channel(i));
+        w.makePlot();
+        QVERIFY(StateOf(w.plot()) == first);
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(Xs(w.plot().Channel(i)), points[2 * i]);
+            QCOMPARE(Ys(w.plot().Channel(i)), points[2 * i + 1]);
+        }
+    }
+}
+
+void MakePlotTest::onlyTheLoadedSideNeedsAPixelRange() {
+    // The reference's points are still at their start values (0, 0) and (0, 0).
+    PlotWindow w;
+    w.load(0, GradientPicture());
+    w.calibrate(0, {"400.0", "720.0", 5, 5, 45, 35});
+    w.select(0, 0);
+    w.makePlot();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    QCOMPARE(w.plot().XAxis(0).span(), 50.0);
+    QVERIFY(w.plot().XAxis(0).titleShow());
+    QCOMPARE(w.plot().Channel(3).count(), 51);
+}
+
+void MakePlotTest::recordsBelongToThisPlot() {
+    PlotWindow w;
+    w.loadBoth();
+    w.select(2, 1);
+    w.makePlot();
+    QVERIFY(w.form->Reference.Count == 31 && w.form->Ratio.RatioCount > 0);
+
+    // The reference's picture is gone: its earlier spectrum and the ratio go with it.
+    w.unload(1);
+    w.select(0, 1);
+    w.makePlot();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    QCOMPARE(w.form->Sample.Count, 51);
+    QCOMPARE(w.form->Reference.Count, 0);
+    QVERIFY(std::all_of(w.form->Reference.Wavelength.begin(),
+                        w.form->Reference.Wavelength.end(), [](double v) { return v == 0; }));
+    QCOMPARE(w.form->Ratio.RatioCount, 0);
+
+    // Both loaded again but without a 2 nm overlap: no ratio of an earlier plot survives.
+    w.load(1, GradientPicture());
+    w.select(2, 1);
+    w.makePlot();
+    QVERIFY(w.form->Ratio.RatioCount > 0);
+    w.calibrate(1, {"800.0", "900.0", 10, 2, 10, 32});
+    w.makePlot();
+    QCOMPARE(w.dialogs.messages().size(), 1); // the ratio's own overlap message
+    QCOMPARE(w.form->Reference.Count, 31);
+    QCOMPARE(w.form->Ratio.RatioCount, 0);
+}
+
+void MakePlotTest::extractionMessageDoesNotStopTheCommand() {
+    PlotWindow w;
+    const QImage colour = GradientPicture();
+    w.load(0, colour.convertToFormat(QImage::Format_Grayscale8));
+    w.calibrate(0, {"400.0", "720.0", 5, 5, 45, 35});
+    w.select(0, 0);
+    w.makePlot();
+    QCOMPARE(w.dialogs.messages(),
+             QStringList("JPG pixel format not 15, 16, 24, or 32 bit.  Can not process data."));
+    // The command went on: the sample's channels are set up, with no points.
+    QCOMPARE(w.form->Sample.Count, 0);
+    QCOMPARE(w.plot().Channel(0).titleText(), QString("Sample Red I"));
+    QVERIFY(w.plot().Legend(0).visible());
+    QCOMPARE(w.plot().Channel(0).count(), 0);
+    QCOMPARE(w.plot().YAxis(0).span(), 1.0); // nothing extracted
+
+    // Bitmaps of other layouts are read as they are or converted, never misread.
+    w.load(0, colour.convertToFormat(QImage::Format_RGB32));
+    w.makePlot();
+    const QList<double> fromRgb32 = Ys(w.plot().Channel(3));
+    w.load(0, colour.convertToFormat(QImage::Format_RGB888));
+    w.makePlot();
+    QCOMPARE(Ys(w.plot().Channel(3)), fromRgb32);
+    w.load(0, colour);
+    w.makePlot();
+    QCOMPARE(Ys(w.plot().Channel(3)), fromRgb32);
+    QCOMPARE(w.dialogs.messages().size(), 1);
+}
+
+void MakePlotTest::fieldThatIsNotANumberEndsTheCommand() {
+    PlotWindow w;
+    w.loadBoth();
+    w.select(2, 1);
+    w.makePlot();
+    const PlotState before = StateOf(w.plot());
+    const double xSpan = w.plot().XAxis(0).span();
+    const int32_t count = w.form->Sample.Count;
+    w.form->Edit9->setText("x9");
+    w.makePlot();
+    QCOMPARE(w.dialogs.errors(), QStringList("'x9' is not a valid integer value"));
+    QVERIFY(StateOf(w.plot()) == before);
+    QCOMPARE(w.plot().XAxis(0).span(), xSpan);
+    QCOMPARE(w.form->Sample.Count, count);
+}
+
+QTEST_MAIN(MakePlotTest)
+#include "test_make_plot.moc"

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QSharedPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <span>
+
+class QCustomPlot;
+class QCPAxis;
+class QCPGraph;
+class QCPLayoutGrid;
+class QCPLegend;
+class QCPTextElement;
+class QVBoxLayout;
+
+namespace prismara::ui {
+
+class TiXYPlot;
+class AnchoredTicker;
+
+// One axis of the plot. Min and Span are read back as the axis shows them: tracking,
+// zooming and panning change them too.
+class TiPlotAxis {
+public:
+    const QString& title() const { return title_; }
+    void setTitle(const QString& title);
+    bool titleShow() const { return titleShow_; }
+    void setTitleShow(bool show);
+
+    double min() const;
+    double span() const;
+    void setMin(double min);
+    // A span that is not a positive finite number cannot be drawn; the axis then shows 1.
+    void setSpan(double span);
+    void setRange(double min, double span); // both at once, as zooming does
+
+    // Major ticks about this far apart, counted from the Min last set; 0 lets the axis choose.
+    double desiredIncrement() const { return desiredIncrement_; }
+    void setDesiredIncrement(double increment);
+    double tickStep() const; // the distance between major ticks now drawn; 0: the axis' choice
+
+    // Widening or shifting the axis to bring added points into view.
+    bool trackingEnabled() const { return trackingEnabled_; }
+    void setTrackingEnabled(bool on) { trackingEnabled_ = on; }
+
+    QCPAxis* axis() const { return axis_; }
+
+private:
+    friend class TiXYPlot;
+    TiPlotAxis(TiXYPlot& plot, QCPAxis* axis);
+    void include(double lo, double hi); // tracking
+    void rangeChanged();
+    void updateLabel();
+
+    TiXYPlot& plot_;
+    QCPAxis* axis_;
+    QSharedPointer<AnchoredTicker> ticker_;
+    QString title_;
+    bool titleShow_ = false;
+    double desiredIncrement_ = 0;
+    double anchor_ = 0;
+    bool trackingEnabled_ = true;
+};
+
+// One trace of the plot.
+class TiPlotChannel {
+public:
+    const QString& name() const { return name_; }
+    QString titleText() const;
+    void setTitleText(const QString& title);
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+    bool visibleInLegend() const { return visibleInLegend_; }
+    void setVisibleInLegend(bool visible);
+    QColor color() const;
+    void setColor(const QColor& color);
+
+    int count() const;
+    double x(int index) const;
+    double y(int index) const;
+    // Removes that many points from the start; the channel is empty when count() are removed.
+    void deletePoints(int count);
+    void addPoint(double x, double y);
+    // Appends whole runs of points; x and y must be of one length.
+    void addPoints(std::span<const double> x, std::span<const double> y);
+
+    QCPGraph* graph() const { return graph_; }
+
+private:
+    friend class TiXYPlot;
+    TiPlotChannel(TiXYPlot& plot, QCPGraph* graph, QString name);
+
+    TiXYPlot& plot_;
+    QCPGraph* graph_;
+    QString name_;
+    bool visible_ = true;
+    bool visibleInLegend_ = false;
+};
+
+class TiPlotLegend {
+public:
+    bool visible() const { return visible_; }
+    void setVisible(bool visible);
+    QCPLegend* legend() const { return legend_; }
+
+private:
+    friend class TiXYPlot;
+    TiPlotLegend(TiXYPlot& plot, QCPLegend* legend) : plot_(plot), legend_(legend) {}
+
+    TiXYPlot& plot_;
+    QCPLegend* legend_;
+    bool visible_ = true;
+};
+
+// The spectrum plot: one X and one Y axis, eight channels, a vertical legend of the channels
+// marked for it, the title "Lumetra Spectrum", white on black. Axes follow added points.
+// Changes are drawn together at the next pass of the event loop (replotNow draws at once).
+class TiXYPlot : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kChannelCount = 8;
+
+    explicit TiXYPlot(QWidget* parent = nullptr);
+    ~TiXYPlot() override;
+
+    TiPlotAxis& XAxis(int index = 0);
+    TiPlotAxis& YAxis(int index = 0);
+    int ChannelCount() const { return kChannelCount; }
+    TiPlotChannel& Channel(int index);
+    const TiPlotChannel& Channel(int index) const;
+    TiPlotLegend& Legend(int index = 0);
+    QString titleText() const;
+
+    // While paused the axes stay where they are as points arrive; resuming brings every
+    // point into view again.
+    bool paused() const { return paused_; }
+    void setPaused(bool paused);
+
+    QCustomPlot* customPlot() const { return plot_; }
+    void replotNow();
+    void scheduleReplot();
+
+signals:
+    void dataChanged(); // points were added or deleted
+    void rangesChanged(); // an axis' range changed, whatever changed it
+
+private:
+    friend class TiPlotChannel;
+    friend class TiPlotLegend;
+    void track(std::span<const double> x, std::span<const double> y);
+    void rebuildLegend();
+    void placeLegend(bool shown);
+
+    QVBoxLayout* layout_;
+    QCustomPlot* plot_;
+    QCPTextElement* title_ = nullptr;
+    QCPLayoutGrid* legendColumn_ = nullptr; // the legend above a filler, right of the axes
+    std::unique_ptr<TiPlotAxis> xAxis_;
+    std::unique_ptr<TiPlotAxis> yAxis_;
+    std::array<std::unique_ptr<TiPlotChannel>, kChannelCount> channels_;
+    std::unique_ptr<TiPlotLegend> legend_;
+    bool paused_ = false;
+};
+
+} // namespace prismara::ui
