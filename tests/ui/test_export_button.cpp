@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The export button and "CS&V File Export": the dialog, the file, the messages.
+#include "plot_test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace prismara;
+using namespace prismara::ui;
+using prismara::ui::testing::CommaSeparator;
+using prismara::ui::testing::GeneratedPicture;
+using prismara::ui::testing::PlotWindow;
+
+namespace {
+
+const QString kAppending = "Appending new data to pre-existing file.";
+const QString kCurrentClosing = "TXT tab-delimited output data reflect most recent plot.";
+const QString kClassicClosing = "Output data reflect most recent plot.";
+
+// A sample of three points at 400, 500.5 and 601 nm, from a one-pixel band of three pixels,
+// and no reference: the plot and the file stay small enough to spell out.
+void PlotThreePoints(PlotWindow& w) {
+    const QRgb band[3] = {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(1, 2, 3)};
+    w.load(0, GeneratedPicture(4, 4, [&](int x, int y) {
+               return x == 1 && y < 3 ? band[y] : qRgb(0, 0, 0);
+           }));
+    w.calibrate(0, {"400.0", "701.5", 1, 0, 1, 2});
+    w.select(0, 1);
+    w.makePlot();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    QCOMPARE(w.form->Sample.Count, 3);
+    w.dialogs.clear();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray CurrentFile() {
+    const QByteArray emptySpectrum = " \t \t \t \t \t \t ";
+    const QByteArray emptyRatio = " \t \t ";
+    return "pixel number\twavelength\tIsample(red)\tIsample(green)\tIsample(blue)\t"
+           "Isample(total)\tpixel number\twavelength\tIref(red)\tIref(green)\tIref(blue)\t"
+           "Iref(total)\twavelength\tTransmittance\tAbsorbance\r\n"
+           "0\t400\t10\t20\t30\t60\t " + emptySpectrum + emptyRatio + "\r\n"
+           "1\t500,5\t40\t50\t60\t150\t " + emptySpectrum + emptyRatio + "\r\n"
+           "2\t601\t1\t2\t3\t6\t " + emptySpectrum + emptyRatio + "\r\n" +
+           emptySpectrum + emptySpectrum + emptyRatio + "\r\n";
+}
+
+QByteArray ClassicFile() {
+    // Comma-separated: the decimal separator is "." whatever the locale says.
+    const QByteArray emptySpectrum = " , , , , , ,";
+    const QByteArray emptyRatio = " , , ";
+    return "pixel number, wavelength, Isample(red), Isample(green), Isample(blue), "
+           "Isample(total), pixel number, wavelength, Iref(red), Iref(green), Iref(blue), "
+           "Iref(total), wavelength, Transmittance, Absorbance\r\n"
+           "0,400,10,20,30,60," + emptySpectrum + emptyRatio + "\r\n"
+           "1,500.5,40,50,60,150," + emptySpectrum + emptyRatio + "\r\n"
+           "2,601,1,2,3,6," + emptySpectrum + emptyRatio + "\r\n" +
+           emptySpectrum + emptySpectrum + emptyRatio + "\r\n";
+}
+
+} // namespace
+
+class ExportButtonTest : public QObject {
+    Q_OBJECT
+private slots:
+    void exportAfterAPlot_data();
+    void exportAfterAPlot();
+    void appendsToAnExistingFile_data();
+    void appendsToAnExistingFile();
+    void cancelledDialog_data();
+    void cancelledDialog();
+    void failureNamesTheFileAndTheReason();
+    void exportKeepsOnlyThisPlotsRatio();
+    void csvMenuReplacesTheFile();
+};
+
+void ExportButtonTest::exportAfterAPlot_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("current") << false << "TXT" << "TabDelimitedLUMData.txt" << CurrentFile()
+                             << kCurrentClosing;
+    QTest::newRow("classic") << true << "CSV" << "LumetraData.CSV" << ClassicFile()
+                             << kClassicClosing;
+}
+
+void ExportButtonTest::exportAfterAPlot() {
+    QFETCH(bool, classic);
+    QFETCH(QString, closing);
+    QTemporaryDir dir;
+    PlotWindow w(classic);
+    TForm1::ProcessDecimalSeparator = &CommaSeparator; // the process-wide settings, not the fields'
+    PlotThreePoints(w);
+    const QString first = dir.filePath("first.txt"), second = dir.filePath("second.txt");
+
+    w.dialogs.saveAnswer = first;
+    w.form->Button2->click();
+    QCOMPARE(w.dialogs.saveRequests.size(), 1);
+    const SaveFileRequest request = w.dialogs.saveRequests[0];
+    QTEST(request.defaultSuffix, "suffix");
+    QTEST(request.fileName, "offered");
+    QVERIFY(!request.confirmOverwrite);
+    QVERIFY(request.filter.isEmpty());
+    QTEST(ReadAll(first), "bytes");
+    QCOMPARE(w.dialogs.messages(), QStringList(closing));
+    QVERIFY(w.dialogs.errors().isEmpty());
+
+    // The next export offers the file chosen last.
+    w.dialogs.saveAnswer = second;
+    w.form->Button2->click();
+    QCOMPARE(w.dialogs.saveRequests[1].fileName, first);
+    QCOMPARE(classic ? w.form->ClassicExportName : w.form->ExportFileName, second);
+    QTEST(ReadAll(second), "bytes");
+    TForm1::ProcessDecimalSeparator = &testing::PointSeparator;
+}
+
+void ExportButtonTest::appendsToAnExistingFile_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("current") << false << QStringList({kAppending, kCurrentClosing});
+    QTest::newRow("classic") << true << QStringList({kClassicClosing});
+}
+
+void ExportButtonTest::appendsToAnExistingFile() {
+    QFETCH(bool, classic);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("runs.txt");
+    const QByteArray old = "earlier run\r\nno line end at the end";
+    WriteFile(path, old);
+    PlotWindow w(classic);
+    TForm1::ProcessDecimalSeparator = &CommaSeparator;
+    PlotThreePoints(w);
+    // The appending message comes before anything is written.
+    QList<qint64> sizeAtMessage;
+    w.dialogs.duringMessage = [&](const QString&) { sizeAtMessage << QFileInfo(path).size(); };
+    w.dialogs.saveAnswer = path;
+    w.form->Button2->click();
+    QTEST(w.dialogs.messages(), "messages");
+    const QByteArray plot = classic ? ClassicFile() : CurrentFile();
+    QCOMPARE(ReadAll(path), old + plot);
+    if (!classic)
+        QCOMPARE(sizeAtMessage.first(), qint64(old.size()));
+
+    // Pressing again without a new plot appends the same numbers under a new header.
+    w.form->Button2->click();
+    QCOMPARE(ReadAll(path), old + plot + plot);
+    TForm1::ProcessDecimalSeparator = &testing::PointSeparator;
+}
+
+void ExportButtonTest::cancelledDialog_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::newRow("current") << false;
+    QTest::newRow("classic: no closing message either") << true;
+}
+
+void ExportButtonTest::cancelledDialog() {
+    QFETCH(bool, classic);
+    PlotWindow w(classic);
+    PlotThreePoints(w);
+    w.dialogs.saveAnswer = std::nullopt;
+    w.form->Button2->click();
+    QCOMPARE(w.dialogs.saveRequests.size(), 1);
+    QVERIFY(w.dialogs.shown.isEmpty());
+    QCOMPARE(w.form->ExportFileName, classic ? QString() : QString("TabDelimitedLUMData.txt"));
+    QCOMPARE(w.form->ClassicExportName, QString("LumetraData.CSV"));
+}
+
+void ExportButtonTest::failureNamesTheFileAndTheReason() {
+    QTemporaryDir dir;
+    PlotWindow w;
+    PlotThreePoints(w);
+    const QString missing = dir.filePath("no such folder/data.txt");
+    w.dialogs.saveAnswer = missing;
+    w.form->Button2->click();
+    QCOMPARE(w.dialogs.errors(),
+             QStringList("Could not write \"" + missing + "\": No such file or directory."));
+    QVERIFY(w.dialogs.messages().isEmpty()); // no closing message after a failure
+    QCOMPARE(w.form->ExportFileName, missing); // kept for the next try
+
+    w.dialogs.clear();
+    w.dialogs.saveAnswer = dir.path(); // a folder
+    w.form->Button2->click();
+    QCOMPARE(w.dialogs.errors(),
+             QStringList("Could not write \"" + dir.path() + "\": Is a directory."));
+    QVERIFY(w.dialogs.messages().isEmpty());
+}
+
+void ExportButtonTest::exportKeepsOnlyThisPlotsRatio() {
+    // A ratio computed by an earlier plot is not written once the reference is gone.
+    QTemporaryDir dir;
+    PlotWindow w;
+    w.loadBoth();
+    w.select(2, 1);
+    w.makePlot();
+    QVERIFY(w.form->Ratio.RatioCount > 0);
+    w.unload(1);
+    w.select(0, 1);
+    w.makePlot();
+    const QString path = dir.filePath("only-sample.txt");
+    w.dialogs.saveAnswer = path;
+    w.form->Button2->click();
+    const QList<QByteArray> lines = ReadAll(path).split('\n');
+    QCOMPARE(lines.size(), 1 + 52 + 1); // header, lines 0 .. 51, and after the last line end
+    for (int i = 1; i <= 52; ++i)
+        QVERIFY2(lines[i].endsWith(" \t \t \t \t \t \t  \t \t \r"), lines[i].constData());
+}
+
+void ExportButtonTest::csvMenuReplacesTheFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.csv");
+    WriteFile(path, "an older, longer file that must go entirely\r\n\r\n\r\n");
+    for (bool classic : {false, true}) {
+        PlotWindow w(classic);
+        TForm1::ProcessDecimalSeparator = &CommaSeparator;
+        PlotThreePoints(w);
+        w.dialogs.saveAnswer = path;
+        w.form->CSVFileExport1->trigger();
+        QCOMPARE(w.dialogs.saveRequests.size(), 1);
+        QVERIFY(w.dialogs.saveRequests[0].confirmOverwrite); // it asks before replacing
+        QCOMPARE(w.dialogs.saveRequests[0].defaultSuffix, QString("csv"));
+        QCOMPARE(ReadAll(path),
+                 QByteArray("pixel number,wavelength,Isample(red),Isample(green),"
+                            "Isample(blue),Isample(total),pixel number,wavelength,Iref(red),"
+                            "Iref(green),Iref(blue),Iref(total),wavelength,Transmittance,"
+                            "Absorbance\r\n"
+                            "0,400,10,20,30,60,,,,,,,,,\r\n"
+                            "1,500.5,40,50,60,150,,,,,,,,,\r\n"
+                            "2,601,1,2,3,6,,,,,,,,,\r\n"));
+        QVERIFY(w.dialogs.shown.isEmpty());
+        w.dialogs.saveAnswer = std::nullopt; // cancelled: the file stays
+        w.form->CSVFileExport1->trigger();
+        QCOMPARE(w.dialogs.saveRequests[1].fileName, path);
+        QVERIFY(ReadAll(path).startsWith("pixel number,"));
+        TForm1::ProcessDecimalSeparator = &testing::PointSeparator;
+    }
+}
+
+QTEST_MAIN(ExportButtonTest)
+#include "test_export_button.moc"
