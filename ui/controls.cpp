@@ -11,6 +11,7 @@
 #include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace prismara::ui {
 
@@ -42,7 +43,9 @@ void PictureControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     pressed_ = true;
-    pressedAt_ = event->position().toPoint();
+    // The pixel the pointer is over: at fractional positions (scaled screens) that is the
+    // one whose square contains the point, not the nearest corner.
+    pressedAt_ = QPoint(qFloor(event->position().x()), qFloor(event->position().y()));
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
@@ -141,7 +144,8 @@ void WrappingButton::paintEvent(QPaintEvent*) {
     painter.drawControl(QStyle::CE_PushButton, option);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                    QPalette::ButtonText));
-    painter.drawText(rect().adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    painter.drawText(rect().adjusted(3, 2, -3, -2),
+                     Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
 }
 
 } // namespace prismara::ui

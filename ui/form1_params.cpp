@@ -2,11 +2,227 @@
 // Checking typed parameters when a field is left.
 #include "form1.h"
 
+#include "number_format.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
 namespace prismara::ui {
 
-bool TForm1::CheckIntegerEdit(CheckedEdit*, int32_t, int32_t) { return true; }
-bool TForm1::CheckRealEdit(CheckedEdit*, double, double) { return true; }
-void TForm1::EditExit(int) {}
-void TForm1::UpDown1ChangingEx(int) {}
+// The mouse click that took the focus away from a parameter field. Qt moves the focus on the
+// button press, before the press reaches the widget under the pointer, so the field's check
+// runs first; this filter then decides the fate of that press and its release:
+// - Drop (the field was refused): the press and its release never arrive, so the button,
+//   picture or file list does nothing while the focus is back in the field.
+// - Complete (the field was accepted or clamped): the click goes ahead. A message box shown
+//   during the check swallows the release, so when the press arrives with the button already
+//   up, a release is sent after it to finish the click.
+// If no press follows before the event loop runs again, the focus did not move by this click
+// and the filter stands down.
+class PendingClickFilter : public QObject {
+public:
+    enum class Mode { Drop, Complete };
+
+    explicit PendingClickFilter(QObject* parent) : QObject(parent) {}
+
+    void arm(Mode mode) {
+        disarm();
+        mode_ = mode;
+        state_ = State::WaitingForPress;
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this, serial = ++serial_] {
+            if (serial == serial_ && state_ == State::WaitingForPress)
+                disarm();
+        });
+    }
+
+    void disarm() {
+        if (state_ != State::Idle)
+            qApp->removeEventFilter(this);
+        state_ = State::Idle;
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        if (!press && type != QEvent::MouseButtonRelease)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (state_ == State::WaitingForPress && press) {
+            if (mode_ == Mode::Complete) {
+                disarm();
+                if (!(QGuiApplication::mouseButtons() & mouse->button()) &&
+                    receiver->isWidgetType())
+                    QCoreApplication::postEvent(
+                        receiver,
+                        new QMouseEvent(QEvent::MouseButtonRelease, mouse->position(),
+                                        mouse->scenePosition(), mouse->globalPosition(),
+                                        mouse->button(), Qt::NoButton, mouse->modifiers()));
+                return false;
+            }
+            button_ = mouse->button();
+            state_ = State::WaitingForRelease;
+            return true;
+        }
+        if (state_ == State::WaitingForRelease) {
+            if (press) {
+                // The release went elsewhere (a message box took it): this is a new click.
+                disarm();
+                return false;
+            }
+            if (mouse->button() == button_) {
+                disarm();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    enum class State { Idle, WaitingForPress, WaitingForRelease };
+    State state_ = State::Idle;
+    Mode mode_ = Mode::Drop;
+    Qt::MouseButton button_ = Qt::NoButton;
+    unsigned serial_ = 0;
+};
+
+namespace {
+
+// The bounds in messages are written as the values are.
+QString Text(int32_t value) {
+    return QString::fromStdString(FormatInteger(value));
+}
+
+} // namespace
+
+bool TForm1::CheckIntegerEdit(CheckedEdit* field, int32_t minimum, int32_t maximum) {
+    const std::optional<int32_t> parsed = ParseInteger(field->text().toStdString());
+    if (!parsed) {
+        ShowMessage(Edition.isClassic()
+                        ? QStringLiteral("Input must be an integer in the range %1 to %2.  "
+                                         "Please re-enter.")
+                              .arg(Text(minimum), Text(maximum))
+                        : QStringLiteral("Input must be an integer between %1 and %2.")
+                              .arg(Text(minimum), Text(maximum)));
+        return false;
+    }
+    int32_t value = *parsed;
+    if (value < minimum) {
+        ShowMessage(QStringLiteral("Entered value below allowed minimum of %1.  Setting to "
+                                   "allowed minimum.")
+                        .arg(Text(minimum)));
+        value = minimum;
+    } else if (value > maximum) {
+        ShowMessage(QStringLiteral("Entered value above allowed maximum of %1.  Setting to "
+                                   "allowed maximum.")
+                        .arg(Text(maximum)));
+        value = maximum;
+    }
+    field->setText(Text(value));
+    return true;
+}
+
+bool TForm1::CheckRealEdit(CheckedEdit* field, double minimum, double maximum) {
+    const std::optional<double> parsed =
+        ParseReal(field->text().toStdString(), WavelengthSeparator());
+    if (!parsed) {
+        ShowMessage(QStringLiteral("Input must be a real number in the range %1 to %2.  Please "
+                                   "re-enter.")
+                        .arg(FormatWavelengthField(minimum), FormatWavelengthField(maximum)));
+        return false;
+    }
+    // The typed value is compared as parsed; only what is written back is rounded.
+    double value = *parsed;
+    if (value < minimum) {
+        ShowMessage(QStringLiteral("Entered value below allowed minimum of %1.  Setting to "
+                                   "allowed minimum.")
+                        .arg(FormatWavelengthField(minimum)));
+        value = minimum;
+    } else if (value > maximum) {
+        ShowMessage(QStringLiteral("Entered value above allowed maximum of %1.  Setting to "
+                                   "allowed maximum.")
+                        .arg(FormatWavelengthField(maximum)));
+        value = maximum;
+    }
+    field->setText(FormatWavelengthField(value));
+    return true;
+}
+
+bool TForm1::EditExit(int editNumber) {
+    if (editNumber < 1 || editNumber > 13)
+        return true;
+    CheckedEdit* field = Edits[editNumber];
+    bool accepted = false;
+    if (editNumber == 7) {
+        accepted = CheckIntegerEdit(field, 1, 99);
+        if (accepted) {
+            const int32_t width = *ParseInteger(Edit7->text().toStdString());
+            Reference.SpectrumWidth = width;
+            Sample.SpectrumWidth = width;
+            UpdateSpectrumView(0);
+            UpdateSpectrumView(1);
+        }
+    } else {
+        const int side = editNumber < 7 ? 0 : 1;
+        const SideEdits& edits = EditsOf(side);
+        const PictureControl* picture = PictureOf(side);
+        if (field == edits.BlueWavelengthEdit)
+            accepted =
+                CheckRealEdit(field, 200.0, ParseWavelengthField(edits.RedWavelengthEdit) - 1);
+        else if (field == edits.RedWavelengthEdit)
+            accepted =
+                CheckRealEdit(field, ParseWavelengthField(edits.BlueWavelengthEdit) + 1, 999.9);
+        else if (field == edits.BlueXEdit || field == edits.RedXEdit)
+            accepted = CheckIntegerEdit(field, 0, picture->width());
+        else
+            accepted = CheckIntegerEdit(field, 0, picture->height());
+        if (accepted)
+            UpdateSpectrumView(side);
+    }
+    if (!accepted)
+        field->setFocus(Qt::OtherFocusReason);
+    return accepted;
+}
+
+void TForm1::FieldLeft(int editNumber, Qt::FocusReason reason) {
+    // Another window, a popup or the menu bar taking the focus is not the user leaving the
+    // field; the field keeps its text until it is really left.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        reason == Qt::MenuBarFocusReason)
+        return;
+    // A message shown during a check, or the focus going back to a refused field, must not
+    // start another check.
+    if (checkingField_)
+        return;
+    bool accepted = true;
+    {
+        struct Checking {
+            bool& flag;
+            ~Checking() { flag = false; }
+        } checking{checkingField_};
+        checkingField_ = true;
+        Guarded([&] { accepted = EditExit(editNumber); });
+    }
+    if (reason == Qt::MouseFocusReason) {
+        if (!pendingClick_)
+            pendingClick_ = new PendingClickFilter(this);
+        pendingClick_->arm(accepted ? PendingClickFilter::Mode::Complete
+                                    : PendingClickFilter::Mode::Drop);
+    }
+}
+
+void TForm1::UpDown1ChangingEx(int direction) {
+    // A step starts from the width the field shows now, typed or not; the arrows keep it in
+    // their own range.
+    const std::optional<int32_t> shown = ParseInteger(Edit7->text().toStdString());
+    const int position = UpDown1->step(direction, shown ? *shown : UpDown1->position());
+    Edit7->setText(Text(position));
+    const int32_t width = *ParseInteger(Edit7->text().toStdString());
+    Reference.SpectrumWidth = width;
+    Sample.SpectrumWidth = width;
+}
 
 } // namespace prismara::ui

@@ -1,0 +1,672 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Calibrating a photograph: clicks with the click-meaning dialog, typed values and their checks.
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "scripted_dialogs.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace prismara;
+using namespace prismara::ui;
+
+namespace {
+
+char CommaSeparator() {
+    return ',';
+}
+char PointSeparator() {
+    return '.';
+}
+
+// The three windows as the program creates them, answered by a script.
+struct Program {
+    explicit Program(bool classic = false, bool decimalComma = false) {
+        TForm1::SystemDecimalSeparator = decimalComma ? &CommaSeparator : &PointSeparator;
+        form = std::make_unique<TForm1>(
+            classic ? EditionSettings::classic() : EditionSettings::current(), dialogs);
+        TForm1::SystemDecimalSeparator = &PointSeparator;
+        form2 = new TForm2(classic, form.get());
+        form3 = new TForm3(classic, form.get());
+        form->setSecondaryForms(form2, form3);
+    }
+
+    // Focus changes only happen in the active window.
+    bool showActive() {
+        form->show();
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
+    void load(int side, QSize size, QColor colour = Qt::black) {
+        QImage picture(size, QImage::Format_BGR888);
+        picture.fill(colour);
+        form->BitmapOf(side) = picture;
+        form->PictureOf(side)->setPicture(picture);
+        form->LoadedOf(side) = true;
+        form->Button1->setEnabled(true);
+        form->Button2->setEnabled(true);
+    }
+
+    // Types into a field and leaves it with Tab, as a user does.
+    void leave(CheckedEdit* field, const QString& text) {
+        field->setFocus(Qt::MouseFocusReason);
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+
+    // Answers the next click-meaning dialogs by really running them and acting on them.
+    enum Answer { Blue, Red, NeitherButton, TitleBarClose, Escape };
+    void answerWith(Answer answer) {
+        dialogs.modalAnswer = [answer](QDialog& dialog) {
+            auto& form3 = static_cast<TForm3&>(dialog);
+            QTimer::singleShot(0, &dialog, [&form3, answer] {
+                switch (answer) {
+                case Blue:
+                    form3.BitBtn1->click();
+                    break;
+                case Red:
+                    form3.BitBtn2->click();
+                    break;
+                case NeitherButton:
+                    form3.BitBtn3->click();
+                    break;
+                case TitleBarClose:
+                    form3.close();
+                    break;
+                case Escape:
+                    QTest::keyClick(&form3, Qt::Key_Escape);
+                    break;
+                }
+            });
+            return dialog.exec();
+        };
+    }
+
+    testing::ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+    TForm2* form2 = nullptr;
+    TForm3* form3 = nullptr;
+};
+
+const QString kBelow = "Entered value below allowed minimum of %1.  Setting to allowed minimum.";
+const QString kAbove = "Entered value above allowed maximum of %1.  Setting to allowed maximum.";
+const QString kReal = "Input must be a real number in the range %1 to %2.  Please re-enter.";
+const QString kInteger = "Input must be an integer between %1 and %2.";
+const QString kClassicInteger = "Input must be an integer in the range %1 to %2.  Please re-enter.";
+
+int32_t& CoordinateOf(TForm1& form, int edit) {
+    TSpectrum& s = form.SpectrumOf(edit < 7 ? 0 : 1);
+    switch (edit) {
+    case 2:
+    case 9:
+        return s.BlueX;
+    case 3:
+    case 10:
+        return s.BlueY;
+    case 5:
+    case 12:
+        return s.RedX;
+    default:
+        return s.RedY;
+    }
+}
+
+} // namespace
+
+class CalibrationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void clickMeaningDialogLayout_data();
+    void clickMeaningDialogLayout();
+    void clickAnswers_data();
+    void clickAnswers();
+    void clickOnSideNotLoadedStoresWithoutRedraw();
+    void clickOnScrolledPictureStoresThePixelUnderThePointer();
+    void clickBetweenPixelsStoresThePixelContainingIt();
+
+    void realFields_data();
+    void realFields();
+    void integerFields_data();
+    void integerFields();
+    void widthIsStoredInBothRecordsAndBothSidesRefreshed();
+    void upDownSteps_data();
+    void upDownSteps();
+    void steppingToHundredThenLeavingClamps();
+
+    void clickThatLeavesAField_data();
+    void clickThatLeavesAField();
+    void refusedFieldLeftAgainIsCheckedAgain();
+    void clampWhoseMessageTookTheReleaseStillClicks();
+    void focusToAnotherWindowChecksNothing();
+    void clickIntoAnotherFieldChecksOnlyTheFieldLeft();
+    void realMessageBoxes_data();
+    void realMessageBoxes();
+};
+
+// --- the click-meaning dialog ---
+
+void CalibrationTest::clickMeaningDialogLayout_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<QString>("blue");
+    QTest::addColumn<QString>("red");
+    QTest::newRow("current") << false << "&Blue End of Spectrum"
+                             << "&Red End of Spectrum";
+    QTest::newRow("classic") << true << "Blue End of Spectrum"
+                             << "Red End of Spectrum";
+}
+
+void CalibrationTest::clickMeaningDialogLayout() {
+    QFETCH(bool, classic);
+    QFETCH(QString, blue);
+    QFETCH(QString, red);
+    TForm3 dialog(classic);
+    QCOMPARE(dialog.windowTitle(), QString("Point Click Meaning"));
+    QCOMPARE(dialog.size(), QSize(334, 95));
+    QCOMPARE(dialog.palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(dialog.Label1->text(), QString("Clicked Point Is"));
+    QCOMPARE(dialog.BitBtn1->text(), blue);
+    QCOMPARE(dialog.BitBtn2->text(), red);
+    QCOMPARE(dialog.BitBtn3->text(), QString("Neither Cancel"));
+    QCOMPARE(dialog.BitBtn1->geometry(), QRect(32, 33, 75, 41));
+    QCOMPARE(dialog.BitBtn3->geometry(), QRect(232, 33, 75, 41));
+    QVERIFY(dialog.BitBtn3->isDefault() && !dialog.BitBtn1->isDefault());
+    QCOMPARE(dialog.BitBtn1->nextInFocusChain(), dialog.BitBtn2);
+    QCOMPARE(dialog.BitBtn2->nextInFocusChain(), dialog.BitBtn3);
+    QCOMPARE(dialog.StaticText1->palette().color(QPalette::Window), QColor(Qt::blue));
+    QCOMPARE(dialog.StaticText2->palette().color(QPalette::Window), QColor(Qt::red));
+    QVERIFY(dialog.StaticText1->text().trimmed().isEmpty());
+    QCOMPARE(dialog.GetClickMeaning(), TForm3::BlueEnd);
+
+    // Each button ends the dialog with its modal result and keeps its answer.
+    const struct {
+        QPushButton* button;
+        int result;
+        uint8_t meaning;
+    } buttons[] = {{dialog.BitBtn2, 7, TForm3::RedEnd},
+                   {dialog.BitBtn3, 2, TForm3::Neither},
+                   {dialog.BitBtn1, 6, TForm3::BlueEnd}};
+    for (const auto& b : buttons) {
+        b.button->click();
+        QCOMPARE(dialog.result(), b.result);
+        QCOMPARE(dialog.GetClickMeaning(), b.meaning);
+    }
+}
+
+void CalibrationTest::clickAnswers_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QPoint>("blue");
+    QTest::addColumn<QPoint>("red");
+    QTest::addColumn<bool>("redrawn");
+    // An earlier click at (5, 6) was answered with the blue end; then (40, 30) is clicked.
+    QTest::newRow("blue") << int(Program::Blue) << QPoint(40, 30) << QPoint(0, 0) << true;
+    QTest::newRow("red") << int(Program::Red) << QPoint(5, 6) << QPoint(40, 30) << true;
+    QTest::newRow("neither") << int(Program::NeitherButton) << QPoint(5, 6) << QPoint(0, 0)
+                             << false;
+    QTest::newRow("title bar close")
+        << int(Program::TitleBarClose) << QPoint(5, 6) << QPoint(0, 0) << false;
+    QTest::newRow("escape") << int(Program::Escape) << QPoint(5, 6) << QPoint(0, 0) << false;
+}
+
+void CalibrationTest::clickAnswers() {
+    QFETCH(int, answer);
+    QFETCH(QPoint, blue);
+    QFETCH(QPoint, red);
+    QFETCH(bool, redrawn);
+    Program p;
+    QVERIFY(p.showActive());
+    p.load(0, QSize(200, 100));
+    p.form->UpdateSpectrumView(0);
+    p.answerWith(Program::Blue);
+    QTest::mouseClick(p.form->Image1, Qt::LeftButton, {}, QPoint(5, 6));
+    QCOMPARE(p.form->Sample.BlueX, 5);
+    const QImage before = p.form->Image1->picture().copy();
+
+    p.answerWith(Program::Answer(answer));
+    QTest::mouseClick(p.form->Image1, Qt::LeftButton, {}, QPoint(40, 30));
+
+    QCOMPARE(p.dialogs.modalCount, 2);
+    const QPoint offCentre = p.form3->frameGeometry().center() - p.form->frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, "the dialog is centred over the main window");
+    const TSpectrum& s = p.form->Sample;
+    QCOMPARE(QPoint(s.BlueX, s.BlueY), blue);
+    QCOMPARE(QPoint(s.RedX, s.RedY), red);
+    QCOMPARE(QPoint(p.form->Edit2->text().toInt(), p.form->Edit3->text().toInt()), blue);
+    QCOMPARE(QPoint(p.form->Edit5->text().toInt(), p.form->Edit6->text().toInt()), red);
+    QVERIFY(p.dialogs.shown.isEmpty());
+    const QImage& shown = p.form->Image1->picture();
+    QCOMPARE(shown != before, redrawn);
+    // The redraw shows both squares again: blue's left side, and red's at the corner unless
+    // blue covers it.
+    QCOMPARE(shown.pixelColor(blue.x() - 4, blue.y()), QColor(0, 0, 255));
+    if (red != QPoint(0, 0))
+        QCOMPARE(shown.pixelColor(red.x() - 4, red.y()), QColor(255, 0, 0));
+    // Nothing else of the record is read from the fields by a click.
+    QCOMPARE(s.BlueWavelength, 400.0);
+}
+
+void CalibrationTest::clickOnSideNotLoadedStoresWithoutRedraw() {
+    Program p;
+    QVERIFY(p.showActive());
+    // A photograph whose load was refused is still on screen; the side is not loaded.
+    QImage previous(120, 80, QImage::Format_RGB32);
+    previous.fill(Qt::darkCyan);
+    p.form->Image2->setPicture(previous);
+    const qint64 key = p.form->Image2->picture().cacheKey();
+    p.answerWith(Program::Red);
+    QTest::mouseClick(p.form->Image2, Qt::LeftButton, {}, QPoint(70, 50));
+    QCOMPARE(p.form->Reference.RedX, 70);
+    QCOMPARE(p.form->Reference.RedY, 50);
+    QCOMPARE(p.form->Edit12->text(), QString("70"));
+    QCOMPARE(p.form->Edit13->text(), QString("50"));
+    QVERIFY(p.dialogs.shown.isEmpty()); // no size message for the empty working picture
+    QCOMPARE(p.form->Image2->picture().cacheKey(), key);
+    QCOMPARE(p.form->Sample.RedX, 0);
+}
+
+void CalibrationTest::clickOnScrolledPictureStoresThePixelUnderThePointer() {
+    Program p;
+    QVERIFY(p.showActive());
+    p.load(0, QSize(1600, 1200));
+    p.form->UpdateSpectrumView(0);
+    QScrollArea* box = p.form->ScrollBox1;
+    box->horizontalScrollBar()->setValue(300);
+    box->verticalScrollBar()->setValue(200);
+    QCOMPARE(box->horizontalScrollBar()->value(), 300);
+    QCOMPARE(box->verticalScrollBar()->value(), 200);
+    p.answerWith(Program::Blue);
+    // The pointer is 50 right of and 60 below the viewport's corner; the window finds the
+    // control under it.
+    QTest::mouseClick(p.form->windowHandle(), Qt::LeftButton, {},
+                      box->viewport()->mapTo(p.form.get(), QPoint(50, 60)));
+    QCOMPARE(p.dialogs.modalCount, 1);
+    QCOMPARE(p.form->Sample.BlueX, 350);
+    QCOMPARE(p.form->Sample.BlueY, 260);
+    QCOMPARE(p.form->Edit2->text(), QString("350"));
+    QCOMPARE(p.form->Edit3->text(), QString("260"));
+    QCOMPARE(p.form->Image1->picture().pixelColor(346, 260), QColor(0, 0, 255));
+}
+
+void CalibrationTest::clickBetweenPixelsStoresThePixelContainingIt() {
+    // On a scaled screen the pointer sits between logical pixels.
+    Program p;
+    p.answerWith(Program::Red);
+    const QPointF at(10.75, 20.5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(p.form->Image1, &press);
+    QApplication::sendEvent(p.form->Image1, &release);
+    QCOMPARE(p.form->Sample.RedX, 10);
+    QCOMPARE(p.form->Sample.RedY, 20);
+}
+
+// --- typed values ---
+
+void CalibrationTest::realFields_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<bool>("comma");
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");   // the field afterwards
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::addColumn<double>("stored");   // the record's wavelength afterwards
+    const QString word = kReal.arg("200.0", "719.0");
+    auto row = [](const char* name, int edit, const QString& typed, const QString& shown,
+                  const QString& message, double stored, bool classic = false, bool comma = false) {
+        QTest::newRow(name) << classic << comma << edit << typed << shown << message << stored;
+    };
+    row("150 below the minimum", 1, "150", "200.0", kBelow.arg("200.0"), 200.0);
+    row("199.96 is compared before rounding", 1, "199.96", "200.0", kBelow.arg("200.0"), 200.0);
+    row("200.0 equals the minimum", 1, "200.0", "200.0", "", 200.0);
+    row("719.5 above the coupled maximum", 1, "719.5", "719.0", kAbove.arg("719.0"), 719.0);
+    row("719.0 equals the coupled maximum", 1, "719.0", "719.0", "", 719.0);
+    row("1000 in Edit4", 4, "1000", "999.9", kAbove.arg("999.9"), 999.9);
+    row("Edit4 below the coupled minimum", 4, "400.5", "401.0", kBelow.arg("401.0"), 401.0);
+    row("400 gets one decimal", 1, "400", "400.0", "", 400.0);
+    row("412.345 rounds to 412.3", 1, "412.345", "412.3", "", 412.3);
+    row("412.25 rounds half away from zero", 1, "412.25", "412.3", "", 412.3);
+    row("412.35 rounds to 412.4", 1, "412.35", "412.4", "", 412.4);
+    row("blanks, sign and exponent", 1, " +4.125e2 ", "412.5", "", 412.5);
+    row("a word", 1, "blue", "blue", word, 400.0);
+    row("empty", 1, "", "", word, 400.0);
+    row("nan", 1, "nan", "nan", word, 400.0);
+    row("inf", 1, "inf", "inf", word, 400.0);
+    row("hexadecimal", 1, "0x1A0", "0x1A0", word, 400.0);
+    row("trailing text", 1, "412.5nm", "412.5nm", word, 400.0);
+    row("beyond a double", 1, "1e999", "1e999", word, 400.0);
+    row("reference side, Edit8", 8, "150", "200.0", kBelow.arg("200.0"), 200.0);
+    row("reference side, Edit11", 11, "1000", "999.9", kAbove.arg("999.9"), 999.9);
+    row("classic, 150", 1, "150", "200.0", kBelow.arg("200.0"), 200.0, true);
+    row("current, decimal comma accepts 412,5", 1, "412,5", "412,5", "", 412.5, false, true);
+    row("current, decimal comma refuses 412.5", 1, "412.5", "412.5", kReal.arg("200,0", "719,0"),
+        400.0, false, true);
+    row("classic, decimal comma accepts 412.5", 1, "412.5", "412.5", "", 412.5, true, true);
+    row("classic, decimal comma refuses 412,5", 1, "412,5", "412,5", word, 400.0, true, true);
+}
+
+void CalibrationTest::realFields() {
+    QFETCH(bool, classic);
+    QFETCH(bool, comma);
+    QFETCH(int, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QFETCH(double, stored);
+    Program p(classic, comma);
+    QVERIFY(p.showActive());
+    CheckedEdit* field = p.form->Edits[edit];
+    const int side = edit < 7 ? 0 : 1;
+    const bool blue = edit == 1 || edit == 8;
+    p.leave(field, typed);
+
+    QCOMPARE(p.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
+    QVERIFY(p.dialogs.errors().isEmpty());
+    QCOMPARE(field->text(), shown);
+    const TSpectrum& s = p.form->SpectrumOf(side);
+    QCOMPARE(blue ? s.BlueWavelength : s.RedWavelength, stored);
+    const bool refused = message.startsWith("Input");
+    QCOMPARE(QApplication::focusWidget() == field, refused);
+    // The other side is independent.
+    const TSpectrum& other = p.form->SpectrumOf(1 - side);
+    QCOMPARE(other.BlueWavelength, 400.0);
+    QCOMPARE(other.RedWavelength, 720.0);
+}
+
+void CalibrationTest::integerFields_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<bool>("loaded"); // a 1600 x 1200 picture on both sides
+    QTest::addColumn<int>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("stored"); // the record's value afterwards
+    auto row = [](const char* name, int edit, const QString& typed, const QString& shown,
+                  const QString& message, int stored, bool loaded = false, bool classic = false) {
+        QTest::newRow(name) << classic << loaded << edit << typed << shown << message << stored;
+    };
+    row("200 before a load clamps to 105", 2, "200", "105", kAbove.arg(105), 105);
+    row("1600 after a 1600-wide load", 2, "1600", "1600", "", 1600, true);
+    row("1601 after a 1600-wide load", 2, "1601", "1600", kAbove.arg(1600), 1600, true);
+    row("height bound", 3, "1201", "1200", kAbove.arg(1200), 1200, true);
+    row("empty", 3, "", "", kInteger.arg(0).arg(105), 0);
+    row("classic, empty", 3, "", "", kClassicInteger.arg(0).arg(105), 0, false, true);
+    row("007 is written back as 7", 5, "007", "7", "", 7);
+    row("-1 below the minimum", 6, "-1", "0", kBelow.arg(0), 0);
+    row("0 equals the minimum", 2, "0", "0", "", 0);
+    row("beyond 32 bits", 9, "99999999999", "99999999999", kInteger.arg(0).arg(105), 0);
+    row("a decimal", 10, "12.5", "12.5", kInteger.arg(0).arg(105), 0);
+    row("reference side, Edit13", 13, "200", "105", kAbove.arg(105), 105);
+    row("width 0", 7, "0", "1", kBelow.arg(1), 1);
+    row("width 150", 7, "150", "99", kAbove.arg(99), 99);
+    row("width not a number", 7, "wide", "wide", kInteger.arg(1).arg(99), 1);
+}
+
+void CalibrationTest::integerFields() {
+    QFETCH(bool, classic);
+    QFETCH(bool, loaded);
+    QFETCH(int, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QFETCH(int, stored);
+    Program p(classic);
+    QVERIFY(p.showActive());
+    if (loaded) {
+        p.load(0, QSize(1600, 1200));
+        p.load(1, QSize(1600, 1200));
+    }
+    CheckedEdit* field = p.form->Edits[edit];
+    p.leave(field, typed);
+    QCOMPARE(p.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
+    QCOMPARE(field->text(), shown);
+    if (edit == 7) {
+        QCOMPARE(p.form->Sample.SpectrumWidth, stored);
+        QCOMPARE(p.form->Reference.SpectrumWidth, stored);
+    } else {
+        QCOMPARE(CoordinateOf(*p.form, edit), stored);
+    }
+    QCOMPARE(QApplication::focusWidget() == field, message.startsWith("Input"));
+}
+
+void CalibrationTest::widthIsStoredInBothRecordsAndBothSidesRefreshed() {
+    Program p;
+    QVERIFY(p.showActive());
+    p.load(0, QSize(50, 50));
+    p.load(1, QSize(50, 50));
+    // Typed but not yet checked: the refresh of each side reads them.
+    p.form->Edit2->setText("20");
+    p.form->Edit3->setText("20");
+    p.form->Edit9->setText("30");
+    p.form->Edit10->setText("30");
+    p.leave(p.form->Edit7, "9");
+    QVERIFY(p.dialogs.shown.isEmpty());
+    QCOMPARE(p.form->Sample.SpectrumWidth, 9);
+    QCOMPARE(p.form->Reference.SpectrumWidth, 9);
+    QCOMPARE(p.form->Sample.BlueX, 20);
+    QCOMPARE(p.form->Reference.BlueX, 30);
+    // The blue squares' top sides (band edges cross them elsewhere).
+    QCOMPARE(p.form->Image1->picture().pixelColor(23, 16), QColor(0, 0, 255));
+    QCOMPARE(p.form->Image2->picture().pixelColor(33, 26), QColor(0, 0, 255));
+}
+
+void CalibrationTest::upDownSteps_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("how"); // 0 up arrow, 1 down arrow, 2 Up key, 3 Down key
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("typed 50, then the up arrow") << "50" << 0 << "51";
+    QTest::newRow("99 up gives 100") << "99" << 0 << "100";
+    QTest::newRow("100 up stays 100") << "100" << 0 << "100";
+    QTest::newRow("1 down stays 1") << "1" << 1 << "1";
+    QTest::newRow("Up key in Edit7") << "1" << 2 << "2";
+    QTest::newRow("Down key in Edit7") << "5" << 3 << "4";
+    QTest::newRow("typed beyond the arrows' range") << "150" << 0 << "100";
+}
+
+void CalibrationTest::upDownSteps() {
+    QFETCH(QString, typed);
+    QFETCH(int, how);
+    QFETCH(QString, shown);
+    Program p;
+    QVERIFY(p.showActive());
+    p.load(0, QSize(50, 50));
+    p.form->Edit7->setFocus();
+    p.form->Edit7->setText(typed);
+    p.form->Edit2->setText("33"); // would be read by a refresh
+    switch (how) {
+    case 0:
+        QTest::mouseClick(p.form->UpDown1->upButton(), Qt::LeftButton);
+        break;
+    case 1:
+        QTest::mouseClick(p.form->UpDown1->downButton(), Qt::LeftButton);
+        break;
+    case 2:
+        QTest::keyClick(p.form->Edit7, Qt::Key_Up);
+        break;
+    default:
+        QTest::keyClick(p.form->Edit7, Qt::Key_Down);
+        break;
+    }
+    QCOMPARE(p.form->Edit7->text(), shown);
+    QCOMPARE(p.form->Sample.SpectrumWidth, shown.toInt());
+    QCOMPARE(p.form->Reference.SpectrumWidth, shown.toInt());
+    QVERIFY(p.dialogs.shown.isEmpty());
+    QCOMPARE(p.form->Sample.BlueX, 0); // no check, no refresh, no redraw
+    QCOMPARE(QApplication::focusWidget(), p.form->Edit7);
+}
+
+void CalibrationTest::steppingToHundredThenLeavingClamps() {
+    Program p;
+    QVERIFY(p.showActive());
+    p.leave(p.form->Edit7, "99");
+    p.form->Edit7->setFocus();
+    QTest::mouseClick(p.form->UpDown1->upButton(), Qt::LeftButton);
+    QCOMPARE(p.form->Sample.SpectrumWidth, 100);
+    QCOMPARE(p.form->Reference.SpectrumWidth, 100);
+    QVERIFY(p.dialogs.shown.isEmpty());
+    QTest::keyClick(p.form->Edit7, Qt::Key_Tab);
+    QCOMPARE(p.dialogs.messages(), QStringList(kAbove.arg(99)));
+    QCOMPARE(p.form->Edit7->text(), QString("99"));
+    QCOMPARE(p.form->Sample.SpectrumWidth, 99);
+    QCOMPARE(p.form->Reference.SpectrumWidth, 99);
+}
+
+// --- leaving a field with the mouse ---
+
+void CalibrationTest::clickThatLeavesAField_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("onPicture"); // else on Button1
+    QTest::addColumn<bool>("goesAhead");
+    QTest::newRow("refused, then Button1") << "abc" << false << false;
+    QTest::newRow("clamped, then Button1") << "150" << false << true;
+    QTest::newRow("accepted, then Button1") << "412.5" << false << true;
+    QTest::newRow("refused, then the picture") << "abc" << true << false;
+    QTest::newRow("clamped, then the picture") << "150" << true << true;
+}
+
+void CalibrationTest::clickThatLeavesAField() {
+    QFETCH(QString, typed);
+    QFETCH(bool, onPicture);
+    QFETCH(bool, goesAhead);
+    Program p;
+    QVERIFY(p.showActive());
+    p.load(0, QSize(200, 100));
+    QSignalSpy buttonClicks(p.form->Button1, &QPushButton::clicked);
+    p.form->Edit1->setFocus();
+    p.form->Edit1->setText(typed);
+    if (onPicture)
+        QTest::mouseClick(p.form->Image1, Qt::LeftButton, {}, QPoint(20, 20));
+    else
+        QTest::mouseClick(p.form->Button1, Qt::LeftButton);
+
+    QVERIFY(!p.dialogs.messages().isEmpty() || typed == "412.5");
+    if (typed == "abc")
+        QCOMPARE(p.dialogs.messages().first(), kReal.arg("200.0", "719.0"));
+    const int clicks = onPicture ? p.dialogs.modalCount : int(buttonClicks.count());
+    QCOMPARE(clicks, goesAhead ? 1 : 0);
+    QCOMPARE(QApplication::focusWidget() == p.form->Edit1, !goesAhead);
+    // A dropped click leaves nothing behind: the next click goes ahead as usual.
+    if (!goesAhead) {
+        p.form->Edit1->setText("500.0");
+        QTest::mouseClick(p.form->Button1, Qt::LeftButton);
+        QCOMPARE(buttonClicks.count(), 1);
+    }
+}
+
+void CalibrationTest::refusedFieldLeftAgainIsCheckedAgain() {
+    Program p;
+    QVERIFY(p.showActive());
+    p.load(0, QSize(200, 100));
+    QSignalSpy buttonClicks(p.form->Button1, &QPushButton::clicked);
+    p.leave(p.form->Edit3, "");
+    QTest::keyClick(p.form->Edit3, Qt::Key_Tab);
+    QTest::mouseClick(p.form->Button1, Qt::LeftButton);
+    const QString refused = kInteger.arg(0).arg(100);
+    QCOMPARE(p.dialogs.messages(), QStringList({refused, refused, refused}));
+    QCOMPARE(QApplication::focusWidget(), p.form->Edit3);
+    QCOMPARE(buttonClicks.count(), 0);
+}
+
+void CalibrationTest::clampWhoseMessageTookTheReleaseStillClicks() {
+    // A real message box keeps the button's release from the window: the user lets go while
+    // the box is up. The click must still complete when the box is gone.
+    Program p;
+    QVERIFY(p.showActive());
+    p.load(0, QSize(200, 100));
+    QSignalSpy buttonClicks(p.form->Button1, &QPushButton::clicked);
+    p.form->Edit1->setFocus();
+    p.form->Edit1->setText("150");
+    p.dialogs.duringMessage = [&](const QString&) {
+        p.dialogs.duringMessage = nullptr;
+        QTest::mouseRelease(p.form->Button1, Qt::LeftButton);
+    };
+    QTest::mousePress(p.form->Button1, Qt::LeftButton);
+    QCOMPARE(p.dialogs.messages(), QStringList(kBelow.arg("200.0")));
+    QTRY_COMPARE(buttonClicks.count(), 1);
+    QVERIFY(!p.form->Button1->isDown());
+}
+
+void CalibrationTest::focusToAnotherWindowChecksNothing() {
+    Program p;
+    QVERIFY(p.showActive());
+    p.form->Edit1->setFocus();
+    p.form->Edit1->setText("abc");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(p.dialogs.shown.isEmpty());
+    QCOMPARE(p.form->Edit1->text(), QString("abc"));
+}
+
+void CalibrationTest::clickIntoAnotherFieldChecksOnlyTheFieldLeft() {
+    Program p;
+    QVERIFY(p.showActive());
+    p.form->Edit2->setText("zz"); // left earlier to another window, so never checked
+    p.form->Edit1->setFocus();
+    p.form->Edit1->setText("abc");
+    QTest::mouseClick(p.form->Edit2, Qt::LeftButton);
+    // The focus going back to Edit1 takes it from Edit2, which must not be checked then.
+    QCOMPARE(p.dialogs.messages(), QStringList(kReal.arg("200.0", "719.0")));
+    QCOMPARE(QApplication::focusWidget(), p.form->Edit1);
+}
+
+namespace {
+
+// The program's own message boxes, closed by a timer once they are up.
+class ClosingDialogs : public QtUserDialogs {
+public:
+    QStringList texts;
+    void showMessage(QWidget* parent, const QString& text) override {
+        texts << text;
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        QtUserDialogs::showMessage(parent, text);
+    }
+};
+
+} // namespace
+
+void CalibrationTest::realMessageBoxes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("goesAhead");
+    QTest::newRow("refused") << "abc" << false;
+    QTest::newRow("clamped") << "150" << true;
+}
+
+void CalibrationTest::realMessageBoxes() {
+    // A modal box during the check deactivates the window and activates it again; the field
+    // keeps or gives up the focus all the same, and the click is dropped or goes ahead.
+    QFETCH(QString, typed);
+    QFETCH(bool, goesAhead);
+    ClosingDialogs dialogs;
+    TForm1 form(EditionSettings::current(), dialogs);
+    form.Button1->setEnabled(true);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QSignalSpy buttonClicks(form.Button1, &QPushButton::clicked);
+    form.Edit1->setFocus();
+    form.Edit1->setText(typed);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QCOMPARE(dialogs.texts.size(), 1);
+    QTRY_COMPARE(int(buttonClicks.count()), goesAhead ? 1 : 0);
+    // There is no window manager here to give the main window back its activation.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget() == form.Edit1, !goesAhead);
+    QCOMPARE(dialogs.texts.size(), 1);
+}
+
+QTEST_MAIN(CalibrationTest)
+#include "test_calibration.moc"
