@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Make Plot with two 4000 x 3000 photographs, each with a diagonal band 41 pixels wide: both
+// extractions, the ratio, emptying, filling and redrawing the eight channels. Measured
+// against decoding one such photograph in the same run; the counter "per_decode" is Make
+// Plot's time as a fraction of one decode (the goal is at most 0.25).
+//   bench_make_plot [benchmark flags] [PHOTO.jpg]
+// Without a photograph one is generated (smooth scene, rainbow band, sensor-like noise).
+#include "form1.h"
+#include "jpeg_decoder.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace prismara;
+using namespace prismara::ui;
+
+std::string gPhoto;
+
+class SilentDialogs : public UserDialogs {
+public:
+    int shown = 0;
+    void showMessage(QWidget*, const QString&) override { ++shown; }
+    void showError(QWidget*, const QString&) override { ++shown; }
+    std::optional<QString> getOpenFileName(QWidget*, const OpenFileRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> getSaveFileName(QWidget*, const SaveFileRequest&) override {
+        return std::nullopt;
+    }
+    int execModal(QDialog&) override { return QDialog::Rejected; }
+    bool execPrintDialog(QWidget*, QPrinter&) override { return false; }
+    void execPrintSetup(QWidget*, QPrinter&) override {}
+};
+
+std::string GeneratePhoto() {
+    const int width = 4000, height = 3000;
+    QImage image(width, height, QImage::Format_RGB888);
+    uint32_t random = 2463534242u;
+    auto noise = [&random] {
+        random ^= random << 13;
+        random ^= random >> 17;
+        random ^= random << 5;
+        return int(random % 17) - 8;
+    };
+    auto clamp = [](double v) { return uchar(v < 0 ? 0 : v > 255 ? 255 : v); };
+    for (int y = 0; y < height; ++y) {
+        uchar* p = image.scanLine(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            const double t = std::sin(x * 0.013) * std::cos(y * 0.021);
+            double r = 60 + 30 * t, g = 55 + 25 * t, b = 70 + 20 * t;
+            // A rainbow band from top left to bottom right, about 60 pixels across.
+            const double across = std::fabs(0.6 * (x - 200) - 0.8 * (y - 300));
+            if (across < 30) {
+                const double along = (0.8 * (x - 200) + 0.6 * (y - 300)) / 4000.0;
+                const double hue = 6.0 * std::clamp(along, 0.0, 1.0);
+                r = 255 * std::clamp(std::fabs(hue - 3) - 1, 0.0, 1.0);
+                g = 255 * std::clamp(2 - std::fabs(hue - 2), 0.0, 1.0);
+                b = 255 * std::clamp(2 - std::fabs(hue - 4), 0.0, 1.0);
+            }
+            p[0] = clamp(r + noise());
+            p[1] = clamp(g + noise());
+            p[2] = clamp(b + noise());
+        }
+    }
+    const QString path = QDir::temp().filePath(QStringLiteral("prismara_bench_make_plot.jpg"));
+    if (!image.save(path, "JPG", 92))
+        return {};
+    return path.toStdString();
+}
+
+QImage DecodeToBitmap(benchmark::State& state) {
+    DecodedPicture picture;
+    const DecodeResult result = DecodeJpegFile(gPhoto, picture);
+    if (result.status != DecodeStatus::Ok || picture.bitsPerPixel() != 24) {
+        state.SkipWithError("the photograph did not decode to 24 bits");
+        return {};
+    }
+    QImage bitmap(picture.width(), picture.height(), QImage::Format_BGR888);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(bitmap.scanLine(y), picture.data() + y * picture.stride(),
+                    size_t(picture.width()) * 3);
+    return bitmap;
+}
+
+double SecondsPerDecode() {
+    DecodedPicture picture;
+    DecodeJpegFile(gPhoto, picture); // memory taken once, as a reload does
+    const int runs = 3;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        DecodeJpegFile(gPhoto, picture);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+void Calibrate(TForm1& form, int side, const char* blue, const char* red, int bx, int by,
+               int rx, int ry) {
+    const SideEdits& e = form.EditsOf(side);
+    e.BlueWavelengthEdit->setText(blue);
+    e.RedWavelengthEdit->setText(red);
+    e.BlueXEdit->setText(QString::number(bx));
+    e.BlueYEdit->setText(QString::number(by));
+    e.RedXEdit->setText(QString::number(rx));
+    e.RedYEdit->setText(QString::number(ry));
+}
+
+// The decoder alone, into reused memory.
+void BM_DecodeOnePhotograph(benchmark::State& state) {
+    DecodedPicture picture;
+    for (auto _ : state) {
+        const DecodeResult result = DecodeJpegFile(gPhoto, picture);
+        if (result.status != DecodeStatus::Ok) {
+            state.SkipWithError(result.message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(picture.data());
+    }
+}
+BENCHMARK(BM_DecodeOnePhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arg: the trace selection (2 "Intensity (Both)" fills all eight channels, 3 "Transmittance").
+void BM_MakePlot(benchmark::State& state) {
+    SilentDialogs dialogs;
+    TForm1 form(EditionSettings::current(), dialogs);
+    form.show(); // the plot draws at its real size
+    form.SampleBitmap = DecodeToBitmap(state);
+    form.ReferenceBitmap = form.SampleBitmap.copy();
+    if (form.SampleBitmap.isNull())
+        return;
+    form.SampleLoaded = form.ReferenceLoaded = true;
+    // Diagonal bands of 4000 pixels, 41 wide, calibrated a little differently.
+    Calibrate(form, 0, "400.0", "720.0", 200, 300, 3400, 2700);
+    Calibrate(form, 1, "410.0", "710.0", 230, 280, 3430, 2680);
+    form.Edit7->setText("41");
+    form.RadioGroup1->setItemIndex(int(state.range(0)));
+    form.RadioGroup2->setItemIndex(1);
+
+    auto makePlot = [&] {
+        form.Guarded([&] { form.Button1Click(); });
+        form.iXYPlot1->replotNow();
+    };
+    makePlot();
+    if (dialogs.shown != 0 || form.Sample.Count != 4001 || form.Ratio.RatioCount == 0) {
+        state.SkipWithError("Make Plot did not plot both bands");
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        makePlot();
+    const double perPlot =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        double(state.iterations());
+    const double decode = SecondsPerDecode();
+    state.counters["decode_ms"] = decode * 1e3;
+    state.counters["per_decode"] = perPlot / decode;
+}
+BENCHMARK(BM_MakePlot)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: %s [benchmark flags] [PHOTO.jpg]\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    gPhoto = argc == 2 ? argv[1] : GeneratePhoto();
+    if (gPhoto.empty()) {
+        std::fprintf(stderr, "could not write the generated photograph\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
