@@ -2,6 +2,7 @@
 #include "form3.h"
 
 #include "controls.h"
+#include "form2.h"
 
 #include <QLabel>
 
@@ -89,9 +90,7 @@ void TForm3::BitBtn3Click() {
 }
 
 void TForm3::CentreOver(const QWidget& owner) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(owner.frameGeometry().center());
-    move(frame.topLeft());
+    CentreWindowOver(*this, owner);
 }
 
 } // namespace prismara::ui
