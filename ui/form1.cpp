@@ -198,6 +198,8 @@ void TForm1::BuildControls() {
     iXYPlot1 = new TiXYPlot(ClientArea);
     SetGeometry(iXYPlot1, "iXYPlot1");
     iXYPlot1->setFocusPolicy(Qt::TabFocus);
+    // The plot's own tools show their dialogs and print like the rest of the window.
+    iXYPlot1->setServices(&Dialogs, [this]() -> QPrinter& { return Printer(); });
 }
 
 void TForm1::BuildMenu() {

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot_view.h"
 
+#include "plot_cursor.h"
 #include "plot_scaling.h"
+#include "plot_toolbar.h"
 
 #include <qcustomplot.h>
 
+#include <QMenu>
+#include <QPrinter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -173,6 +177,7 @@ void TiPlotChannel::setVisible(bool visible) {
     visible_ = visible;
     graph_->setVisible(visible);
     plot_.rebuildLegend();
+    emit plot_.dataChanged(); // what is shown changed
 }
 
 void TiPlotChannel::setVisibleInLegend(bool visible) {
@@ -312,6 +317,21 @@ TiXYPlot::TiXYPlot(QWidget* parent) : QWidget(parent) {
             new TiPlotChannel(*this, graph, QString::fromLatin1(kChannelDesigns[i].name)));
     }
     rebuildLegend();
+
+    cursor_ = new PlotDataCursor(*this);
+    toolBar_ = new TiPlotToolBar(*this);
+    layout_->insertWidget(0, toolBar_);
+    connect(plot_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) { mousePressed(e); });
+    connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { mouseMoved(e); });
+    connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
+            [this](const QRect& rect, QMouseEvent*) {
+                zoomToPixels(rect.topLeft(), rect.bottomRight());
+                if (zoomBoxOnce_) {
+                    zoomBoxOnce_ = false;
+                    applyInteractions();
+                }
+            });
+    applyInteractions();
 }
 
 TiXYPlot::~TiXYPlot() {
@@ -336,6 +356,8 @@ QString TiXYPlot::titleText() const { return title_->text(); }
 
 void TiXYPlot::setPaused(bool paused) {
     paused_ = paused;
+    if (toolBar_)
+        toolBar_->syncWithPlot();
     if (paused_)
         return;
     for (const auto& channel : channels_) {
@@ -391,6 +413,82 @@ void TiXYPlot::placeLegend(bool shown) {
     }
     legend_->legend()->setVisible(shown);
     scheduleReplot();
+}
+
+void TiXYPlot::setDragMode(DragMode mode) {
+    dragMode_ = mode;
+    zoomBoxOnce_ = false;
+    applyInteractions();
+}
+
+void TiXYPlot::startZoomBox() {
+    zoomBoxOnce_ = true;
+    applyInteractions();
+}
+
+void TiXYPlot::applyInteractions() {
+    // Dragging does nothing until the user picks a mode on the toolbar.
+    const bool box = zoomBoxOnce_ || dragMode_ == DragMode::Zoom;
+    plot_->setSelectionRectMode(box ? QCP::srmCustom : QCP::srmNone);
+    plot_->setInteractions(!box && dragMode_ == DragMode::Scroll ? QCP::Interactions(QCP::iRangeDrag)
+                                                                 : QCP::Interactions());
+    plot_->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    plot_->setCursor(box ? Qt::CrossCursor
+                         : dragMode_ == DragMode::Scroll ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    if (toolBar_)
+        toolBar_->syncWithPlot();
+}
+
+void TiXYPlot::zoomBy(double factor) {
+    if (!(factor > 0))
+        return;
+    for (TiPlotAxis* axis : {xAxis_.get(), yAxis_.get()}) {
+        const double centre = axis->min() + axis->span() / 2;
+        const double span = axis->span() / factor;
+        axis->setRange(centre - span / 2, span);
+    }
+}
+
+void TiXYPlot::zoomToPixels(QPointF corner1, QPointF corner2) {
+    const double x1 = plot_->xAxis->pixelToCoord(corner1.x());
+    const double x2 = plot_->xAxis->pixelToCoord(corner2.x());
+    const double y1 = plot_->yAxis->pixelToCoord(corner1.y());
+    const double y2 = plot_->yAxis->pixelToCoord(corner2.y());
+    // A click without a drag is no box.
+    if (x1 == x2 || y1 == y2)
+        return;
+    xAxis_->setRange(std::min(x1, x2), std::fabs(x2 - x1));
+    yAxis_->setRange(std::min(y1, y2), std::fabs(y2 - y1));
+}
+
+void TiXYPlot::mousePressed(QMouseEvent* event) {
+    if (!cursor_->visible())
+        return;
+    if (event->button() == Qt::RightButton) {
+        toolBar_->CursorMenu->popup(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() == Qt::LeftButton && dragMode_ == DragMode::None && !zoomBoxOnce_)
+        cursor_->moveNearestCursor(event->position());
+}
+
+void TiXYPlot::mouseMoved(QMouseEvent* event) {
+    if (cursor_->visible() && (event->buttons() & Qt::LeftButton) &&
+        dragMode_ == DragMode::None && !zoomBoxOnce_)
+        cursor_->moveNearestCursor(event->position());
+}
+
+void TiXYPlot::setServices(UserDialogs* dialogs, std::function<QPrinter&()> printer) {
+    dialogs_ = dialogs;
+    printerSource_ = std::move(printer);
+}
+
+QPrinter& TiXYPlot::printer() {
+    if (printerSource_)
+        return printerSource_();
+    if (!ownPrinter_)
+        ownPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *ownPrinter_;
 }
 
 void TiXYPlot::replotNow() { plot_->replot(QCustomPlot::rpImmediateRefresh); }

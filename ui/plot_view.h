@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -16,12 +17,17 @@ class QCPGraph;
 class QCPLayoutGrid;
 class QCPLegend;
 class QCPTextElement;
+class QMouseEvent;
+class QPrinter;
 class QVBoxLayout;
 
 namespace prismara::ui {
 
 class TiXYPlot;
 class AnchoredTicker;
+class PlotDataCursor;
+class TiPlotToolBar;
+class UserDialogs;
 
 // One axis of the plot. Min and Span are read back as the axis shows them: tracking,
 // zooming and panning change them too.
@@ -141,12 +147,32 @@ public:
     bool paused() const { return paused_; }
     void setPaused(bool paused);
 
+    // What dragging on the plot does: nothing, pan the axes, or draw a box to zoom into.
+    enum class DragMode { None, Scroll, Zoom };
+    DragMode dragMode() const { return dragMode_; }
+    void setDragMode(DragMode mode);
+    // The next drag draws a zoom box, whatever the drag mode; the mode then returns.
+    void startZoomBox();
+    bool zoomBoxPending() const { return zoomBoxOnce_; }
+    // Both axes about their centres: a factor 2 halves the spans, 0.5 doubles them.
+    void zoomBy(double factor);
+    // Both axes to the data rectangle between two widget positions (a zoom box).
+    void zoomToPixels(QPointF corner1, QPointF corner2);
+
+    PlotDataCursor& DataCursor() { return *cursor_; }
+    TiPlotToolBar* toolBar() const { return toolBar_; }
+
+    // Where the tools show their dialogs and find the program's one printer.
+    void setServices(UserDialogs* dialogs, std::function<QPrinter&()> printer);
+    UserDialogs* dialogs() const { return dialogs_; }
+    QPrinter& printer();
+
     QCustomPlot* customPlot() const { return plot_; }
     void replotNow();
     void scheduleReplot();
 
 signals:
-    void dataChanged(); // points were added or deleted
+    void dataChanged(); // points were added or deleted, or a channel shown or hidden
     void rangesChanged(); // an axis' range changed, whatever changed it
 
 private:
@@ -155,9 +181,19 @@ private:
     void track(std::span<const double> x, std::span<const double> y);
     void rebuildLegend();
     void placeLegend(bool shown);
+    void applyInteractions();
+    void mousePressed(QMouseEvent* event);
+    void mouseMoved(QMouseEvent* event);
 
-    QVBoxLayout* layout_;
-    QCustomPlot* plot_;
+    QVBoxLayout* layout_ = nullptr;
+    QCustomPlot* plot_ = nullptr;
+    TiPlotToolBar* toolBar_ = nullptr;
+    PlotDataCursor* cursor_ = nullptr;
+    UserDialogs* dialogs_ = nullptr;
+    std::function<QPrinter&()> printerSource_;
+    std::unique_ptr<QPrinter> ownPrinter_; // until the window gives its own
+    DragMode dragMode_ = DragMode::None;
+    bool zoomBoxOnce_ = false;
     QCPTextElement* title_ = nullptr;
     QCPLayoutGrid* legendColumn_ = nullptr; // the legend above a filler, right of the axes
     std::unique_ptr<TiPlotAxis> xAxis_;

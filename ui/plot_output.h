@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+class QPrinter;
+
+namespace prismara::ui {
+
+class TiXYPlot;
+
+// The kinds of file the plot saves itself as, told by the file name's extension
+// (.png, .pdf, .svg; .txt, .tsv or .tab for the numbers).
+enum class PlotFileKind { Unknown, Png, Pdf, Svg, Text };
+PlotFileKind PlotFileKindOf(const QString& fileName);
+
+// The plotted channels (visible, with points) as tab-separated text: a header of each
+// channel's title with " X" and " Y", then one row per point index, a cell left empty where a
+// channel has fewer points; numbers with up to 15 significant digits and "."; CR LF line ends.
+QByteArray PlotDataText(const TiXYPlot& plot);
+
+// The plot drawn as a picture of `size` logical pixels (the plot's own size when empty).
+QByteArray PlotPicture(TiXYPlot& plot, PlotFileKind kind, QSize size = {});
+
+// Writes the plot to a file of the kind its name says. Returns an empty text, or what went
+// wrong naming the file.
+QString SavePlot(TiXYPlot& plot, const QString& fileName, QSize size = {});
+
+// Prints the plot on `printer`, landscape with margins of one inch, as the job "Lumetra
+// Spectrum", drawn at screen resolution and scaled to the page so text keeps its size.
+// The printer's own page settings are restored afterwards. Returns an empty text or the failure.
+QString PrintPlot(TiXYPlot& plot, QPrinter& printer);
+
+// Puts the plot on the clipboard as an image.
+void CopyPlot(TiXYPlot& plot);
+
+} // namespace prismara::ui

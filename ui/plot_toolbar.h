@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QToolBar>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace prismara::ui {
+
+class TiXYPlot;
+
+// The plot's own tools, left to right: resume, pause, scroll mode, zoom mode, zoom in, zoom
+// out, zoom box, data cursor (with its readout menu), edit, copy, save and print.
+class TiPlotToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit TiPlotToolBar(TiXYPlot& plot);
+
+    QAction* Resume = nullptr;
+    QAction* Pause = nullptr;
+    QAction* ScrollMode = nullptr;
+    QAction* ZoomMode = nullptr;
+    QAction* ZoomIn = nullptr;
+    QAction* ZoomOut = nullptr;
+    QAction* ZoomBox = nullptr;
+    QAction* DataCursor = nullptr;
+    QAction* Edit = nullptr;
+    QAction* Copy = nullptr;
+    QAction* Save = nullptr;
+    QAction* Print = nullptr;
+    QMenu* CursorMenu = nullptr; // "Value X-Y" ... "Frequency"
+
+    // The tools' work, also reachable without a click (tests, the window).
+    void editPlot();
+    void savePlot();
+    void printPlot();
+
+    // Shows how the plot stands now (paused, drag mode, cursor) on the buttons.
+    void syncWithPlot();
+
+private:
+    QAction* addTool(const QString& name, const QString& tip, int glyph);
+
+    TiXYPlot& plot_;
+    QString lastSaved_;
+};
+
+} // namespace prismara::ui
