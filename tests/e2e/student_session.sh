@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# End to end in a real window: a student's whole session with Prismara, driven by xdotool
+# under a virtual X server, then the exported file compared byte for byte with what
+# prismara-cli writes for the same photographs and calibration.
+# Usage: student_session.sh BUILD_FOLDER EXAMPLES_FOLDER
+# Run it under xvfb-run (CTest does). Exits 77 (skipped) where no X server is available.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+examples="$(cd "$2" && pwd)"
+artifacts="$build/e2e"
+mkdir -p "$artifacts"
+
+if [ -z "${DISPLAY:-}" ] || ! xdotool getdisplaygeometry > /dev/null 2>&1; then
+  echo "SKIPPED: no X server could be started for the end-to-end test"
+  exit 77
+fi
+
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$examples/reference-white-light.jpg" "$examples/sample-blue-dye.jpg" "$work/"
+export LC_ALL=C
+
+# Waits until a window with this exact name is mapped and prints its id.
+wait_window() {
+  local name="$1" id=""
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --onlyvisible --name "^$name\$" 2> /dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "window '$name' did not appear" >&2
+  import -window root "$artifacts/failure.png" || true
+  return 1
+}
+
+wait_gone() {
+  local name="$1"
+  for _ in $(seq 1 150); do
+    xdotool search --onlyvisible --name "^$name\$" > /dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  echo "window '$name' did not close" >&2
+  return 1
+}
+
+cd "$work"
+"$build/app/Prismara" > "$artifacts/program.log" 2>&1 &
+pid=$!
+main=$(wait_window "Lumetra Spectrometer")
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# The client area is laid out at fixed places below the menu bar.
+top=$((Y + HEIGHT - 684))
+left=$X
+
+click_at() { xdotool mousemove "$((left + $1))" "$((top + $2))" click 1; sleep 0.2; }
+double_click_at() { xdotool mousemove "$((left + $1))" "$((top + $2))" click --repeat 2 --delay 80 1; sleep 0.5; }
+type_into() { # field position, text: select everything in the field and type the new text
+  click_at "$1" "$2"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$3"
+  xdotool key Tab
+  sleep 0.2
+}
+
+# 1. Load the photographs: the file lists are sorted by name, so the reference comes first.
+click_at 560 108            # first file in the sample list (reference-white-light.jpg)
+xdotool key Down            # second: sample-blue-dye.jpg
+double_click_at 560 121
+double_click_at 560 287     # first file in the reference list: reference-white-light.jpg
+
+# 2. Click the ends of the band on each picture and answer the dialog.
+pick() { # x y key
+  click_at "$1" "$2"
+  wait_window "Point Click Meaning" > /dev/null
+  xdotool key "$3"
+  wait_gone "Point Click Meaning"
+}
+pick 80 190 alt+b
+pick 400 180 alt+r
+pick $((690 + 80)) 190 alt+b
+pick $((690 + 400)) 180 alt+r
+
+# 3. Type the exact end points, the wavelengths and the width.
+type_into 1030 339 80;   type_into 1120 339 190     # sample blue x, y
+type_into 1030 385 820;  type_into 1120 385 172     # sample red x, y
+type_into 930 339 400;   type_into 930 385 700      # sample wavelengths
+type_into 1030 518 80;   type_into 1120 518 190     # reference blue x, y
+type_into 1030 564 820;  type_into 1120 564 172     # reference red x, y
+type_into 930 518 400;   type_into 930 564 700      # reference wavelengths
+type_into 985 467 11                                # width
+
+# 4. Transmittance against wavelength, then Make Plot.
+click_at 30 400             # "Transmittance"
+click_at 30 492             # "Wavelength (nm)"
+click_at 75 536             # Make Plot
+
+# 5. Export.
+click_at 87 598
+dialog=$(xdotool search --onlyvisible --name "Save" 2> /dev/null | head -n 1 || true)
+for _ in $(seq 1 100); do
+  [ -n "$dialog" ] && break
+  sleep 0.1
+  dialog=$(xdotool search --onlyvisible --name "Save" 2> /dev/null | head -n 1 || true)
+done
+[ -n "$dialog" ] || { echo "no save dialog"; import -window root "$artifacts/failure.png"; exit 1; }
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 10 "$work/exported.txt"
+xdotool key Return
+sleep 1
+import -window root "$artifacts/closing-message.png"
+xdotool key Return            # close the closing message
+sleep 0.5
+import -window root "$artifacts/final-window.png"
+
+for _ in $(seq 1 50); do [ -s "$work/exported.txt" ] && break; sleep 0.1; done
+"$build/cli/prismara-cli" --sample sample-blue-dye.jpg --sample-blue 80,190 --sample-red 820,172 \
+  --sample-nm 400,700 --reference reference-white-light.jpg --reference-blue 80,190 \
+  --reference-red 820,172 --reference-nm 400,700 --width 11 > "$work/expected.txt" 2> /dev/null
+cp "$work/exported.txt" "$artifacts/exported.txt" 2> /dev/null || true
+if cmp "$work/expected.txt" "$work/exported.txt"; then
+  echo "exported file matches prismara-cli byte for byte"
+else
+  echo "exported file differs from prismara-cli's"
+  exit 1
+fi
