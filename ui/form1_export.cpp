@@ -16,12 +16,14 @@ char (*TForm1::ProcessDecimalSeparator)() = &EnvironmentDecimalSeparator;
 
 namespace {
 
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string FileSystemPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 [[noreturn]] void ThrowFileError(const FileResult& result) {
     // The core's text names the file in the file system's encoding; show it as the user's.
-    throw std::runtime_error(QFile::decodeName(QByteArray::fromStdString(result.error))
-                                 .toStdString());
+    throw std::runtime_error(
+        QFile::decodeName(QByteArray::fromStdString(result.error)).toStdString());
 }
 
 } // namespace

@@ -12,7 +12,9 @@ namespace prismara::ui {
 
 namespace {
 
-QString Number(double value) { return QString::number(value, 'g', 6); }
+QString Number(double value) {
+    return QString::number(value, 'g', 6);
+}
 
 } // namespace
 

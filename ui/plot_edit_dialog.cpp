@@ -74,7 +74,8 @@ PlotEditDialog::PlotEditDialog(TiXYPlot& plot, UserDialogs* dialogs, QWidget* pa
         channelColourButtons[i]->setObjectName(QStringLiteral("ChannelColour%1").arg(i));
         channelColourButtons[i]->setFixedWidth(48);
         showColour(i);
-        connect(channelColourButtons[i], &QPushButton::clicked, this, [this, i] { chooseColour(i); });
+        connect(channelColourButtons[i], &QPushButton::clicked, this,
+                [this, i] { chooseColour(i); });
         grid->addWidget(channelColourButtons[i], i, 2);
     }
     layout->addWidget(channels);
@@ -86,9 +87,9 @@ PlotEditDialog::PlotEditDialog(TiXYPlot& plot, UserDialogs* dialogs, QWidget* pa
             const auto min = ParseField(f->min), span = ParseField(f->span);
             if (!min || !span || !(*span > 0)) {
                 if (dialogs_)
-                    dialogs_->showMessage(this, QStringLiteral(
-                                                    "Min and Span must be numbers, and Span "
-                                                    "greater than 0."));
+                    dialogs_->showMessage(this,
+                                          QStringLiteral("Min and Span must be numbers, and Span "
+                                                         "greater than 0."));
                 return;
             }
         }

@@ -38,8 +38,8 @@ int64_t PixelAbscissaSpan(const TSpectrum& Sample, const TSpectrum& Reference);
 struct WavelengthAbscissa {
     double lo = 0;
     double hi = 0;
-    double span = 0;      // hi - lo
-    double increment = 0; // span / 5
+    double span = 0;        // hi - lo
+    double increment = 0;   // span / 5
     bool tooNarrow = false; // |hi - lo| < 0.1 nm
 };
 WavelengthAbscissa WavelengthAbscissaOf(const TSpectrum& Sample, const TSpectrum& Reference);

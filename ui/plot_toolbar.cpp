@@ -160,8 +160,9 @@ TiPlotToolBar::TiPlotToolBar(TiXYPlot& plot) : QToolBar(&plot), plot_(plot) {
 
     Resume = addTool(QStringLiteral("Resume"), QStringLiteral("Resume: the axes follow the data"),
                      kResume);
-    Pause = addTool(QStringLiteral("Pause"),
-                    QStringLiteral("Pause: the axes stay where they are while data change"), kPause);
+    Pause =
+        addTool(QStringLiteral("Pause"),
+                QStringLiteral("Pause: the axes stay where they are while data change"), kPause);
     addSeparator();
     ScrollMode = addTool(QStringLiteral("ScrollMode"),
                          QStringLiteral("Scroll mode: drag to move the axes"), kScroll);

@@ -115,16 +115,22 @@ void TiPlotAxis::updateLabel() {
     plot_.scheduleReplot();
 }
 
-double TiPlotAxis::min() const { return axis_->range().lower; }
+double TiPlotAxis::min() const {
+    return axis_->range().lower;
+}
 
-double TiPlotAxis::span() const { return axis_->range().size(); }
+double TiPlotAxis::span() const {
+    return axis_->range().size();
+}
 
 void TiPlotAxis::setMin(double min) {
     anchor_ = min;
     setRange(min, span());
 }
 
-void TiPlotAxis::setSpan(double span) { setRange(min(), span); }
+void TiPlotAxis::setSpan(double span) {
+    setRange(min(), span);
+}
 
 void TiPlotAxis::setRange(double min, double span) {
     if (!std::isfinite(min))
@@ -140,7 +146,9 @@ void TiPlotAxis::setDesiredIncrement(double increment) {
     rangeChanged();
 }
 
-double TiPlotAxis::tickStep() const { return ticker_->step; }
+double TiPlotAxis::tickStep() const {
+    return ticker_->step;
+}
 
 void TiPlotAxis::rangeChanged() {
     // The step follows the span so that no range can crowd the axis with ticks.
@@ -166,7 +174,9 @@ void TiPlotAxis::include(double lo, double hi) {
 TiPlotChannel::TiPlotChannel(TiXYPlot& plot, QCPGraph* graph, QString name)
     : plot_(plot), graph_(graph), name_(std::move(name)) {}
 
-QString TiPlotChannel::titleText() const { return graph_->name(); }
+QString TiPlotChannel::titleText() const {
+    return graph_->name();
+}
 
 void TiPlotChannel::setTitleText(const QString& title) {
     graph_->setName(title);
@@ -185,18 +195,26 @@ void TiPlotChannel::setVisibleInLegend(bool visible) {
     plot_.rebuildLegend();
 }
 
-QColor TiPlotChannel::color() const { return graph_->pen().color(); }
+QColor TiPlotChannel::color() const {
+    return graph_->pen().color();
+}
 
 void TiPlotChannel::setColor(const QColor& color) {
     graph_->setPen(QPen(color, 1));
     plot_.scheduleReplot();
 }
 
-int TiPlotChannel::count() const { return graph_->dataCount(); }
+int TiPlotChannel::count() const {
+    return graph_->dataCount();
+}
 
-double TiPlotChannel::x(int index) const { return graph_->data()->at(index)->key; }
+double TiPlotChannel::x(int index) const {
+    return graph_->data()->at(index)->key;
+}
 
-double TiPlotChannel::y(int index) const { return graph_->data()->at(index)->value; }
+double TiPlotChannel::y(int index) const {
+    return graph_->data()->at(index)->value;
+}
 
 void TiPlotChannel::deletePoints(int count) {
     const int held = this->count();
@@ -213,7 +231,9 @@ void TiPlotChannel::deletePoints(int count) {
     plot_.scheduleReplot();
 }
 
-void TiPlotChannel::addPoint(double x, double y) { addPoints({&x, 1}, {&y, 1}); }
+void TiPlotChannel::addPoint(double x, double y) {
+    addPoints({&x, 1}, {&y, 1});
+}
 
 void TiPlotChannel::addPoints(std::span<const double> x, std::span<const double> y) {
     const size_t n = std::min(x.size(), y.size());
@@ -340,19 +360,29 @@ TiXYPlot::~TiXYPlot() {
         delete legendColumn_;
 }
 
-TiPlotAxis& TiXYPlot::XAxis(int) { return *xAxis_; }
+TiPlotAxis& TiXYPlot::XAxis(int) {
+    return *xAxis_;
+}
 
-TiPlotAxis& TiXYPlot::YAxis(int) { return *yAxis_; }
+TiPlotAxis& TiXYPlot::YAxis(int) {
+    return *yAxis_;
+}
 
-TiPlotChannel& TiXYPlot::Channel(int index) { return *channels_.at(static_cast<size_t>(index)); }
+TiPlotChannel& TiXYPlot::Channel(int index) {
+    return *channels_.at(static_cast<size_t>(index));
+}
 
 const TiPlotChannel& TiXYPlot::Channel(int index) const {
     return *channels_.at(static_cast<size_t>(index));
 }
 
-TiPlotLegend& TiXYPlot::Legend(int) { return *legend_; }
+TiPlotLegend& TiXYPlot::Legend(int) {
+    return *legend_;
+}
 
-QString TiXYPlot::titleText() const { return title_->text(); }
+QString TiXYPlot::titleText() const {
+    return title_->text();
+}
 
 void TiXYPlot::setPaused(bool paused) {
     paused_ = paused;
@@ -430,11 +460,13 @@ void TiXYPlot::applyInteractions() {
     // Dragging does nothing until the user picks a mode on the toolbar.
     const bool box = zoomBoxOnce_ || dragMode_ == DragMode::Zoom;
     plot_->setSelectionRectMode(box ? QCP::srmCustom : QCP::srmNone);
-    plot_->setInteractions(!box && dragMode_ == DragMode::Scroll ? QCP::Interactions(QCP::iRangeDrag)
-                                                                 : QCP::Interactions());
+    plot_->setInteractions(!box && dragMode_ == DragMode::Scroll
+                               ? QCP::Interactions(QCP::iRangeDrag)
+                               : QCP::Interactions());
     plot_->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
-    plot_->setCursor(box ? Qt::CrossCursor
-                         : dragMode_ == DragMode::Scroll ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    plot_->setCursor(box                             ? Qt::CrossCursor
+                     : dragMode_ == DragMode::Scroll ? Qt::OpenHandCursor
+                                                     : Qt::ArrowCursor);
     if (toolBar_)
         toolBar_->syncWithPlot();
 }
@@ -473,8 +505,8 @@ void TiXYPlot::mousePressed(QMouseEvent* event) {
 }
 
 void TiXYPlot::mouseMoved(QMouseEvent* event) {
-    if (cursor_->visible() && (event->buttons() & Qt::LeftButton) &&
-        dragMode_ == DragMode::None && !zoomBoxOnce_)
+    if (cursor_->visible() && (event->buttons() & Qt::LeftButton) && dragMode_ == DragMode::None &&
+        !zoomBoxOnce_)
         cursor_->moveNearestCursor(event->position());
 }
 
@@ -491,7 +523,9 @@ QPrinter& TiXYPlot::printer() {
     return *ownPrinter_;
 }
 
-void TiXYPlot::replotNow() { plot_->replot(QCustomPlot::rpImmediateRefresh); }
+void TiXYPlot::replotNow() {
+    plot_->replot(QCustomPlot::rpImmediateRefresh);
+}
 
 void TiXYPlot::scheduleReplot() {
     if (plot_)

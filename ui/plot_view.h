@@ -172,7 +172,7 @@ public:
     void scheduleReplot();
 
 signals:
-    void dataChanged(); // points were added or deleted, or a channel shown or hidden
+    void dataChanged();   // points were added or deleted, or a channel shown or hidden
     void rangesChanged(); // an axis' range changed, whatever changed it
 
 private:

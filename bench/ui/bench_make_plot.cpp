@@ -104,8 +104,8 @@ double SecondsPerDecode() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
-void Calibrate(TForm1& form, int side, const char* blue, const char* red, int bx, int by,
-               int rx, int ry) {
+void Calibrate(TForm1& form, int side, const char* blue, const char* red, int bx, int by, int rx,
+               int ry) {
     const SideEdits& e = form.EditsOf(side);
     e.BlueWavelengthEdit->setText(blue);
     e.RedWavelengthEdit->setText(red);

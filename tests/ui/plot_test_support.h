@@ -13,8 +13,12 @@
 
 namespace prismara::ui::testing {
 
-inline char PointSeparator() { return '.'; }
-inline char CommaSeparator() { return ','; }
+inline char PointSeparator() {
+    return '.';
+}
+inline char CommaSeparator() {
+    return ',';
+}
 
 // A 24-bit picture whose every pixel is colour(x, y).
 inline QImage GeneratedPicture(int width, int height,
@@ -78,7 +82,7 @@ struct PlotWindow {
     void loadBoth() {
         load(0, GradientPicture());
         load(1, GradientPicture());
-        calibrate(0, {"400.0", "700.0", 5, 5, 45, 35}); // 50 pixels: 51 points
+        calibrate(0, {"400.0", "700.0", 5, 5, 45, 35});  // 50 pixels: 51 points
         calibrate(1, {"420.0", "720.0", 10, 2, 10, 32}); // 30 pixels: 31 points
         setWidth(3);
     }
@@ -89,8 +93,12 @@ struct PlotWindow {
     }
 
     // Presses Make Plot as the user does: through the window's guard.
-    void makePlot() { form->Guarded([&] { form->Button1Click(); }); }
-    void exportData() { form->Guarded([&] { form->Button2Click(); }); }
+    void makePlot() {
+        form->Guarded([&] { form->Button1Click(); });
+    }
+    void exportData() {
+        form->Guarded([&] { form->Button2Click(); });
+    }
 
     TiXYPlot& plot() { return *form->iXYPlot1; }
 };

@@ -22,9 +22,8 @@ const QString kClassicClosing = "Output data reflect most recent plot.";
 // and no reference: the plot and the file stay small enough to spell out.
 void PlotThreePoints(PlotWindow& w) {
     const QRgb band[3] = {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(1, 2, 3)};
-    w.load(0, GeneratedPicture(4, 4, [&](int x, int y) {
-               return x == 1 && y < 3 ? band[y] : qRgb(0, 0, 0);
-           }));
+    w.load(0, GeneratedPicture(
+                  4, 4, [&](int x, int y) { return x == 1 && y < 3 ? band[y] : qRgb(0, 0, 0); }));
     w.calibrate(0, {"400.0", "701.5", 1, 0, 1, 2});
     w.select(0, 1);
     w.makePlot();
@@ -50,10 +49,15 @@ QByteArray CurrentFile() {
     return "pixel number\twavelength\tIsample(red)\tIsample(green)\tIsample(blue)\t"
            "Isample(total)\tpixel number\twavelength\tIref(red)\tIref(green)\tIref(blue)\t"
            "Iref(total)\twavelength\tTransmittance\tAbsorbance\r\n"
-           "0\t400\t10\t20\t30\t60\t " + emptySpectrum + emptyRatio + "\r\n"
-           "1\t500,5\t40\t50\t60\t150\t " + emptySpectrum + emptyRatio + "\r\n"
-           "2\t601\t1\t2\t3\t6\t " + emptySpectrum + emptyRatio + "\r\n" +
-           emptySpectrum + emptySpectrum + emptyRatio + "\r\n";
+           "0\t400\t10\t20\t30\t60\t " +
+           emptySpectrum + emptyRatio +
+           "\r\n"
+           "1\t500,5\t40\t50\t60\t150\t " +
+           emptySpectrum + emptyRatio +
+           "\r\n"
+           "2\t601\t1\t2\t3\t6\t " +
+           emptySpectrum + emptyRatio + "\r\n" + emptySpectrum + emptySpectrum + emptyRatio +
+           "\r\n";
 }
 
 QByteArray ClassicFile() {
@@ -63,10 +67,15 @@ QByteArray ClassicFile() {
     return "pixel number, wavelength, Isample(red), Isample(green), Isample(blue), "
            "Isample(total), pixel number, wavelength, Iref(red), Iref(green), Iref(blue), "
            "Iref(total), wavelength, Transmittance, Absorbance\r\n"
-           "0,400,10,20,30,60," + emptySpectrum + emptyRatio + "\r\n"
-           "1,500.5,40,50,60,150," + emptySpectrum + emptyRatio + "\r\n"
-           "2,601,1,2,3,6," + emptySpectrum + emptyRatio + "\r\n" +
-           emptySpectrum + emptySpectrum + emptyRatio + "\r\n";
+           "0,400,10,20,30,60," +
+           emptySpectrum + emptyRatio +
+           "\r\n"
+           "1,500.5,40,50,60,150," +
+           emptySpectrum + emptyRatio +
+           "\r\n"
+           "2,601,1,2,3,6," +
+           emptySpectrum + emptyRatio + "\r\n" + emptySpectrum + emptySpectrum + emptyRatio +
+           "\r\n";
 }
 
 } // namespace
@@ -91,10 +100,10 @@ void ExportButtonTest::exportAfterAPlot_data() {
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("closing");
-    QTest::newRow("current") << false << "TXT" << "TabDelimitedLUMData.txt" << CurrentFile()
-                             << kCurrentClosing;
-    QTest::newRow("classic") << true << "CSV" << "LumetraData.CSV" << ClassicFile()
-                             << kClassicClosing;
+    QTest::newRow("current") << false << "TXT"
+                             << "TabDelimitedLUMData.txt" << CurrentFile() << kCurrentClosing;
+    QTest::newRow("classic") << true << "CSV"
+                             << "LumetraData.CSV" << ClassicFile() << kClassicClosing;
 }
 
 void ExportButtonTest::exportAfterAPlot() {
@@ -187,7 +196,7 @@ void ExportButtonTest::failureNamesTheFileAndTheReason() {
     w.form->Button2->click();
     QCOMPARE(w.dialogs.errors(),
              QStringList("Could not write \"" + missing + "\": No such file or directory."));
-    QVERIFY(w.dialogs.messages().isEmpty()); // no closing message after a failure
+    QVERIFY(w.dialogs.messages().isEmpty());   // no closing message after a failure
     QCOMPARE(w.form->ExportFileName, missing); // kept for the next try
 
     w.dialogs.clear();

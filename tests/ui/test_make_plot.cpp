@@ -76,9 +76,8 @@ QList<double> Indexes(int count) {
 // One black picture with a single lit pixel on a one-pixel band: the largest total is that
 // pixel's sum.
 QImage OnePixelBand(QRgb lit) {
-    return GeneratedPicture(12, 12, [lit](int x, int y) {
-        return x == 5 && y == 4 ? lit : qRgb(0, 0, 0);
-    });
+    return GeneratedPicture(12, 12,
+                            [lit](int x, int y) { return x == 5 && y == 4 ? lit : qRgb(0, 0, 0); });
 }
 
 } // namespace
@@ -129,8 +128,7 @@ void MakePlotTest::failureLeavesThePlotAsItWas_data() {
         << 2 << 1 << false << -1 << "400.0" << kWavelengthMessage << "Wavelength (nm)" << true
         << 0.0 << 50.0 << 10.0;
     QTest::newRow("selection uses a side not loaded (pixel)")
-        << 1 << 0 << false << -1 << "700.0" << QString() << "Pixel" << true << 0.0 << 50.0
-        << 10.0;
+        << 1 << 0 << false << -1 << "700.0" << QString() << "Pixel" << true << 0.0 << 50.0 << 10.0;
     QTest::newRow("selection uses a side not loaded (wavelength)")
         << 3 << 1 << false << -1 << "700.0" << QString() << "Wavelength (nm)" << true << 400.0
         << 320.0 << 64.0;
@@ -262,8 +260,8 @@ void MakePlotTest::channelRoles_data() {
     QTest::addColumn<bool>("legend");
     QTest::addColumn<QString>("yTitle");
 
-    const QStringList initial = {"Sample",        "Reference",     "Channel 3",
-                                 "Channel 4",     "Red Reference", "Green Reference",
+    const QStringList initial = {"Sample",         "Reference",        "Channel 3",
+                                 "Channel 4",      "Red Reference",    "Green Reference",
                                  "Blue Reference", "Reference I Total"};
     QStringList sample = initial;
     sample[0] = "Sample Red I", sample[1] = "Sample Green I", sample[2] = "Sample Blue I";
@@ -271,20 +269,19 @@ void MakePlotTest::channelRoles_data() {
     QStringList reference = initial;
     reference[4] = "Reference Red I", reference[5] = "Reference Green I";
     reference[6] = "Reference Blue I", reference[7] = "Reference Intensity";
-    const QStringList both = {"Sample Red I",       "Sample Green I",
-                              "Sample Blue i",      "Sample Total Intensity",
-                              "Reference Red I",    "Reference Green I",
-                              "Reference Blue i",   "Reference Total Intensity"};
+    const QStringList both = {
+        "Sample Red I",    "Sample Green I",    "Sample Blue i",    "Sample Total Intensity",
+        "Reference Red I", "Reference Green I", "Reference Blue i", "Reference Total Intensity"};
 
-    QTest::newRow("Intensity (Sample)") << 0 << false << sample << "SSSSHHHH" << true
-                                        << "Intensity";
-    QTest::newRow("Intensity (Reference)") << 1 << false << reference << "HHHHSSSS" << true
-                                           << "Intensity";
+    QTest::newRow("Intensity (Sample)")
+        << 0 << false << sample << "SSSSHHHH" << true << "Intensity";
+    QTest::newRow("Intensity (Reference)")
+        << 1 << false << reference << "HHHHSSSS" << true << "Intensity";
     QTest::newRow("Intensity (Both)") << 2 << false << both << "SSSSSSSS" << true << "Intensity";
-    QTest::newRow("Transmittance, first plot") << 3 << false << initial << "DHHHHHHH" << false
-                                               << "Transmittance";
-    QTest::newRow("Absorbance after Both") << 4 << true << both << "DHHHHHHH" << false
-                                           << "Absorbance";
+    QTest::newRow("Transmittance, first plot")
+        << 3 << false << initial << "DHHHHHHH" << false << "Transmittance";
+    QTest::newRow("Absorbance after Both")
+        << 4 << true << both << "DHHHHHHH" << false << "Absorbance";
     QTest::newRow("Intensity (Sample) after Both")
         << 0 << true << QStringList(sample.mid(0, 4) + both.mid(4)) << "SSSSHHHH" << true
         << "Intensity";
@@ -356,8 +353,7 @@ void MakePlotTest::dataFedForEachSelection() {
                     QCOMPARE(channel.count(), 0);
                 continue;
             }
-            QCOMPARE(Xs(channel),
-                     abscissa == 0 ? Indexes(s.Count) : First(s.Wavelength, s.Count));
+            QCOMPARE(Xs(channel), abscissa == 0 ? Indexes(s.Count) : First(s.Wavelength, s.Count));
             QCOMPARE(Ys(channel), First(*columns[c], s.Count));
         }
     }
@@ -430,8 +426,8 @@ void MakePlotTest::recordsBelongToThisPlot() {
     QVERIFY(w.dialogs.shown.isEmpty());
     QCOMPARE(w.form->Sample.Count, 51);
     QCOMPARE(w.form->Reference.Count, 0);
-    QVERIFY(std::all_of(w.form->Reference.Wavelength.begin(),
-                        w.form->Reference.Wavelength.end(), [](double v) { return v == 0; }));
+    QVERIFY(std::all_of(w.form->Reference.Wavelength.begin(), w.form->Reference.Wavelength.end(),
+                        [](double v) { return v == 0; }));
     QCOMPARE(w.form->Ratio.RatioCount, 0);
 
     // Both loaded again but without a 2 nm overlap: no ratio of an earlier plot survives.

@@ -309,8 +309,8 @@ void PlotToolBarTest::printsOnTheProgramsPrinter() {
     for (QChar c : QString("Lumetra Spectrum"))
         title += char(c.unicode() >> 8), title += char(c.unicode() & 0xff);
     QVERIFY(pdf.contains(title));
-    const QRegularExpressionMatch box =
-        QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").match(QString::fromLatin1(pdf));
+    const QRegularExpressionMatch box = QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])")
+                                            .match(QString::fromLatin1(pdf));
     QVERIFY(box.hasMatch());
     QVERIFY(box.captured(1).toDouble() > box.captured(2).toDouble()); // landscape
     // The program's printer keeps its own settings for other jobs.

@@ -53,10 +53,10 @@ void PlotViewTest::startsAsDesigned() {
     TiXYPlot plot;
     const char* names[] = {"Channel 1", "Channel 2", "Channel 3", "Channel 4",
                            "Channel 5", "Channel 6", "Channel 7", "Channel 8"};
-    const char* titles[] = {"Sample",        "Reference",       "Channel 3",
-                            "Channel 4",     "Red Reference",   "Green Reference",
+    const char* titles[] = {"Sample",         "Reference",        "Channel 3",
+                            "Channel 4",      "Red Reference",    "Green Reference",
                             "Blue Reference", "Reference I Total"};
-    const QColor colours[] = {QColor(255, 0, 0),     QColor(0, 255, 0),   QColor(0, 128, 255),
+    const QColor colours[] = {QColor(255, 0, 0),     QColor(0, 255, 0),     QColor(0, 128, 255),
                               QColor(255, 255, 255), QColor(255, 128, 128), QColor(0, 128, 0),
                               QColor(0, 0, 255),     QColor(255, 255, 0)};
     QCOMPARE(plot.ChannelCount(), 8);
