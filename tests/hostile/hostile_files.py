@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Broken and unusual files through prismara-cli: each gives its defined outcome, and no run
+takes more memory than the bound, measured by the system's own accounting (the peak resident
+set of the finished child, from wait4's rusage).
+
+Usage: hostile_files.py PRISMARA_CLI [JPEG_FIXTURES_FOLDER]
+The files are made here, in a temporary folder, from the committed decoder fixtures and a few
+lines of Python; nothing is downloaded.
+"""
+import os
+import random
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+
+PEAK_MEMORY_BOUND_MB = 1024  # any single run, photographs up to the 64-megapixel bound included
+
+
+def make_files(folder, fixtures):
+    colour = open(os.path.join(fixtures, "colour_420.jpg"), "rb").read()
+    files = {}
+
+    def put(name, data):
+        path = os.path.join(folder, name)
+        with open(path, "wb") as out:
+            out.write(data)
+        files[name] = path
+
+    put("zero-bytes.jpg", b"")
+    put("random-bytes.jpg", random.Random(5).randbytes(4096))
+    start_of_scan = colour.index(b"\xff\xda")
+    put("truncated-in-header.jpg", colour[:20])
+    put("truncated-before-scan.jpg", colour[:start_of_scan])
+    put("truncated-in-scan.jpg", colour[:start_of_scan + 60])
+    put("truncated-near-end.jpg", colour[:-10])
+    for name in ("claims_65535x65535.jpg", "claims_8192x8192.jpg", "claims_8193x8192.jpg",
+                 "progressive.jpg", "cmyk_adobe.jpg", "one_pixel.jpg", "exif_rotated.jpg",
+                 "grey.jpg"):
+        shutil.copy(os.path.join(fixtures, name), os.path.join(folder, name))
+        files[name] = os.path.join(folder, name)
+    arithmetic = os.path.join(folder, "arithmetic.jpg")
+    ppm = subprocess.run(["djpeg", "-ppm", files["progressive.jpg"]], capture_output=True,
+                         check=True).stdout
+    with open(arithmetic, "wb") as out:
+        subprocess.run(["cjpeg", "-arithmetic"], input=ppm, stdout=out, check=True)
+    files["arithmetic.jpg"] = arithmetic
+    put("png-named.jpg", b"\x89PNG\r\n\x1a\n" + b"\0" * 64)
+    put("bmp-named.jpg", b"BM" + b"\0" * 64)
+    os.mkdir(os.path.join(folder, "folder.jpg"))
+    files["folder.jpg"] = os.path.join(folder, "folder.jpg")
+    unreadable = os.path.join(folder, "unreadable.jpg")
+    shutil.copy(files["one_pixel.jpg"], unreadable)
+    os.chmod(unreadable, 0)
+    files["unreadable.jpg"] = unreadable
+    return files
+
+
+# name: (exit status, a piece of standard error, or None)
+EXPECTED = {
+    "zero-bytes.jpg": (1, "zero-bytes.jpg"),
+    "random-bytes.jpg": (1, "When is a JPG not a JPG?"),
+    "truncated-in-header.jpg": (1, "JPEG datastream contains no image"),
+    "truncated-before-scan.jpg": (1, "truncated-before-scan.jpg"),
+    "truncated-in-scan.jpg": (0, None),  # the rows after the cut come back grey
+    "truncated-near-end.jpg": (0, None),
+    "claims_65535x65535.jpg": (1, "65535"),
+    "claims_8193x8192.jpg": (1, "8193"),
+    "claims_8192x8192.jpg": (0, None),  # at the bound: decodes, the missing data grey
+    "progressive.jpg": (0, None),
+    "arithmetic.jpg": (0, None),
+    "cmyk_adobe.jpg": (0, None),
+    "one_pixel.jpg": (0, None),
+    "exif_rotated.jpg": (0, None),
+    "grey.jpg": (0, "JPG pixel format not 15, 16, 24, or 32 bit."),
+    "png-named.jpg": (1, "When is a JPG not a JPG?"),
+    "bmp-named.jpg": (1, "When is a JPG not a JPG?"),
+    "folder.jpg": (1, "folder.jpg"),
+}
+
+
+def run(cli, path):
+    """Runs the tool on one file; returns (status, stderr, peak resident MB of that run)."""
+    pid = os.fork()
+    if pid == 0:
+        err = os.open(os.path.join(os.path.dirname(path), "stderr.txt"),
+                      os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, 1)
+        os.dup2(err, 2)
+        os.execv(cli, [cli, "--sample", path, "--sample-blue", "0,0", "--sample-red", "1,1"])
+    _, status, usage = os.wait4(pid, 0)
+    with open(os.path.join(os.path.dirname(path), "stderr.txt")) as err:
+        text = err.read()
+    return os.waitstatus_to_exitcode(status), text, usage.ru_maxrss / 1024.0
+
+
+def main():
+    cli = sys.argv[1]
+    fixtures = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "data", "jpeg")
+    failures = 0
+    with tempfile.TemporaryDirectory() as folder:
+        files = make_files(folder, fixtures)
+        expected = dict(EXPECTED)
+        # Permissions do not bind root; then the unreadable file simply loads.
+        expected["unreadable.jpg"] = (0, None) if os.geteuid() == 0 else (1, "unreadable.jpg")
+        for name, path in sorted(files.items()):
+            status, err, peak = run(cli, path)
+            want_status, want_text = expected[name]
+            ok = status == want_status and (want_text is None or want_text in err)
+            ok = ok and peak <= PEAK_MEMORY_BOUND_MB
+            print(f"{'ok ' if ok else 'BAD'} {name:28} exit {status}  peak {peak:7.1f} MB"
+                  f"  {err.strip().splitlines()[0] if err.strip() else ''}")
+            failures += not ok
+    print(f"{len(files) - failures} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
