@@ -1,28 +1,201 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_browser.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace prismara::ui {
 
-DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
-    addItem(QDir::rootPath());
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kLevelRole = Qt::UserRole + 1;
+constexpr int kIndentPerLevel = 8;
+
+// Draws each folder indented by its depth, so the path reads as a tree.
+class IndentingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(option.rect.left() +
+                              kIndentPerLevel * index.data(kLevelRole).toInt());
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += kIndentPerLevel * index.data(kLevelRole).toInt();
+        return size;
+    }
+};
+
+QString CleanAbsolute(const QString& path) {
+    return QDir::cleanPath(QDir(path.isEmpty() ? QStringLiteral(".") : path).absolutePath());
 }
 
-void DriveComboBox::setDirList(DirectoryListBox* list) { dirList_ = list; }
+bool Contains(const QString& root, const QString& folder) {
+    if (root == QDir::rootPath())
+        return true;
+    return folder == root || folder.startsWith(root + QLatin1Char('/'));
+}
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {}
+} // namespace
 
-void DirectoryListBox::setFileList(FileListBox* list) { fileList_ = list; }
+void SortNamesIgnoringCase(QStringList& names) {
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = QString::compare(a, b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+}
+
+// --- drives ---
+
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+    refreshDrives();
+    connect(this, &QComboBox::activated, this, [this](int index) { setDrive(itemText(index)); });
+}
+
+void DriveComboBox::setDirList(DirectoryListBox* list) {
+    if (dirList_)
+        disconnect(dirList_, nullptr, this, nullptr);
+    dirList_ = list;
+    if (dirList_) {
+        connect(dirList_, &DirectoryListBox::directoryChanged, this,
+                [this](const QString& folder) { followFolder(folder); });
+        if (!dirList_->directory().isEmpty())
+            followFolder(dirList_->directory());
+    }
+}
+
+void DriveComboBox::refreshDrives() {
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        // Bind-mounted single files (common in containers) are no places to browse.
+        if (volume.isValid() && volume.isReady() && root != QDir::rootPath() &&
+            QFileInfo(root).isDir() && !roots.contains(root))
+            roots << root;
+    }
+    roots.sort();
+    roots.prepend(QDir::rootPath());
+    const QString chosen = currentText();
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(roots);
+    setCurrentIndex(std::max(0, findText(chosen.isEmpty() ? QDir::rootPath() : chosen)));
+}
+
+QStringList DriveComboBox::drives() const {
+    QStringList list;
+    for (int i = 0; i < count(); ++i)
+        list << itemText(i);
+    return list;
+}
+
+QString DriveComboBox::driveOf(const QString& folder) const {
+    QString best = QDir::rootPath();
+    for (int i = 0; i < count(); ++i) {
+        const QString root = itemText(i);
+        if (root.size() > best.size() && Contains(root, folder))
+            best = root;
+    }
+    return best;
+}
+
+void DriveComboBox::setDrive(const QString& root) {
+    QString folder = currentFolders_.value(root, root);
+    if (!QFileInfo(folder).isDir())
+        folder = root;
+    if (dirList_)
+        dirList_->setDirectory(folder); // comes back through followFolder
+    else
+        followFolder(folder);
+}
+
+void DriveComboBox::followFolder(const QString& folder) {
+    const QString root = driveOf(folder);
+    currentFolders_.insert(root, folder);
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(std::max(0, findText(root)));
+}
+
+void DriveComboBox::showPopup() {
+    refreshDrives();
+    if (dirList_ && !dirList_->directory().isEmpty())
+        followFolder(dirList_->directory());
+    QComboBox::showPopup();
+}
+
+// --- folders ---
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new IndentingDelegate(this));
+    // A double click (or Enter) opens a folder.
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (item)
+            setDirectory(pathOf(item));
+    });
+}
+
+void DirectoryListBox::setFileList(FileListBox* list) {
+    fileList_ = list;
+    if (fileList_ && !directory_.isEmpty())
+        fileList_->setDirectory(directory_);
+}
+
+QString DirectoryListBox::pathOf(const QListWidgetItem* item) {
+    return item ? item->data(kPathRole).toString() : QString();
+}
 
 void DirectoryListBox::setDirectory(const QString& path) {
-    directory_ = QDir(path).absolutePath();
+    QString folder = CleanAbsolute(path);
+    // A folder removed or renamed meanwhile: show the nearest one that is still there.
+    while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
+        folder = CleanAbsolute(folder + QStringLiteral("/.."));
+    directory_ = folder;
+
     clear();
-    addItem(directory_);
+    QStyle* style = this->style() ? this->style() : QApplication::style();
+    const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
+    auto add = [this](const QString& text, const QString& full, int level, const QIcon& icon) {
+        auto* item = new QListWidgetItem(icon, text, this);
+        item->setData(kPathRole, full);
+        item->setData(kLevelRole, level);
+        item->setToolTip(full);
+        return item;
+    };
+
+    QListWidgetItem* current = add(QDir::rootPath(), QDir::rootPath(), 0, open);
+    QString walked;
+    int level = 0;
+    for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        walked += QLatin1Char('/') + part;
+        current = add(part, walked, ++level, open);
+    }
+    QStringList subfolders =
+        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    SortNamesIgnoringCase(subfolders);
+    const QDir base(folder);
+    for (const QString& name : subfolders)
+        add(name, base.filePath(name), level + 1, closed);
+    setCurrentItem(current);
+    scrollToItem(current);
+
     if (fileList_)
-        fileList_->setDirectory(directory_);
-    emit directoryChanged(directory_);
+        fileList_->setDirectory(folder);
+    emit directoryChanged(folder);
 }
+
+// --- files ---
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}
 
@@ -32,14 +205,20 @@ void FileListBox::setMask(const QStringList& patterns) {
         setDirectory(directory_);
 }
 
+QStringList FileListBox::MatchingFiles(const QString& folder, const QStringList& mask) {
+    // Without QDir::CaseSensitive the patterns match in any letter case; without Hidden and
+    // System, dot files, devices, pipes, sockets and dangling links stay out.
+    QStringList names = QDir(folder).entryList(mask, QDir::Files, QDir::Unsorted);
+    SortNamesIgnoringCase(names);
+    return names;
+}
+
 void FileListBox::setDirectory(const QString& path) {
-    directory_ = QDir(path).absolutePath();
+    directory_ = CleanAbsolute(path);
+    // The folder being read becomes the process's current folder, where the open dialog starts.
+    QDir::setCurrent(directory_);
     clear();
-    QDir dir(directory_);
-    dir.setNameFilters(mask_);
-    dir.setFilter(QDir::Files);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    addItems(dir.entryList());
+    addItems(MatchingFiles(directory_, mask_));
 }
 
 QString FileListBox::selectedPath() const {
@@ -47,6 +226,12 @@ QString FileListBox::selectedPath() const {
     if (!item || !item->isSelected())
         return QString();
     return QDir(directory_).filePath(item->text());
+}
+
+void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
 }
 
 } // namespace prismara::ui

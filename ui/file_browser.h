@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QHash>
 #include <QListWidget>
 #include <QStringList>
 
@@ -10,26 +11,49 @@ namespace prismara::ui {
 class DirectoryListBox;
 class FileListBox;
 
-// The file-system roots and mounted volumes; choosing one shows it in the folder list.
+// Names in the order the lists show them: letter case ignored, ties broken by the exact text
+// so the order never depends on the file system's.
+void SortNamesIgnoringCase(QStringList& names);
+
+// The "drives": the file-system root and the mounted volumes. Choosing one shows that volume's
+// current folder (the one last shown on it, else its root) in the folder list.
 class DriveComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit DriveComboBox(QWidget* parent = nullptr);
     void setDirList(DirectoryListBox* list);
+    // Reads the mounted volumes again; the root comes first, the rest sorted by path.
+    void refreshDrives();
+    QStringList drives() const;
+    QString drive() const { return currentText(); }
+    // Chooses a drive and shows its current folder in the folder list.
+    void setDrive(const QString& root);
+    // The volume holding a folder: the longest mount path that contains it.
+    QString driveOf(const QString& folder) const;
+
+    void showPopup() override; // volumes come and go: list them afresh each time
 
 private:
+    void followFolder(const QString& folder);
+
     DirectoryListBox* dirList_ = nullptr;
+    QHash<QString, QString> currentFolders_; // drive -> the folder last shown on it
 };
 
-// The path from the root down to the current folder, then its subfolders; a double click
-// opens a folder and refreshes the file list.
+// The path from the root down to the current folder (open folders), then the current folder's
+// subfolders; double-clicking one opens it and refreshes the file list. Hidden (dot) folders
+// are not shown.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit DirectoryListBox(QWidget* parent = nullptr);
     void setFileList(FileListBox* list);
     QString directory() const { return directory_; }
+    // Shows `path`, or its nearest existing ancestor when it is gone, and reads it into the
+    // file list.
     void setDirectory(const QString& path);
+    // The folder an item stands for.
+    static QString pathOf(const QListWidgetItem* item);
 
 signals:
     void directoryChanged(const QString& path);
@@ -39,7 +63,9 @@ private:
     FileListBox* fileList_ = nullptr;
 };
 
-// The picture files of one folder that match the mask, sorted by name.
+// The files of one folder whose names match the mask in any letter case, sorted by name the
+// same way, names only: no folders, no hidden (dot) files, no devices, pipes or sockets.
+// Reading a folder also makes it the process's current folder.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -48,8 +74,18 @@ public:
     QStringList mask() const { return mask_; }
     QString directory() const { return directory_; }
     void setDirectory(const QString& path);
+    void refresh() { setDirectory(directory_); }
+    // The names a folder's list holds, in order.
+    static QStringList MatchingFiles(const QString& folder, const QStringList& mask);
     // The folder joined with the selected name, or empty when nothing is selected.
     QString selectedPath() const;
+
+signals:
+    // Any double click with the left button, on a name or not.
+    void DblClick();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QStringList mask_;

@@ -246,8 +246,10 @@ void TForm1::ConnectHandlers() {
     connect(Exit1, &QAction::triggered, this, guarded([this] { Exit1Click(); }));
     connect(About1, &QAction::triggered, this, guarded([this] { About1Click(); }));
     // Any double click, also one with no file selected (an empty name then goes through).
-    connect(FileListBox1, &FileListBox::DblClick, this, guarded([this] { FileListBox1DblClick(); }));
-    connect(FileListBox2, &FileListBox::DblClick, this, guarded([this] { FileListBox2DblClick(); }));
+    connect(FileListBox1, &FileListBox::DblClick, this,
+            guarded([this] { FileListBox1DblClick(); }));
+    connect(FileListBox2, &FileListBox::DblClick, this,
+            guarded([this] { FileListBox2DblClick(); }));
     connect(Image1, &PictureControl::clicked, this,
             [this](QPoint pixel) { Guarded([&] { Image1Click(pixel); }); });
     connect(Image2, &PictureControl::clicked, this,

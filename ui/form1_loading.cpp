@@ -2,12 +2,192 @@
 // Loading photographs into a side.
 #include "form1.h"
 
+#include "jpeg_decoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace prismara::ui {
 
-void TForm1::LoadSpectrumImage(const QString&, int) {}
-void TForm1::FileListBox1DblClick() { LoadSpectrumImage(FileListBox1->selectedPath(), 0); }
-void TForm1::FileListBox2DblClick() { LoadSpectrumImage(FileListBox2->selectedPath(), 1); }
-void TForm1::LoadSampleLeft1Click() {}
-void TForm1::LoadReferenceRight1Click() {}
+namespace {
+
+const QString kNotAJpeg = QStringLiteral("When is a JPG not a JPG?");
+
+// The reader a file gets, by its name's extension in any letter case.
+enum class PictureKind { Jpeg, Png, Bmp, Icon, Metafile, Unknown };
+
+PictureKind KindOf(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return PictureKind::Jpeg;
+    if (suffix == QLatin1String("png"))
+        return PictureKind::Png;
+    if (suffix == QLatin1String("bmp"))
+        return PictureKind::Bmp;
+    if (suffix == QLatin1String("ico"))
+        return PictureKind::Icon;
+    if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
+        return PictureKind::Metafile;
+    return PictureKind::Unknown;
+}
+
+// Lets the decoder write its rows straight into a QImage, keeping the image's memory when the
+// size and format already fit. Qt pads rows to 4 bytes, so its own row length is the stride.
+class ImageDestination : public PixelDestination {
+public:
+    explicit ImageDestination(QImage& image) : image_(image) {}
+
+    std::uint8_t* prepare(int width, int height, int bitsPerPixel,
+                          std::ptrdiff_t& stride) override {
+        if (bitsPerPixel != 8 && bitsPerPixel != 24)
+            return nullptr;
+        const QImage::Format format =
+            bitsPerPixel == 8 ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
+        if (image_.width() != width || image_.height() != height || image_.format() != format) {
+            image_ = QImage(); // give the old block back before asking for the new one
+            image_ = QImage(width, height, format);
+            if (image_.isNull())
+                throw std::bad_alloc();
+        }
+        stride = image_.bytesPerLine();
+        return image_.bits(); // not shared with anyone: the spare is ours alone
+    }
+
+private:
+    QImage& image_;
+};
+
+std::string NativePath(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
+
+// Refuses, with the system's reason, a file that cannot be opened for reading or is a folder.
+void CheckReadable(const QString& fileName) {
+    const std::string path = NativePath(fileName);
+    int error = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+            error = EISDIR;
+        ::close(fd);
+    }
+    if (error != 0)
+        throw std::runtime_error("Cannot open file \"" + fileName.toStdString() +
+                                 "\": " + std::strerror(error));
+}
+
+// Reads a picture that is not a JPEG, only to show it before it is refused. A null image means
+// the reader found no valid picture. Throws when the file cannot be read, or the PNG reader
+// fails (as opposed to bitmap or icon data that are simply invalid).
+QImage ReadOtherPicture(const QString& fileName, PictureKind kind) {
+    if (kind == PictureKind::Unknown)
+        return QImage(); // no reader takes this name, the empty one included
+    CheckReadable(fileName);
+    if (kind == PictureKind::Metafile)
+        return QImage(); // Qt has no reader for Windows metafiles
+    const QByteArray format = kind == PictureKind::Png   ? QByteArrayLiteral("png")
+                              : kind == PictureKind::Bmp ? QByteArrayLiteral("bmp")
+                                                         : QByteArrayLiteral("ico");
+    QImageReader reader(fileName, format);
+    reader.setAutoDetectImageFormat(false); // the extension chooses the reader, not the content
+    QImage image;
+    if (reader.read(&image))
+        return image;
+    if (kind == PictureKind::Png)
+        throw std::runtime_error("Cannot read PNG picture \"" + fileName.toStdString() +
+                                 "\": " + reader.errorString().toStdString());
+    return QImage();
+}
+
+void LoadThroughOpenDialog(TForm1& form, int side) {
+    OpenFileRequest request;
+    request.filter = QStringLiteral("JPeg Files (*.JPG) | *.JPG");
+    // Our file systems tell letter cases apart: a photo.jpg or a .jpeg must show too.
+    request.patterns = QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")};
+    request.folder = QStringLiteral(".");
+    request.selectedFile = form.LastOpenedFile;
+    const std::optional<QString> chosen = form.Dialogs.getOpenFileName(&form, request);
+    if (!chosen)
+        return;
+    form.LastOpenedFile = *chosen;
+    form.LoadSpectrumImage(*chosen, side);
+}
+
+} // namespace
+
+void TForm1::LoadSpectrumImage(const QString& FileName, int Side) {
+    if (Side != 0 && Side != 1)
+        return;
+    PictureControl* pane = PictureOf(Side);
+
+    const PictureKind kind = KindOf(FileName);
+    if (kind != PictureKind::Jpeg) {
+        // Shown, then refused; the working bitmap, markers and buttons stay as they are.
+        QImage other = ReadOtherPicture(FileName, kind);
+        if (other.isNull())
+            pane->clearPicture();
+        else
+            pane->setPicture(std::move(other));
+        ShowMessage(kNotAJpeg);
+        LoadedOf(Side) = false;
+        return;
+    }
+
+    // Decode into the side's spare memory: a failure halfway leaves the working bitmap, the
+    // pane and the loaded flag exactly as they were.
+    QImage& spare = SpareBitmaps[Side];
+    ImageDestination destination(spare);
+    const DecodeResult result = DecodeJpegFile(NativePath(FileName), destination);
+    switch (result.status) {
+    case DecodeStatus::Ok:
+        break; // a truncated file shows what it holds, the rest filled in grey
+    case DecodeStatus::NotJpeg:
+        pane->clearPicture();
+        ShowMessage(kNotAJpeg);
+        LoadedOf(Side) = false;
+        return;
+    case DecodeStatus::Failed:
+    case DecodeStatus::TooLarge:
+        throw std::runtime_error(result.message);
+    }
+
+    QImage& working = BitmapOf(Side);
+    working.swap(spare); // the previous picture's memory serves the next decode
+    LoadedOf(Side) = true;
+    try {
+        UpdateSpectrumView(Side); // fields into the record, the markers over the new picture
+    } catch (...) {
+        // A field that does not hold a number ends the load here; still show the new picture.
+        pane->setPicture(working.convertToFormat(QImage::Format_RGB32));
+        throw;
+    }
+    Button1->setEnabled(true);
+    Button2->setEnabled(true);
+}
+
+void TForm1::FileListBox1DblClick() {
+    LoadSpectrumImage(FileListBox1->selectedPath(), 0);
+}
+void TForm1::FileListBox2DblClick() {
+    LoadSpectrumImage(FileListBox2->selectedPath(), 1);
+}
+void TForm1::LoadSampleLeft1Click() {
+    LoadThroughOpenDialog(*this, 0);
+}
+void TForm1::LoadReferenceRight1Click() {
+    LoadThroughOpenDialog(*this, 1);
+}
 
 } // namespace prismara::ui

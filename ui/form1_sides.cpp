@@ -29,6 +29,35 @@ void DrawLine(QPainter& painter, const MarkerLine& l) {
     painter.drawLine(l.x1, l.y1, l.x2, l.y2);
 }
 
+// Copies the clean picture into the displayed one (same size, 32-bit). The two decoded
+// formats are converted row by row here: much faster than a painter, which converts the whole
+// picture into a temporary first.
+void CopyToDisplayed(const QImage& clean, QImage& shown) {
+    const int width = clean.width();
+    const int height = clean.height();
+    const qsizetype outStride = shown.bytesPerLine();
+    uchar* const outTop = shown.bits();
+    if (clean.format() == QImage::Format_BGR888) {
+        for (int y = 0; y < height; ++y) {
+            const uchar* in = clean.constScanLine(y); // blue, green, red
+            auto* out = reinterpret_cast<quint32*>(outTop + y * outStride);
+            for (int x = 0; x < width; ++x, in += 3)
+                out[x] = 0xFF000000u | quint32(in[2]) << 16 | quint32(in[1]) << 8 | in[0];
+        }
+    } else if (clean.format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < height; ++y) {
+            const uchar* in = clean.constScanLine(y);
+            auto* out = reinterpret_cast<quint32*>(outTop + y * outStride);
+            for (int x = 0; x < width; ++x)
+                out[x] = 0xFF000000u | quint32(in[x]) * 0x010101u;
+        }
+    } else {
+        QPainter copier(&shown);
+        copier.setCompositionMode(QPainter::CompositionMode_Source);
+        copier.drawImage(0, 0, clean);
+    }
+}
+
 } // namespace
 
 void TForm1::ReadSpectrumParameters(int side) {
@@ -51,12 +80,14 @@ void TForm1::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* pi
     // Markers go on the displayed copy only; the working bitmap stays clean.
     QImage& shown = picture->picture();
     const QImage::Format format = QImage::Format_RGB32;
-    if (shown.size() != workingBitmap.size() || shown.format() != format)
+    // The same memory is drawn over again when it fits and nobody else holds it; otherwise the
+    // old copy goes before the new one is taken.
+    if (shown.size() != workingBitmap.size() || shown.format() != format || !shown.isDetached()) {
+        shown = QImage();
         shown = QImage(workingBitmap.size(), format);
-    if (!workingBitmap.isNull()) {
-        QPainter copier(&shown);
-        copier.drawImage(0, 0, workingBitmap);
     }
+    if (!workingBitmap.isNull())
+        CopyToDisplayed(workingBitmap, shown);
     const MarkerGeometry g =
         ComputeMarkerGeometry(spectrum.BlueX, spectrum.BlueY, spectrum.RedX, spectrum.RedY,
                               spectrum.SpectrumWidth, workingBitmap.width(), workingBitmap.height());
