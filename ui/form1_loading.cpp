@@ -164,7 +164,9 @@ void TForm1::LoadSpectrumImage(const QString& FileName, int Side) {
     }
 
     QImage& working = BitmapOf(Side);
-    working.swap(spare); // the previous picture's memory serves the next decode
+    working.swap(spare); // the previous picture's memory serves the next decode...
+    if (spare.size() != working.size() || spare.format() != working.format())
+        spare = QImage(); // ...when it has the same size; otherwise it only holds memory
     LoadedOf(Side) = true;
     try {
         UpdateSpectrumView(Side); // fields into the record, the markers over the new picture

@@ -276,6 +276,9 @@ void LoadingTest::reloadingTheSameSizeReusesTheSidesMemory() {
     QCOMPARE(shown[3], shown[0]);
     QCOMPARE(form.SpareBitmaps[0].constBits(), working[2]);
     QVERIFY(form.SpareBitmaps[1].isNull());
+    // A picture of another size: the old memory could not serve it again, so it goes.
+    Load(form, Fixture("CAPS.JPEG"), 0);
+    QVERIFY(form.SpareBitmaps[0].isNull());
 }
 
 void LoadingTest::openDialogLoadsTheConfirmedFile() {
