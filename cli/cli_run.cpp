@@ -88,23 +88,27 @@ int Run(const Options& options, std::ostream& out, std::ostream& err,
     // As after a fresh start: a side without a photograph has no spectrum.
     TSpectrum Sample(edition.maxSpectrumPoints), Reference(edition.maxSpectrumPoints);
     RatioResults ratio(edition.maxSpectrumPoints);
-    Sample.SpectrumWidth = Reference.SpectrumWidth = options.width;
     StreamSink messages(err);
-    if (options.sample.given) {
-        Calibrate(Sample, options.sample, options.width);
-        ExtractSpectrum(samplePicture.view(), Sample, messages);
+    if (options.plotFile) {
+        // The window's own Make Plot computes the numbers, so the plot and the export agree
+        // and its messages appear once, in its order.
+        if (!renderPlot(options, edition, options.sample.given ? &samplePicture : nullptr,
+                        options.reference.given ? &referencePicture : nullptr, Sample,
+                        Reference, ratio, err))
+            return kExitFailure;
+    } else {
+        Sample.SpectrumWidth = Reference.SpectrumWidth = options.width;
+        if (options.sample.given) {
+            Calibrate(Sample, options.sample, options.width);
+            ExtractSpectrum(samplePicture.view(), Sample, messages);
+        }
+        if (options.reference.given) {
+            Calibrate(Reference, options.reference, options.width);
+            ExtractSpectrum(referencePicture.view(), Reference, messages);
+        }
+        if (options.sample.given && options.reference.given)
+            ComputeTransmittanceAbsorbance(Sample, Reference, ratio, messages);
     }
-    if (options.reference.given) {
-        Calibrate(Reference, options.reference, options.width);
-        ExtractSpectrum(referencePicture.view(), Reference, messages);
-    }
-    if (options.sample.given && options.reference.given)
-        ComputeTransmittanceAbsorbance(Sample, Reference, ratio, messages);
-
-    if (options.plotFile &&
-        !renderPlot(options, edition, Sample, Reference, ratio, options.sample.given,
-                    options.reference.given, err))
-        return kExitFailure;
 
     const std::string text =
         ExportText(Sample, Reference, ratio, edition, EnvironmentDecimalSeparator());

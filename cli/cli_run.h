@@ -9,16 +9,21 @@
 namespace prismara {
 struct TSpectrum;
 struct RatioResults;
+class DecodedPicture;
 } // namespace prismara
 
 namespace prismara::cli {
 
 enum ExitStatus { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
-// What a plot renderer gets once the numbers are computed; empty when none is built in.
-using PlotRenderer = std::function<bool(const Options&, const EditionSettings&, const TSpectrum&,
-                                        const TSpectrum&, const RatioResults&, bool sampleLoaded,
-                                        bool referenceLoaded, std::ostream& err)>;
+// Makes the plot as the window does: given the decoded photographs (null for a side not
+// given), it runs Make Plot with the options' selections, shows the window's messages on `err`,
+// saves the plot to options.plotFile and leaves the computed records in the last three
+// arguments. False when the plot could not be saved. Empty when no renderer is built in.
+using PlotRenderer = std::function<bool(
+    const Options&, const EditionSettings&, const DecodedPicture* samplePicture,
+    const DecodedPicture* referencePicture, TSpectrum& Sample, TSpectrum& Reference,
+    RatioResults& ratio, std::ostream& err)>;
 
 // Loads, extracts, computes the ratio and writes the export as the window would.
 int Run(const Options& options, std::ostream& out, std::ostream& err,

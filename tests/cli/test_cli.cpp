@@ -188,4 +188,57 @@ TEST_F(CliTest, HelpExplainsEveryOption) {
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
+#ifdef PRISMARA_CLI_HAS_PLOT
+// --plot renders what the window would show, in the format its extension names.
+class CliPlot : public CliTest,
+                public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(CliPlot, WritesAnImageOfTheRightKindAndSize) {
+    const auto [trace, extension] = GetParam();
+    const fs::path image = dir / (std::string("plot.") + extension);
+    std::vector<std::string> args = Pair();
+    for (const char* a : {"--plot", image.c_str(), "--trace", trace, "--abscissa", "wavelength"})
+        args.push_back(a);
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, ReadFile(kData + "expected/pair.txt")); // the same numbers as without
+    EXPECT_EQ(o.err, "TXT tab-delimited output data reflect most recent plot.\n");
+    const std::string bytes = ReadFile(image);
+    ASSERT_GT(bytes.size(), 1000u);
+    const std::string kind = extension;
+    if (kind == "png") {
+        ASSERT_EQ(bytes.substr(1, 3), "PNG");
+        auto be32 = [&](size_t at) {
+            return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+                   (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+        };
+        EXPECT_EQ(be32(16), 1200u);
+        EXPECT_EQ(be32(20), 700u);
+    } else if (kind == "pdf") {
+        EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    } else {
+        EXPECT_NE(bytes.find("<svg"), std::string::npos);
+        EXPECT_NE(bytes.find("width=\"1200"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TracesAndFormats, CliPlot,
+    ::testing::Combine(::testing::Values("sample", "reference", "both", "transmittance",
+                                         "absorbance"),
+                       ::testing::Values("png", "pdf", "svg")),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
+    });
+
+TEST_F(CliTest, PlotToAnUnknownKindOfFileFails) {
+    std::vector<std::string> args = Pair();
+    args.push_back("--plot");
+    args.push_back((dir / "plot.gif").string());
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("plot.gif"), std::string::npos) << o.err;
+}
+#endif
+
 } // namespace
