@@ -3,28 +3,13 @@
 // and nothing is read or written outside the arrays.
 #include "edition.h"
 #include "extraction.h"
+#include "fuzz_input.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
-namespace {
-
-class NullSink : public prismara::MessageSink {
-public:
-    void showMessage(const std::string&) override {}
-};
-
-template <typename T> T Take(const uint8_t*& data, size_t& size) {
-    T value{};
-    const size_t n = size < sizeof(T) ? size : sizeof(T);
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-}
-
-} // namespace
+using prismara::fuzzing::NullSink;
+using prismara::fuzzing::Take;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = Take<uint8_t>(data, size);

@@ -1,27 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary spectra and counts: RatioCount stays within the arrays, nothing outside the first
 // Count entries is read, and no floating-point trap or NaN results from finite data.
+#include "fuzz_input.h"
 #include "transmittance.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-class NullSink : public prismara::MessageSink {
-public:
-    void showMessage(const std::string&) override {}
-};
-
-template <typename T> T Take(const uint8_t*& data, size_t& size) {
-    T value{};
-    const size_t n = size < sizeof(T) ? size : sizeof(T);
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-}
+using prismara::fuzzing::NullSink;
+using prismara::fuzzing::Take;
 
 void Fill(prismara::TSpectrum& s, const uint8_t*& data, size_t& size) {
     const uint8_t mode = Take<uint8_t>(data, size);

@@ -343,6 +343,14 @@ void CalibrationTest::realFields_data() {
     row("hexadecimal", 1, "0x1A0", "0x1A0", word, 400.0);
     row("trailing text", 1, "412.5nm", "412.5nm", word, 400.0);
     row("beyond a double", 1, "1e999", "1e999", word, 400.0);
+    const QString digits400(400, QLatin1Char('9'));
+    row("a number of 400 digits", 1, digits400, digits400, word, 400.0);
+    const QString longFraction = QStringLiteral("412.") + QString(396, QLatin1Char('4'));
+    row("400 digits within range", 1, longFraction, "412.4", "", 412.4);
+    const QString longText(10000, QLatin1Char('x'));
+    row("a very long text", 1, longText, longText, word, 400.0);
+    row("control characters", 1, QStringLiteral("41\x01" "2\t"), QStringLiteral("41\x01" "2\t"),
+        word, 400.0);
     row("reference side, Edit8", 8, "150", "200.0", kBelow.arg("200.0"), 200.0);
     row("reference side, Edit11", 11, "1000", "999.9", kAbove.arg("999.9"), 999.9);
     row("classic, 150", 1, "150", "200.0", kBelow.arg("200.0"), 200.0, true);
