@@ -10,6 +10,17 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 step() { printf '\n=== %s ===\n' "$*"; }
 
+# A decimal-comma locale for the tests that need one, compiled into a folder of our own so the
+# system's locales stay as they are.
+locales="$root/build-locales"
+if [ ! -d "$locales/de_DE.UTF-8" ]; then
+  mkdir -p "$locales"
+  localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" 2> /dev/null || true
+fi
+if [ -d "$locales/de_DE.UTF-8" ]; then
+  export LOCPATH="$locales" PRISMARA_COMMA_LOCALE=de_DE.UTF-8
+fi
+
 step "Build and test"
 build="$root/build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo

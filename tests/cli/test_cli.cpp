@@ -50,9 +50,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the tool in the C locale with its standard output and error kept apart.
-    Outcome Run(const std::vector<std::string>& args) {
-        std::string command = "LC_ALL=C " + Quote(PRISMARA_CLI);
+    // Runs the tool in the C locale (or the one given) with its standard output and error
+    // kept apart.
+    Outcome Run(const std::vector<std::string>& args, const std::string& locale = "C") {
+        std::string command = "LC_ALL=" + Quote(locale) + " " + Quote(PRISMARA_CLI);
         for (const std::string& a : args)
             command += " " + Quote(a);
         const fs::path out = dir / "stdout", err = dir / "stderr";
@@ -81,6 +82,20 @@ TEST_F(CliTest, WritesTheExportOfAPairInBothEditions) {
     EXPECT_EQ(classic.status, 0);
     EXPECT_EQ(classic.out, ReadFile(kData + "expected/pair-classic.csv"));
     EXPECT_EQ(classic.err, "Output data reflect most recent plot.\n");
+}
+
+TEST_F(CliTest, DecimalCommaLocaleWritesCommasExceptInTheClassicFile) {
+    // A decimal-comma locale, where the machine has one (scripts/test.sh compiles one).
+    const char* locale = std::getenv("PRISMARA_COMMA_LOCALE");
+    if (!locale)
+        GTEST_SKIP() << "no decimal-comma locale named by PRISMARA_COMMA_LOCALE";
+    Outcome current = Run(Pair(), locale);
+    EXPECT_EQ(current.status, 0);
+    EXPECT_NE(current.out.find("\t405,714285714286\t"), std::string::npos);
+    std::vector<std::string> classicArgs = Pair();
+    classicArgs.insert(classicArgs.begin(), "--classic");
+    Outcome classic = Run(classicArgs, locale);
+    EXPECT_EQ(classic.out, ReadFile(kData + "expected/pair-classic.csv"));
 }
 
 TEST_F(CliTest, OneSideRoundsItsWavelengthsAsTheWindowDoes) {
