@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the one test command (CI calls it too).
 #   1. the normal build and all its tests (core, command-line tool, windows);
-#   2. the core, the command-line tool and their tests under AddressSanitizer and
-#      UndefinedBehaviorSanitizer;
+#   2. the same build and tests under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. every fuzz target for a bounded time (FUZZ_SECONDS each, default 15).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -27,13 +26,14 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j2
 (cd "$build" && ctest --output-on-failure -j2)
 
-step "Sanitizers: core and command-line tool"
+step "Sanitizers: everything again under AddressSanitizer and UndefinedBehaviorSanitizer"
 asan="$root/build-asan"
 cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DPRISMARA_SANITIZE=ON \
-  -DPRISMARA_BUILD_UI=OFF -DPRISMARA_BUILD_BENCH=OFF
+  -DPRISMARA_BUILD_BENCH=OFF
 cmake --build "$asan" -j2
+# Qt and fontconfig keep caches until the process ends; the suppressions name only them.
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j2)
+  LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" ctest --output-on-failure -j2)
 
 step "Fuzzing"
 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-15}"

@@ -77,7 +77,14 @@ TForm1::TForm1(const EditionSettings& edition, UserDialogs& dialogs, QWidget* pa
     move(0, 0);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The fields lose the focus while the window's children are torn down; by then this
+    // window is no longer there to check them.
+    for (int n = 1; n <= 13; ++n) {
+        Edits[n]->onFocusLeft = nullptr;
+        Edits[n]->onKey = nullptr;
+    }
+}
 
 void TForm1::setSecondaryForms(TForm2* about, TForm3* clickMeaning) {
     Form2 = about;

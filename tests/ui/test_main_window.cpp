@@ -34,6 +34,7 @@ private slots:
     void redPointBeyondThePictureShowsTheSizeMessage();
     void sideNotLoadedReadsFieldsAndDrawsNothing();
     void conversionErrorReachesTheGuard();
+    void closingWithAFieldInFocusChecksNothing();
 };
 
 void MainWindowTest::startUpDefaults_data() {
@@ -254,6 +255,17 @@ void MainWindowTest::conversionErrorReachesTheGuard() {
     form.Guarded([&] { form.UpdateSpectrumView(0); });
     QCOMPARE(dialogs.errors().last(), QString("'x1' is not a valid integer value"));
     QCOMPARE(form.Sample.BlueX, 7); // read before the failing field
+}
+
+void MainWindowTest::closingWithAFieldInFocusChecksNothing() {
+    testing::ScriptedDialogs dialogs;
+    auto* form = new TForm1(EditionSettings::current(), dialogs);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->Edit1->setFocus();
+    form->Edit1->setText("not a number");
+    delete form; // the field loses the focus while the window is torn down
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(MainWindowTest)
