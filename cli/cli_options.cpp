@@ -3,6 +3,8 @@
 
 #include "number_format.h"
 
+#include <cctype>
+
 namespace prismara::cli {
 
 namespace {
@@ -48,7 +50,28 @@ bool ParseWavelengthPair(const std::string& option, const std::string& text, Sid
     return CheckWavelengths(option, *blue, *red, side.blueWavelength, side.redWavelength, error);
 }
 
+// The file name's extension in lower case; empty when it has none.
+std::string LowerExtension(const std::string& file) {
+    const auto dot = file.find_last_of('.');
+    if (dot == std::string::npos || file.find('/', dot) != std::string::npos)
+        return {};
+    std::string extension = file.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool HasPlotExtension(const std::string& file) {
+    const std::string extension = LowerExtension(file);
+    return extension == "png" || extension == "pdf" || extension == "svg";
+}
+
 } // namespace
+
+bool HasJpegExtension(const std::string& file) {
+    const std::string extension = LowerExtension(file);
+    return extension == "jpg" || extension == "jpeg";
+}
 
 bool CheckWavelengths(const std::string& option, double blue, double red, double& blueOut,
                       double& redOut, std::string& error) {
@@ -57,7 +80,8 @@ bool CheckWavelengths(const std::string& option, double blue, double red, double
         error = option + ": wavelengths must lie from 200.0 to 999.9 nm";
         return false;
     }
-    if (red < blue + 1.0) {
+    // As in the window, the red field's minimum is the blue field's kept value plus 1.
+    if (red < RoundWavelength(blue) + 1.0) {
         error = option + ": the red wavelength must be at least 1 nm above the blue one";
         return false;
     }
@@ -103,6 +127,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--plot") {
             if (!value(v))
                 return std::nullopt;
+            if (!HasPlotExtension(v)) {
+                error = "--plot: '" + v + "' must end in .png, .pdf or .svg";
+                return std::nullopt;
+            }
             options.plotFile = v;
         } else if (arg == "--trace") {
             if (!value(v))
@@ -114,6 +142,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.trace = v;
+            options.traceGiven = true;
         } else if (arg == "--abscissa") {
             if (!value(v))
                 return std::nullopt;
@@ -122,10 +151,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.abscissa = v;
+            options.abscissaGiven = true;
         } else if (arg.rfind("--sample", 0) == 0 || arg.rfind("--reference", 0) == 0) {
             const bool isSample = arg.rfind("--sample", 0) == 0;
             SideOptions& side = isSample ? options.sample : options.reference;
             const std::string suffix = arg.substr(isSample ? 8 : 11);
+            if (!suffix.empty() && suffix != "-blue" && suffix != "-red" && suffix != "-nm") {
+                error = arg + ": unknown option";
+                return std::nullopt;
+            }
             if (!value(v))
                 return std::nullopt;
             if (suffix.empty()) {
@@ -136,12 +170,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 if (!ParsePoint(arg, v, point, error))
                     return std::nullopt;
                 (suffix == "-blue" ? side.blue : side.red) = point;
-            } else if (suffix == "-nm") {
+            } else {
                 if (!ParseWavelengthPair(arg, v, side, error))
                     return std::nullopt;
-            } else {
-                error = arg + ": unknown option";
-                return std::nullopt;
+                side.wavelengthsGiven = true;
             }
         } else {
             error = arg + ": unknown option";
@@ -160,10 +192,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = name + ": both " + name + "-blue X,Y and " + name + "-red X,Y are needed";
             return std::nullopt;
         }
-        if (!side->given && (side->blue || side->red)) {
-            error = name + "-blue/-red: no " + name + " FILE given";
+        if (!side->given && (side->blue || side->red || side->wavelengthsGiven)) {
+            error = name + "-blue/-red/-nm: no " + name + " FILE given";
             return std::nullopt;
         }
+    }
+    if (!options.plotFile && (options.traceGiven || options.abscissaGiven)) {
+        error = "--trace and --abscissa choose what --plot renders; no --plot IMAGE given";
+        return std::nullopt;
     }
     return options;
 }
@@ -195,8 +231,11 @@ same file bytes.
 
 At least one side is needed. Numbers use "." as decimal separator in every locale.
 Messages the program would show go to standard error, one a line.
-Exit status: 0 the export was written; 1 a photograph could not be loaded or the export
-could not be written; 2 a usage error.
+Photographs are read as the window reads them: only names ending in .jpg or .jpeg (any
+letter case) are taken as JPEGs. --trace and --abscissa need --plot.
+Exit status: 0 the export (and the plot) were written; 1 a photograph could not be loaded,
+or the export or the plot could not be written (the export is still written when only the
+plot fails); 2 a usage error.
 
 Example:
   prismara-cli --sample tea.jpg --sample-blue 102,340 --sample-red 1630,352 \

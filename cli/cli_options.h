@@ -22,6 +22,7 @@ struct SideOptions {
     std::optional<PointArg> red;
     double blueWavelength = 400.0; // nm, as the window's fields keep them (one decimal)
     double redWavelength = 720.0;
+    bool wavelengthsGiven = false;
 };
 
 struct Options {
@@ -35,6 +36,8 @@ struct Options {
     std::optional<std::string> plotFile;
     std::string trace = "sample";
     std::string abscissa = "pixel";
+    bool traceGiven = false;
+    bool abscissaGiven = false;
 };
 
 // Parses the arguments (without the program name). On a usage error returns nullopt and
@@ -46,5 +49,8 @@ bool CheckWavelengths(const std::string& option, double blue, double red, double
                       double& redOut, std::string& error);
 
 std::string UsageText();
+
+// The window reads a file as a JPEG only when its name ends in .jpg or .jpeg, in any case.
+bool HasJpegExtension(const std::string& file);
 
 } // namespace prismara::cli

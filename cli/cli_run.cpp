@@ -26,6 +26,10 @@ private:
 };
 
 bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream& err) {
+    if (!HasJpegExtension(path)) {
+        err << "prismara-cli: " << path << ": When is a JPG not a JPG?\n";
+        return false;
+    }
     const DecodeResult result = DecodeJpegFile(path, picture);
     switch (result.status) {
     case DecodeStatus::Ok:
@@ -89,13 +93,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err,
     TSpectrum Sample(edition.maxSpectrumPoints), Reference(edition.maxSpectrumPoints);
     RatioResults ratio(edition.maxSpectrumPoints);
     StreamSink messages(err);
+    bool plotSaved = true;
     if (options.plotFile) {
         // The window's own Make Plot computes the numbers, so the plot and the export agree
-        // and its messages appear once, in its order.
-        if (!renderPlot(options, edition, options.sample.given ? &samplePicture : nullptr,
-                        options.reference.given ? &referencePicture : nullptr, Sample,
-                        Reference, ratio, err))
-            return kExitFailure;
+        // and its messages appear once, in its order. A plot that cannot be saved still
+        // leaves the numbers to export.
+        plotSaved = renderPlot(options, edition, options.sample.given ? &samplePicture : nullptr,
+                               options.reference.given ? &referencePicture : nullptr, Sample,
+                               Reference, ratio, err);
     } else {
         Sample.SpectrumWidth = Reference.SpectrumWidth = options.width;
         if (options.sample.given) {
@@ -118,7 +123,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err,
             err << "prismara-cli: " << written.error << '\n';
             return kExitFailure;
         }
-        return kExitOk;
+        return plotSaved ? kExitOk : kExitFailure;
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
@@ -127,7 +132,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err,
         return kExitFailure;
     }
     messages.showMessage(ExportFormatFor(edition).closingMessage);
-    return kExitOk;
+    return plotSaved ? kExitOk : kExitFailure;
 }
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err,

@@ -98,6 +98,14 @@ TEST_F(CliTest, DecimalCommaLocaleWritesCommasExceptInTheClassicFile) {
     EXPECT_EQ(classic.out, ReadFile(kData + "expected/pair-classic.csv"));
 }
 
+TEST_F(CliTest, RedBoundComesFromTheBlueValueAsTheWindowKeepsIt) {
+    // 400.04 is kept as 400.0, so 401 is exactly one above it, as in the window.
+    Outcome o = Run({"--sample", kData + "sample.jpg", "--sample-blue", "4,22", "--sample-red",
+                     "59,22", "--sample-nm", "400.04,401"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\r\n0\t400\t"), std::string::npos);
+}
+
 TEST_F(CliTest, OneSideRoundsItsWavelengthsAsTheWindowDoes) {
     Outcome o = Run({"--sample", kData + "sample.jpg", "--sample-blue", "10,40", "--sample-red",
                      "50,5", "--sample-nm", "412.35,650"});
@@ -149,6 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WavelengthTooLow",
                 {"--sample", "@sample.jpg", "--sample-nm", "150,700"}, 2, "--sample-nm"},
         Refusal{"RedTooClose", {"--reference-nm", "500,500.5"}, 2, "--reference-nm"},
+        Refusal{"WavelengthsWithoutFile", {"--sample", "@sample.jpg", "--sample-blue", "1,1",
+                "--sample-red", "2,2", "--reference-nm", "400,700"}, 2, "--reference"},
+        Refusal{"TraceWithoutPlot", {"--sample", "@sample.jpg", "--sample-blue", "1,1",
+                "--sample-red", "2,2", "--trace", "both"}, 2, "--plot"},
+        Refusal{"OptionWithEqualsSign", {"--sample-blue=4,22"}, 2, "unknown option"},
+        Refusal{"PlotOfAnUnknownKind", {"--sample", "@sample.jpg", "--sample-blue", "1,1",
+                "--sample-red", "2,2", "--plot", "plot.gif"}, 2, "--plot"},
         Refusal{"WavelengthNotANumber", {"--sample-nm", "4OO,700"}, 2, "--sample-nm"},
         Refusal{"DecimalComma", {"--sample-nm", "400,5,700"}, 2, "--sample-nm"},
         Refusal{"PointOutside",
@@ -156,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "--sample-red"},
         Refusal{"NotAJpeg",
                 {"--sample", "@not-a-jpeg.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
+                1, "When is a JPG not a JPG?"},
+        Refusal{"JpegNamedOtherwise",
+                {"--sample", "@expected/pair.txt", "--sample-blue", "1,1", "--sample-red", "2,2"},
                 1, "When is a JPG not a JPG?"},
         Refusal{"EmptyFile",
                 {"--sample", "@empty.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"}, 1,
@@ -231,6 +249,7 @@ TEST_P(CliPlot, WritesAnImageOfTheRightKindAndSize) {
         EXPECT_EQ(be32(20), 700u);
     } else if (kind == "pdf") {
         EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+        EXPECT_NE(bytes.find("MediaBox [0 0 1200"), std::string::npos);
     } else {
         EXPECT_NE(bytes.find("<svg"), std::string::npos);
         EXPECT_NE(bytes.find("width=\"1200"), std::string::npos);
@@ -246,13 +265,14 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
     });
 
-TEST_F(CliTest, PlotToAnUnknownKindOfFileFails) {
+TEST_F(CliTest, PlotThatCannotBeSavedStillLeavesTheExport) {
     std::vector<std::string> args = Pair();
-    args.push_back("--plot");
-    args.push_back((dir / "plot.gif").string());
+    args.insert(args.end(), {"--plot", (dir / "no-such-folder" / "plot.png").string(), "-o",
+                             (dir / "out.txt").string()});
     Outcome o = Run(args);
     EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.err.find("plot.gif"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("plot.png"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadFile(dir / "out.txt"), ReadFile(kData + "expected/pair.txt"));
 }
 #endif
 

@@ -283,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementCase{33, 14, 3, 14, 99, false},  // left, wider than the picture
         AgreementCase{2, 2, 30, 26, 5, false},    // diagonal down-right
         AgreementCase{30, 2, 4, 27, 2, false},    // diagonal down-left
+        AgreementCase{2, 2, 26, 26, 5, false},    // exact diagonal down-right
+        AgreementCase{30, 2, 6, 26, 2, true},     // exact diagonal down-left
+        AgreementCase{26, 26, 2, 2, 3, false},    // exact diagonal up-left
         AgreementCase{5, 20, 31, 9, 1, false},    // odd angle, rising
         AgreementCase{25, 25, 7, 4, 5, true},     // odd angle, up-left
         AgreementCase{0, 0, 36, 28, 99, false},   // corner to corner
