@@ -48,7 +48,7 @@ QLabel* MakeVerticalWord(QWidget* parent, const QString& text) {
     label->setAccessibleName(text);
     QFont bold = label->font();
     bold.setBold(true);
-    bold.setPixelSize(11);
+    bold.setPixelSize(13);
     label->setFont(bold);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
@@ -162,6 +162,11 @@ void TForm1::BuildControls() {
                                 "y (pixels)"};
     for (int n = 6; n <= 20; ++n)
         Labels[n] = MakeLabel(ClientArea, QString::fromLatin1(captions[n]));
+    for (int n : {6, 7, 8}) { // the group headings are drawn in a 13-pixel face
+        QFont heading = Labels[n]->font();
+        heading.setPixelSize(13);
+        Labels[n]->setFont(heading);
+    }
     for (int n = 1; n <= 20; ++n)
         SetGeometry(Labels[n], QStringLiteral("Label%1").arg(n).toLatin1().constData());
     // Our fonts are a little wider than the ones the layout was drawn for: let a caption

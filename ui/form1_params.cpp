@@ -169,12 +169,14 @@ bool TForm1::EditExit(int editNumber) {
         const int side = editNumber < 7 ? 0 : 1;
         const SideEdits& edits = EditsOf(side);
         const PictureControl* picture = PictureOf(side);
+        // The coupled bound is kept to the fields' one decimal, so a value equal to it (511.3
+        // beside 512.3) is equal, not one rounding step above it.
         if (field == edits.BlueWavelengthEdit)
-            accepted =
-                CheckRealEdit(field, 200.0, ParseWavelengthField(edits.RedWavelengthEdit) - 1);
+            accepted = CheckRealEdit(
+                field, 200.0, RoundWavelength(ParseWavelengthField(edits.RedWavelengthEdit) - 1));
         else if (field == edits.RedWavelengthEdit)
-            accepted =
-                CheckRealEdit(field, ParseWavelengthField(edits.BlueWavelengthEdit) + 1, 999.9);
+            accepted = CheckRealEdit(
+                field, RoundWavelength(ParseWavelengthField(edits.BlueWavelengthEdit) + 1), 999.9);
         else if (field == edits.BlueXEdit || field == edits.RedXEdit)
             accepted = CheckIntegerEdit(field, 0, picture->width());
         else

@@ -20,13 +20,17 @@ int32_t ParseIntegerField(const CheckedEdit* field) {
     return *value;
 }
 
-void DrawSquare(QPainter& painter, const MarkerSquare& s) {
-    // A one-pixel outline of QRect(x, y, w, h) covers x .. x + w, so w is right - left.
-    painter.drawRect(QRect(s.left, s.top, s.right - s.left, s.bottom - s.top));
+// Drawn in real coordinates: a point typed far outside the picture must not overflow an int.
+void DrawLine(QPainter& painter, const MarkerLine& l) {
+    painter.drawLine(QLineF(double(l.x1), double(l.y1), double(l.x2), double(l.y2)));
 }
 
-void DrawLine(QPainter& painter, const MarkerLine& l) {
-    painter.drawLine(l.x1, l.y1, l.x2, l.y2);
+void DrawSquare(QPainter& painter, const MarkerSquare& s) {
+    // The outline runs over the inclusive bounds: four one-pixel lines.
+    DrawLine(painter, {s.left, s.top, s.right, s.top});
+    DrawLine(painter, {s.right, s.top, s.right, s.bottom});
+    DrawLine(painter, {s.right, s.bottom, s.left, s.bottom});
+    DrawLine(painter, {s.left, s.bottom, s.left, s.top});
 }
 
 // Copies the clean picture into the displayed one (same size, 32-bit). The two decoded
@@ -91,6 +95,9 @@ void TForm1::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* pi
     const MarkerGeometry g =
         ComputeMarkerGeometry(spectrum.BlueX, spectrum.BlueY, spectrum.RedX, spectrum.RedY,
                               spectrum.SpectrumWidth, workingBitmap.width(), workingBitmap.height());
+    // The control takes the picture's size in every case: its size bounds the coordinates.
+    if (picture->size() != shown.size() && !shown.isNull())
+        picture->resize(shown.size());
     if (!g.fitsPicture) {
         picture->repaintPicture();
         ShowMessage(QStringLiteral("Not showing spectrum location in image.  Current drawing "
@@ -111,8 +118,6 @@ void TForm1::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* pi
         for (const MarkerLine& edge : g.bandEdges)
             DrawLine(painter, edge);
     }
-    if (picture->size() != shown.size() && !shown.isNull())
-        picture->resize(shown.size());
     picture->repaintPicture();
 }
 

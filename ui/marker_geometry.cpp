@@ -7,7 +7,7 @@ namespace prismara::ui {
 
 namespace {
 
-MarkerSquare SquareAround(int x, int y) { return {x - 4, y - 4, x + 3, y + 3}; }
+MarkerSquare SquareAround(int64_t x, int64_t y) { return {x - 4, y - 4, x + 3, y + 3}; }
 
 } // namespace
 
@@ -23,13 +23,14 @@ MarkerGeometry ComputeMarkerGeometry(int32_t blueX, int32_t blueY, int32_t redX,
     g.blueSquare = SquareAround(blueX, blueY);
     g.centreLine = {blueX, blueY, redX, redY};
     if (spectrumWidth > 4) {
-        const int h = spectrumWidth / 2;
-        const long long across = std::llabs(static_cast<long long>(redX) - blueX);
-        const long long down = std::llabs(static_cast<long long>(redY) - blueY);
+        const int64_t h = spectrumWidth / 2;
+        const int64_t bx = blueX, by = blueY, rx = redX, ry = redY;
+        const int64_t across = std::llabs(rx - bx);
+        const int64_t down = std::llabs(ry - by);
         if (across > down)
-            g.bandEdges = {{blueX, blueY - h, redX, redY - h}, {blueX, blueY + h, redX, redY + h}};
+            g.bandEdges = {{bx, by - h, rx, ry - h}, {bx, by + h, rx, ry + h}};
         else
-            g.bandEdges = {{blueX - h, blueY, redX - h, redY}, {blueX + h, blueY, redX + h, redY}};
+            g.bandEdges = {{bx - h, by, rx - h, ry}, {bx + h, by, rx + h, ry}};
     }
     return g;
 }

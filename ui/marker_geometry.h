@@ -6,14 +6,16 @@
 
 namespace prismara::ui {
 
+// Coordinates are 64-bit: a typed point may lie anywhere in the 32-bit range, and the
+// offsets around it must not overflow.
 struct MarkerLine {
-    int x1, y1, x2, y2;
+    int64_t x1, y1, x2, y2;
 };
 
 // An outline square as drawn: the far corner left out, so a point (x, y) runs from
 // x - 4 to x + 3 and y - 4 to y + 3.
 struct MarkerSquare {
-    int left, top, right, bottom; // inclusive pixel bounds of the outline
+    int64_t left, top, right, bottom; // inclusive pixel bounds of the outline
 };
 
 struct MarkerGeometry {

@@ -48,9 +48,26 @@ wait_gone() {
 }
 
 cd "$work"
-"$build/app/Prismara" > "$artifacts/program.log" 2>&1 &
-pid=$!
-main=$(wait_window "Lumetra Spectrometer")
+# Start the program; a start that dies before its window shows (the X server not yet taking
+# connections, say) is logged and tried again, twice at most.
+main=""
+for attempt in 1 2 3; do
+  "$build/app/Prismara" > "$artifacts/program.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 150); do
+    main=$(xdotool search --onlyvisible --name "^Lumetra Spectrometer\$" 2> /dev/null | head -n 1 || true)
+    [ -n "$main" ] && break
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  [ -n "$main" ] && break
+  echo "start $attempt did not show the window; the program said:"
+  cat "$artifacts/program.log"
+  kill "$pid" 2> /dev/null || true
+  wait "$pid" 2> /dev/null || true
+  sleep 1
+done
+[ -n "$main" ] || { import -window root "$artifacts/failure.png" || true; exit 1; }
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # The client area is laid out at fixed places below the menu bar.

@@ -136,6 +136,7 @@ private slots:
 
     void realFields_data();
     void realFields();
+    void coupledBoundEqualToTheOtherFieldIsSilent();
     void integerFields_data();
     void integerFields();
     void widthIsStoredInBothRecordsAndBothSidesRefreshed();
@@ -359,6 +360,22 @@ void CalibrationTest::realFields_data() {
         400.0, false, true);
     row("classic, decimal comma accepts 412.5", 1, "412.5", "412.5", "", 412.5, true, true);
     row("classic, decimal comma refuses 412,5", 1, "412,5", "412,5", word, 400.0, true, true);
+}
+
+void CalibrationTest::coupledBoundEqualToTheOtherFieldIsSilent() {
+    // 512.3 - 1 is one rounding step below 511.3 in binary; the bound is the field's 511.3.
+    for (const char* red : {"256.4", "256.9", "512.3", "512.8"}) {
+        Program p;
+        QVERIFY(p.showActive());
+        const QString blue = QString::number(QString(red).toDouble() - 1, 'f', 1);
+        p.form->Edit1->setText(blue);
+        p.leave(p.form->Edit4, red); // its minimum is the blue field + 1, exactly red
+        QVERIFY2(p.dialogs.shown.isEmpty(), red);
+        p.leave(p.form->Edit1, blue); // its maximum is the red field - 1, exactly blue
+        QVERIFY2(p.dialogs.shown.isEmpty(), qPrintable(blue));
+        QCOMPARE(p.form->Edit1->text(), blue);
+        QCOMPARE(p.form->Edit4->text(), QString(red));
+    }
 }
 
 void CalibrationTest::realFields() {

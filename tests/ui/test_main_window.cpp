@@ -32,6 +32,8 @@ private slots:
     void markerGeometry();
     void markersAreDrawnOnTheDisplayedCopyOnly();
     void redPointBeyondThePictureShowsTheSizeMessage();
+    void paneTakesTheNewPictureSizeAlsoWhenMarkersDoNotFit();
+    void markersOfPointsAtTheEndsOfTheIntegerRange();
     void sideNotLoadedReadsFieldsAndDrawsNothing();
     void conversionErrorReachesTheGuard();
     void closingWithAFieldInFocusChecksNothing();
@@ -226,6 +228,43 @@ void MainWindowTest::redPointBeyondThePictureShowsTheSizeMessage() {
                          "exceed image size.  Please retry setting spectrum location."));
     QCOMPARE(form.Image1->picture().pixelColor(59, 39).rgb(), qRgb(128, 128, 128));
     QCOMPARE(form.Sample.RedX, 61);
+}
+
+void MainWindowTest::paneTakesTheNewPictureSizeAlsoWhenMarkersDoNotFit() {
+    testing::ScriptedDialogs dialogs;
+    TForm1 form(EditionSettings::current(), dialogs);
+    form.SampleLoaded = true;
+    form.Edit5->setText("70");
+    form.SampleBitmap = GreyPicture(100, 80);
+    form.UpdateSpectrumView(0);
+    QCOMPARE(form.Image1->size(), QSize(100, 80));
+    form.SampleBitmap = GreyPicture(60, 40); // a smaller photograph, the red point beyond it
+    form.UpdateSpectrumView(0);
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(form.Image1->size(), QSize(60, 40)); // the coordinate bounds follow the picture
+}
+
+void MainWindowTest::markersOfPointsAtTheEndsOfTheIntegerRange() {
+    const int32_t big = 2147483647, small = -2147483647 - 1;
+    const MarkerGeometry g = ComputeMarkerGeometry(big, small, 10, 10, 9, 100, 100);
+    QVERIFY(g.fitsPicture);
+    QCOMPARE(g.blueSquare.right, int64_t(big) + 3);
+    QCOMPARE(g.blueSquare.top, int64_t(small) - 4);
+    QCOMPARE(int(g.bandEdges.size()), 2);
+    QCOMPARE(g.bandEdges[1].x1, int64_t(big) + 4); // down > across: offsets along x
+    // Drawing them neither overflows nor touches the picture's pixels far from the line.
+    testing::ScriptedDialogs dialogs;
+    TForm1 form(EditionSettings::current(), dialogs);
+    form.SampleBitmap = GreyPicture(100, 100);
+    form.SampleLoaded = true;
+    form.Edit2->setText(QString::number(big));
+    form.Edit3->setText(QString::number(small));
+    form.Edit5->setText("10");
+    form.Edit6->setText("10");
+    form.Edit7->setText("9");
+    form.UpdateSpectrumView(0);
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(form.Image1->picture().pixelColor(90, 90).rgb(), qRgb(128, 128, 128));
 }
 
 void MainWindowTest::sideNotLoadedReadsFieldsAndDrawsNothing() {
