@@ -19,20 +19,11 @@ namespace prismara::cli {
 namespace {
 
 // The window's messages, one a line on standard error; no dialog can be answered here.
-class StreamDialogs : public ui::UserDialogs {
+class StreamDialogs : public ui::UnattendedDialogs {
 public:
     explicit StreamDialogs(std::ostream& err) : err_(err) {}
     void showMessage(QWidget*, const QString& text) override { line(text); }
     void showError(QWidget*, const QString& text) override { line(text); }
-    std::optional<QString> getOpenFileName(QWidget*, const ui::OpenFileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> getSaveFileName(QWidget*, const ui::SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    int execModal(QDialog&) override { return 0; }
-    bool execPrintDialog(QWidget*, QPrinter&) override { return false; }
-    void execPrintSetup(QWidget*, QPrinter&) override {}
 
 private:
     void line(const QString& text) {

@@ -60,6 +60,23 @@ public:
     void execPrintSetup(QWidget* parent, QPrinter& printer) override;
 };
 
+// No person at the screen: every dialog is cancelled and messages go nowhere. Programs and
+// benchmarks without a window to answer derive from it and keep what they need.
+class UnattendedDialogs : public UserDialogs {
+public:
+    void showMessage(QWidget*, const QString&) override {}
+    void showError(QWidget*, const QString&) override {}
+    std::optional<QString> getOpenFileName(QWidget*, const OpenFileRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> getSaveFileName(QWidget*, const SaveFileRequest&) override {
+        return std::nullopt;
+    }
+    int execModal(QDialog&) override { return 0; }
+    bool execPrintDialog(QWidget*, QPrinter&) override { return false; }
+    void execPrintSetup(QWidget*, QPrinter&) override {}
+};
+
 // Carriage returns break a message into lines in the texts; Qt's boxes want line feeds.
 QString DisplayedMessageText(const QString& text);
 

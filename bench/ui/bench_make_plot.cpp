@@ -28,20 +28,11 @@ using namespace prismara::ui;
 
 std::string gPhoto;
 
-class SilentDialogs : public UserDialogs {
+class SilentDialogs : public UnattendedDialogs {
 public:
     int shown = 0;
     void showMessage(QWidget*, const QString&) override { ++shown; }
     void showError(QWidget*, const QString&) override { ++shown; }
-    std::optional<QString> getOpenFileName(QWidget*, const OpenFileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> getSaveFileName(QWidget*, const SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    int execModal(QDialog&) override { return QDialog::Rejected; }
-    bool execPrintDialog(QWidget*, QPrinter&) override { return false; }
-    void execPrintSetup(QWidget*, QPrinter&) override {}
 };
 
 std::string GeneratePhoto() {
