@@ -33,7 +33,7 @@ cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DPRISMARA_SANITIZE=ON \
 cmake --build "$asan" -j2
 # Qt and fontconfig keep caches until the process ends; the suppressions name only them.
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" ctest --output-on-failure -j2)
+  LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" ctest --output-on-failure -j2)
 
 step "Fuzzing"
 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-15}"
