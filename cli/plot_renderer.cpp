@@ -102,6 +102,14 @@ bool RenderPlotOffscreen(const Options& options, const EditionSettings& edition,
     form.RadioGroup1->setItemIndex(TraceIndex(options.trace));
     form.RadioGroup2->setItemIndex(options.abscissa == "wavelength" ? 1 : 0);
     form.Guarded([&] { form.Button1Click(); });
+    // The window stops silently when the trace needs a photograph it does not have; a script
+    // rendering many plots should hear why one is empty.
+    const int trace = TraceIndex(options.trace);
+    const bool needsSample = trace != 1, needsReference = trace != 0;
+    if ((needsSample && !samplePicture) || (needsReference && !referencePicture))
+        err << "prismara-cli: --trace " << options.trace << " needs "
+            << (trace >= 2 ? "both photographs" : needsSample ? "--sample" : "--reference")
+            << "; the plot shows no trace\n";
 
     Sample = form.Sample;
     Reference = form.Reference;

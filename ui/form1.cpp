@@ -337,8 +337,21 @@ void TForm1::FormCreate() {
 void TForm1::ShowMessage(const QString& text) { Dialogs.showMessage(this, text); }
 
 QPrinter& TForm1::Printer() {
-    if (!printer_)
+    if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    } else if (printer_->printerState() != QPrinter::Idle) {
+        // Between jobs the printer is idle. A job that could not start leaves Qt's printer
+        // refusing every later setting and job, so a fresh one takes over the chosen printer.
+        auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        fresh->setOutputFormat(printer_->outputFormat());
+        if (printer_->outputFormat() == QPrinter::NativeFormat)
+            fresh->setPrinterName(printer_->printerName());
+        fresh->setOutputFileName(printer_->outputFileName());
+        fresh->setPageLayout(printer_->pageLayout());
+        fresh->setCopyCount(printer_->copyCount());
+        fresh->setColorMode(printer_->colorMode());
+        printer_ = std::move(fresh);
+    }
     return *printer_;
 }
 

@@ -152,9 +152,12 @@ QString PrintPlot(TiXYPlot& plot, QPrinter& printer) {
             std::min(page.width() / double(size.width()), page.height() / double(size.height()));
         QCPPainter painter;
         if (!painter.begin(&printer)) {
-            failure = QStringLiteral("Could not print the plot on \"%1\".")
-                          .arg(printer.printerName().isEmpty() ? printer.outputFileName()
-                                                               : printer.printerName());
+            const QString target = printer.printerName().isEmpty() ? printer.outputFileName()
+                                                                   : printer.printerName();
+            failure = target.isEmpty()
+                          ? QStringLiteral("Could not print the plot: no printer or file is "
+                                           "chosen.  Choose one in the print dialog.")
+                          : QStringLiteral("Could not print the plot on \"%1\".").arg(target);
         } else {
             painter.setMode(QCPPainter::pmVectorized);
             painter.setMode(QCPPainter::pmNoCaching);

@@ -266,7 +266,12 @@ void TiPlotToolBar::savePlot() {
 }
 
 void TiPlotToolBar::printPlot() {
-    const QString failure = PrintPlot(plot_, plot_.printer());
+    // The print dialog opens on the program's printer with its chosen settings: it offers a
+    // PDF file where there is no printer, and asks before replacing an existing file.
+    QPrinter& printer = plot_.printer();
+    if (plot_.dialogs() && !plot_.dialogs()->execPrintDialog(window(), printer))
+        return;
+    const QString failure = PrintPlot(plot_, printer);
     if (!failure.isEmpty() && plot_.dialogs())
         plot_.dialogs()->showError(window(), failure);
 }

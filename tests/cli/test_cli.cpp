@@ -265,6 +265,14 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
     });
 
+TEST_F(CliTest, PlotOfATraceWithoutItsPhotographSaysWhyItIsEmpty) {
+    Outcome o = Run({"--sample", kData + "sample.jpg", "--sample-blue", "4,22", "--sample-red",
+                     "59,22", "--plot", (dir / "t.png").string(), "--trace", "transmittance"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.err.find("--trace transmittance needs both photographs"), std::string::npos)
+        << o.err;
+}
+
 TEST_F(CliTest, PlotThatCannotBeSavedStillLeavesTheExport) {
     std::vector<std::string> args = Pair();
     args.insert(args.end(), {"--plot", (dir / "no-such-folder" / "plot.png").string(), "-o",

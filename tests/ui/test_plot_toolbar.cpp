@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QLineEdit>
+#include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -72,6 +73,7 @@ private slots:
     void editChangesRangesTitlesAndColours();
     void copyPutsAPictureOnTheClipboard();
     void printsOnTheProgramsPrinter();
+    void aFailedPrintLeavesThePrinterUsable();
 };
 
 void PlotToolBarTest::hasTheToolsInOrder() {
@@ -300,6 +302,10 @@ void PlotToolBarTest::printsOnTheProgramsPrinter() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("printed.pdf"));
     printer.setPageOrientation(QPageLayout::Portrait);
+    w.plot().toolBar()->Print->trigger(); // the print dialog cancelled: nothing printed
+    QCOMPARE(w.dialogs.printDialogCount, 1);
+    QVERIFY(!QFile::exists(dir.filePath("printed.pdf")));
+    w.dialogs.printAnswer = true;
     w.plot().toolBar()->Print->trigger();
     QVERIFY(w.dialogs.shown.isEmpty());
     const QByteArray pdf = ReadAll(dir.filePath("printed.pdf"));
@@ -315,6 +321,25 @@ void PlotToolBarTest::printsOnTheProgramsPrinter() {
     QVERIFY(box.captured(1).toDouble() > box.captured(2).toDouble()); // landscape
     // The program's printer keeps its own settings for other jobs.
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+void PlotToolBarTest::aFailedPrintLeavesThePrinterUsable() {
+    QTemporaryDir dir;
+    PlotWindow w;
+    w.loadBoth();
+    w.makePlot();
+    w.dialogs.printAnswer = true;
+    // As on a machine without printers: the dialog confirmed with no printer and no file.
+    w.plot().toolBar()->Print->trigger();
+    QCOMPARE(w.dialogs.errors().size(), 1); // the job could not start
+    w.form->Printer().setOutputFormat(QPrinter::PdfFormat);
+    w.form->Printer().setOutputFileName(dir.filePath("plot.pdf"));
+    w.plot().toolBar()->Print->trigger();
+    QCOMPARE(w.dialogs.errors().size(), 1);
+    QVERIFY(ReadAll(dir.filePath("plot.pdf")).startsWith("%PDF-"));
+    w.form->Printer().setOutputFileName(dir.filePath("menu.pdf"));
+    w.form->Print1Click(); // and the menu's job too
+    QVERIFY(ReadAll(dir.filePath("menu.pdf")).startsWith("%PDF-"));
 }
 
 QTEST_MAIN(PlotToolBarTest)
