@@ -3,9 +3,27 @@
 #include "jpeg_decoder.h"
 
 #include <cstdlib>
+#include <new>
+
+namespace {
+
+// Pictures up to the decoder's real bound are legal, but filling hundreds of megabytes on
+// every run would leave the fuzzer little time for anything else: large ones are refused
+// here as if memory had run out, which exercises that path too.
+class SmallPictures : public prismara::DecodedPicture {
+public:
+    std::uint8_t* prepare(int width, int height, int bitsPerPixel,
+                          std::ptrdiff_t& stride) override {
+        if (static_cast<long long>(width) * height > 4LL * 1024 * 1024)
+            throw std::bad_alloc();
+        return DecodedPicture::prepare(width, height, bitsPerPixel, stride);
+    }
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    prismara::DecodedPicture picture;
+    SmallPictures picture;
     const prismara::DecodeResult result = prismara::DecodeJpegMemory(data, size, picture);
     if (result.status == prismara::DecodeStatus::Ok) {
         // Touch every row so a short buffer shows up.
