@@ -427,11 +427,13 @@ void TiXYPlot::rebuildLegend() {
     for (const auto& channel : channels_)
         if (channel->visible() && channel->visibleInLegend())
             channel->graph()->addToLegend(legend);
-    scheduleReplot();
+    placeLegend(legend_->visible());
 }
 
-void TiXYPlot::placeLegend(bool shown) {
-    // A hidden legend gives its column back to the axes.
+void TiXYPlot::placeLegend(bool visible) {
+    // A hidden legend gives its column back to the axes; one listing nothing is not drawn
+    // either (at start no channel is listed).
+    const bool shown = visible && legend_->legend()->itemCount() > 0;
     QCPLayoutGrid* layout = plot_->plotLayout();
     const bool placed = layout->hasElement(1, 1) && layout->element(1, 1) == legendColumn_;
     if (shown && !placed) {

@@ -180,7 +180,7 @@ private:
     friend class TiPlotLegend;
     void track(std::span<const double> x, std::span<const double> y);
     void rebuildLegend();
-    void placeLegend(bool shown);
+    void placeLegend(bool visible);
     void applyInteractions();
     void mousePressed(QMouseEvent* event);
     void mouseMoved(QMouseEvent* event);
