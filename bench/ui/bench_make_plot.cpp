@@ -6,6 +6,7 @@
 //   bench_make_plot [benchmark flags] [PHOTO.jpg]
 // Without a photograph one is generated (smooth scene, rainbow band, sensor-like noise).
 #include "form1.h"
+#include "window_bench_support.h"
 #include "jpeg_decoder.h"
 
 #include <QApplication>
@@ -26,14 +27,7 @@ namespace {
 using namespace prismara;
 using namespace prismara::ui;
 
-std::string gPhoto;
-
-class SilentDialogs : public UnattendedDialogs {
-public:
-    int shown = 0;
-    void showMessage(QWidget*, const QString&) override { ++shown; }
-    void showError(QWidget*, const QString&) override { ++shown; }
-};
+using bench::SilentDialogs;
 
 std::string GeneratePhoto() {
     const int width = 4000, height = 3000;
@@ -73,7 +67,7 @@ std::string GeneratePhoto() {
 
 QImage DecodeToBitmap(benchmark::State& state) {
     DecodedPicture picture;
-    const DecodeResult result = DecodeJpegFile(gPhoto, picture);
+    const DecodeResult result = DecodeJpegFile(bench::PhotoPath(), picture);
     if (result.status != DecodeStatus::Ok || picture.bitsPerPixel() != 24) {
         state.SkipWithError("the photograph did not decode to 24 bits");
         return {};
@@ -87,11 +81,11 @@ QImage DecodeToBitmap(benchmark::State& state) {
 
 double SecondsPerDecode() {
     DecodedPicture picture;
-    DecodeJpegFile(gPhoto, picture); // memory taken once, as a reload does
+    DecodeJpegFile(bench::PhotoPath(), picture); // memory taken once, as a reload does
     const int runs = 3;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < runs; ++i)
-        DecodeJpegFile(gPhoto, picture);
+        DecodeJpegFile(bench::PhotoPath(), picture);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
@@ -107,18 +101,7 @@ void Calibrate(TForm1& form, int side, const char* blue, const char* red, int bx
 }
 
 // The decoder alone, into reused memory.
-void BM_DecodeOnePhotograph(benchmark::State& state) {
-    DecodedPicture picture;
-    for (auto _ : state) {
-        const DecodeResult result = DecodeJpegFile(gPhoto, picture);
-        if (result.status != DecodeStatus::Ok) {
-            state.SkipWithError(result.message.c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(picture.data());
-    }
-}
-BENCHMARK(BM_DecodeOnePhotograph)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bench::DecodeIntoReusedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arg: the trace selection (2 "Intensity (Both)" fills all eight channels, 3 "Transmittance").
 void BM_MakePlot(benchmark::State& state) {
@@ -169,8 +152,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication application(argc, argv);
-    gPhoto = argc == 2 ? argv[1] : GeneratePhoto();
-    if (gPhoto.empty()) {
+    bench::PhotoPath() = argc == 2 ? argv[1] : GeneratePhoto();
+    if (bench::PhotoPath().empty()) {
         std::fprintf(stderr, "could not write the generated photograph\n");
         return 1;
     }

@@ -3,6 +3,7 @@
 // markers. Run by scripts/bench-load.sh, which makes the photograph and times djpeg on it too:
 //   bench_ui_load [benchmark flags] PHOTO.jpg
 #include "form1.h"
+#include "window_bench_support.h"
 #include "jpeg_decoder.h"
 
 #include <QApplication>
@@ -19,15 +20,7 @@ namespace {
 using namespace prismara;
 using namespace prismara::ui;
 
-std::string gPhoto;
-
-// Answers nothing and counts what would have been shown, so a failed load is noticed.
-class SilentDialogs : public UnattendedDialogs {
-public:
-    int shown = 0;
-    void showMessage(QWidget*, const QString&) override { ++shown; }
-    void showError(QWidget*, const QString&) override { ++shown; }
-};
+using bench::SilentDialogs;
 
 // Markers as a student leaves them: a band across the picture, 11 pixels wide.
 void SetCalibration(TForm1& form) {
@@ -39,7 +32,7 @@ void SetCalibration(TForm1& form) {
 }
 
 bool LoadOnce(TForm1& form, SilentDialogs& dialogs, benchmark::State& state) {
-    form.Guarded([&] { form.LoadSpectrumImage(QString::fromStdString(gPhoto), 0); });
+    form.Guarded([&] { form.LoadSpectrumImage(QString::fromStdString(bench::PhotoPath()), 0); });
     if (dialogs.shown != 0 || !form.SampleLoaded) {
         state.SkipWithError("the photograph did not load");
         return false;
@@ -79,18 +72,7 @@ void BM_FirstLoad(benchmark::State& state) {
 BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The decoder alone into reused memory: the floor under the two above.
-void BM_DecodeOnly(benchmark::State& state) {
-    DecodedPicture picture;
-    for (auto _ : state) {
-        const DecodeResult result = DecodeJpegFile(gPhoto, picture);
-        if (result.status != DecodeStatus::Ok) {
-            state.SkipWithError(result.message.c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(picture.data());
-    }
-}
-BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(bench::DecodeIntoReusedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Redrawing the displayed copy and its markers from the working bitmap.
 void BM_RedrawMarkers(benchmark::State& state) {
@@ -114,7 +96,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [benchmark flags] PHOTO.jpg\n", argv[0]);
         return 2;
     }
-    gPhoto = argv[1];
+    bench::PhotoPath() = argv[1];
     QApplication application(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

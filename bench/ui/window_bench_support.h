@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Shared by the window benchmarks: a headless window's dialogs, the photograph under test and
+// the decode that each window benchmark is measured against in the same run.
+#pragma once
+
+#include "jpeg_decoder.h"
+#include "user_dialogs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace prismara::bench {
+
+// Answers nothing and counts what would have been shown, so a failed load is noticed.
+class SilentDialogs : public ui::UnattendedDialogs {
+public:
+    int shown = 0;
+    void showMessage(QWidget*, const QString&) override { ++shown; }
+    void showError(QWidget*, const QString&) override { ++shown; }
+};
+
+inline std::string& PhotoPath() {
+    static std::string path;
+    return path;
+}
+
+// The decoder alone, into reused memory: the yardstick of the window benchmarks.
+inline void DecodeIntoReusedMemory(benchmark::State& state) {
+    DecodedPicture picture;
+    for (auto _ : state) {
+        const DecodeResult result = DecodeJpegFile(PhotoPath(), picture);
+        if (result.status != DecodeStatus::Ok) {
+            state.SkipWithError(result.message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(picture.data());
+    }
+}
+
+} // namespace prismara::bench
