@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Calibrating a photograph: clicks with the click-meaning dialog, typed values and their checks.
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "scripted_dialogs.h"
+#include "program_windows.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -21,31 +18,9 @@ using namespace prismara::ui;
 
 namespace {
 
-char CommaSeparator() {
-    return ',';
-}
-char PointSeparator() {
-    return '.';
-}
-
-// The three windows as the program creates them, answered by a script.
-struct Program {
-    explicit Program(bool classic = false, bool decimalComma = false) {
-        TForm1::SystemDecimalSeparator = decimalComma ? &CommaSeparator : &PointSeparator;
-        form = std::make_unique<TForm1>(
-            classic ? EditionSettings::classic() : EditionSettings::current(), dialogs);
-        TForm1::SystemDecimalSeparator = &PointSeparator;
-        form2 = new TForm2(classic, form.get());
-        form3 = new TForm3(classic, form.get());
-        form->setSecondaryForms(form2, form3);
-    }
-
-    // Focus changes only happen in the active window.
-    bool showActive() {
-        form->show();
-        form->activateWindow();
-        return QTest::qWaitForWindowActive(form.get());
-    }
+// The program's windows, with helpers for loading, typing and answering the click dialog.
+struct Program : testing::ProgramWindows {
+    using ProgramWindows::ProgramWindows;
 
     void load(int side, QSize size, QColor colour = Qt::black) {
         QImage picture(size, QImage::Format_BGR888);
@@ -92,10 +67,6 @@ struct Program {
         };
     }
 
-    testing::ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
 };
 
 const QString kBelow = "Entered value below allowed minimum of %1.  Setting to allowed minimum.";

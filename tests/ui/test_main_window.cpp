@@ -2,7 +2,7 @@
 // Start-up, the window's controls, side parameters and markers.
 #include "form1.h"
 #include "marker_geometry.h"
-#include "scripted_dialogs.h"
+#include "program_windows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,12 +13,8 @@
 using namespace prismara;
 using namespace prismara::ui;
 
-namespace {
-
-char CommaSeparator() { return ','; }
-char PointSeparator() { return '.'; }
-
-} // namespace
+using testing::CommaSeparator;
+using testing::PointSeparator;
 
 class MainWindowTest : public QObject {
     Q_OBJECT

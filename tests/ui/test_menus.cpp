@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands: Print, Print Setup, Exit and the About window.
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
-#include "scripted_dialogs.h"
+#include "program_windows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,26 +21,7 @@ using namespace prismara::ui;
 
 namespace {
 
-struct Program {
-    explicit Program(bool classic = false)
-        : form(std::make_unique<TForm1>(
-              classic ? EditionSettings::classic() : EditionSettings::current(), dialogs)) {
-        form2 = new TForm2(classic, form.get());
-        form3 = new TForm3(classic, form.get());
-        form->setSecondaryForms(form2, form3);
-    }
-
-    bool showActive() {
-        form->show();
-        form->activateWindow();
-        return QTest::qWaitForWindowActive(form.get());
-    }
-
-    testing::ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
-};
+using Program = testing::ProgramWindows;
 
 const QString kPrintMessage =
     "Printing numbers not coded.\rClick the \"Generate Tab-delimited TXT\" button to send data "
