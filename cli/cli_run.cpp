@@ -102,7 +102,6 @@ int Run(const Options& options, std::ostream& out, std::ostream& err,
                                options.reference.given ? &referencePicture : nullptr, Sample,
                                Reference, ratio, err);
     } else {
-        Sample.SpectrumWidth = Reference.SpectrumWidth = options.width;
         if (options.sample.given) {
             Calibrate(Sample, options.sample, options.width);
             ExtractSpectrum(samplePicture.view(), Sample, messages);
