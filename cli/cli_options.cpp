@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli_options.h"
 
+#include "calibration_rules.h"
 #include "number_format.h"
 
 #include <cctype>
@@ -76,12 +77,13 @@ bool HasJpegExtension(const std::string& file) {
 bool CheckWavelengths(const std::string& option, double blue, double red, double& blueOut,
                       double& redOut, std::string& error) {
     // The window's ranges, checked on the values as typed, then kept to one decimal.
-    if (blue < 200.0 || blue > 999.9 || red < 200.0 || red > 999.9) {
+    if (blue < kMinWavelength || blue > kMaxWavelength || red < kMinWavelength ||
+        red > kMaxWavelength) {
         error = option + ": wavelengths must lie from 200.0 to 999.9 nm";
         return false;
     }
-    // As in the window, the red field's minimum is the blue field's kept value plus 1.
-    if (red < RoundWavelength(blue) + 1.0) {
+    // As in the window, the red field's minimum follows the blue field's kept value.
+    if (red < RedWavelengthLimits(RoundWavelength(blue)).min) {
         error = option + ": the red wavelength must be at least 1 nm above the blue one";
         return false;
     }
@@ -115,7 +117,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--width: '" + v + "' is not a whole number";
                 return std::nullopt;
             }
-            if (*width < 1 || *width > 100) {
+            if (*width < kMinBandWidth || *width > kMaxBandWidth) {
                 error = "--width: the band width must be from 1 to 100 pixels";
                 return std::nullopt;
             }

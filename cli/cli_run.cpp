@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli_run.h"
 
+#include "calibration_rules.h"
 #include "decimal_separator.h"
 #include "export_file.h"
-#include "extraction.h"
 #include "jpeg_decoder.h"
+#include "measurement_session.h"
 #include "message_sink.h"
-#include "spectrum.h"
-#include "transmittance.h"
+#include "plot_plugin.h"
 
+#include <array>
 #include <ostream>
+#include <vector>
 
 namespace prismara::cli {
 
@@ -23,6 +25,20 @@ public:
 
 private:
     std::ostream& err_;
+};
+
+// Messages kept back until every photograph has loaded, as the window's would only appear
+// at Make Plot.
+class HeldSink : public MessageSink {
+public:
+    void showMessage(const std::string& text) override { lines_.push_back(text); }
+    void releaseTo(MessageSink& sink) const {
+        for (const std::string& line : lines_)
+            sink.showMessage(line);
+    }
+
+private:
+    std::vector<std::string> lines_;
 };
 
 bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream& err) {
@@ -46,8 +62,9 @@ bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream&
 }
 
 bool CheckPoint(const PointArg& point, const DecodedPicture& picture, std::ostream& err) {
-    if (point.x >= 0 && point.y >= 0 && point.x <= picture.width() &&
-        point.y <= picture.height())
+    const Limits<int32_t> x = CoordinateLimits(picture.width());
+    const Limits<int32_t> y = CoordinateLimits(picture.height());
+    if (point.x >= x.min && point.y >= y.min && point.x <= x.max && point.y <= y.max)
         return true;
     err << "prismara-cli: " << point.option << ": " << point.text
         << " lies outside the photograph (0,0 to " << picture.width() << ',' << picture.height()
@@ -65,57 +82,113 @@ void Calibrate(TSpectrum& spectrum, const SideOptions& side, int width) {
     spectrum.SpectrumWidth = width;
 }
 
+const SideOptions& OptionsOf(const Options& options, Side side) {
+    return side == Side::Sample ? options.sample : options.reference;
+}
+
+// Loads a side's photograph and checks its points; false after saying why.
+int LoadSide(const Options& options, Side side, DecodedPicture& picture, std::ostream& err) {
+    const SideOptions& given = OptionsOf(options, side);
+    if (!LoadPicture(given.file, picture, err))
+        return kExitFailure;
+    if (!CheckPoint(*given.blue, picture, err) || !CheckPoint(*given.red, picture, err))
+        return kExitUsage;
+    return kExitOk;
+}
+
+Trace TraceNamed(const std::string& name) {
+    static const char* const names[] = {"sample", "reference", "both", "transmittance",
+                                        "absorbance"};
+    for (int i = 0; i < 5; ++i)
+        if (name == names[i])
+            return *TraceAt(i);
+    return Trace::SampleIntensity;
+}
+
+// Without a plot, one photograph's memory at a time: each side is decoded, extracted and then
+// gives its memory to the next.
+int ExtractSides(const Options& options, MeasurementSession& session, MessageSink& messages,
+                 std::ostream& err) {
+    DecodedPicture picture;
+    HeldSink held;
+    for (Side side : kBothSides) {
+        if (!OptionsOf(options, side).given)
+            continue;
+        if (const int status = LoadSide(options, side, picture, err); status != kExitOk)
+            return status;
+        session.setPicture(side, picture.view());
+        session.extract(side, held);
+        session.releasePixels(side);
+    }
+    session.computeRatio(held);
+    held.releaseTo(messages);
+    return kExitOk;
+}
+
+// With a plot: Make Plot over both photographs, as the window's button does. False when the
+// plot could not be saved (the numbers are still there to export).
+int PlotSides(const Options& options, RenderPlotFunction renderPlot, MeasurementSession& session,
+              MessageSink& messages, std::ostream& err, bool& plotSaved) {
+    std::array<DecodedPicture, 2> pictures;
+    for (Side side : kBothSides) {
+        if (!OptionsOf(options, side).given)
+            continue;
+        DecodedPicture& picture = pictures[size_t(IndexOf(side))];
+        if (const int status = LoadSide(options, side, picture, err); status != kExitOk)
+            return status;
+        session.setPicture(side, picture.view());
+    }
+    const Trace trace = TraceNamed(options.trace);
+    const PlotDescription plot = session.makePlot(
+        trace, options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel);
+    for (const std::string& message : plot.messages)
+        messages.showMessage(message);
+    // The window stops silently when the trace needs a photograph it does not have; a script
+    // rendering many plots should hear why one is empty.
+    const bool needsSample = TraceUsesSide(trace, Side::Sample);
+    const bool needsReference = TraceUsesSide(trace, Side::Reference);
+    if ((needsSample && !options.sample.given) || (needsReference && !options.reference.given))
+        err << "prismara-cli: --trace " << options.trace << " needs "
+            << (needsSample && needsReference ? "both photographs"
+                : needsSample                 ? "--sample"
+                                              : "--reference")
+            << "; the plot shows no trace\n";
+    for (Side side : kBothSides)
+        session.releasePixels(side);
+    std::string failure;
+    plotSaved = renderPlot(plot, *options.plotFile, failure);
+    if (!plotSaved)
+        err << "prismara-cli: " << failure << '\n';
+    return kExitOk;
+}
+
 } // namespace
 
-int Run(const Options& options, std::ostream& out, std::ostream& err,
-        const PlotRenderer& renderPlot) {
+int Run(const Options& options, std::ostream& out, std::ostream& err) {
     const EditionSettings edition =
         options.classic ? EditionSettings::classic() : EditionSettings::current();
-    if (options.plotFile && !renderPlot) {
+    RenderPlotFunction renderPlot = nullptr;
+    if (options.plotFile && !(renderPlot = LoadPlotRenderer())) {
         err << "prismara-cli: --plot: this build has no plot renderer\n";
         return kExitUsage;
     }
 
-    DecodedPicture samplePicture, referencePicture;
-    const SideOptions* sides[2] = {&options.sample, &options.reference};
-    DecodedPicture* pictures[2] = {&samplePicture, &referencePicture};
-    for (int s = 0; s < 2; ++s) {
-        if (!sides[s]->given)
-            continue;
-        if (!LoadPicture(sides[s]->file, *pictures[s], err))
-            return kExitFailure;
-        if (!CheckPoint(*sides[s]->blue, *pictures[s], err) ||
-            !CheckPoint(*sides[s]->red, *pictures[s], err))
-            return kExitUsage;
-    }
-
     // As after a fresh start: a side without a photograph has no spectrum.
-    TSpectrum Sample(edition.maxSpectrumPoints), Reference(edition.maxSpectrumPoints);
-    RatioResults ratio(edition.maxSpectrumPoints);
+    MeasurementSession session(edition);
+    for (Side side : kBothSides)
+        if (OptionsOf(options, side).given)
+            Calibrate(session.spectrum(side), OptionsOf(options, side), options.width);
     StreamSink messages(err);
     bool plotSaved = true;
-    if (options.plotFile) {
-        // The window's own Make Plot computes the numbers, so the plot and the export agree
-        // and its messages appear once, in its order. A plot that cannot be saved still
-        // leaves the numbers to export.
-        plotSaved = renderPlot(options, edition, options.sample.given ? &samplePicture : nullptr,
-                               options.reference.given ? &referencePicture : nullptr, Sample,
-                               Reference, ratio, err);
-    } else {
-        if (options.sample.given) {
-            Calibrate(Sample, options.sample, options.width);
-            ExtractSpectrum(samplePicture.view(), Sample, messages);
-        }
-        if (options.reference.given) {
-            Calibrate(Reference, options.reference, options.width);
-            ExtractSpectrum(referencePicture.view(), Reference, messages);
-        }
-        if (options.sample.given && options.reference.given)
-            ComputeTransmittanceAbsorbance(Sample, Reference, ratio, messages);
-    }
+    const int status = options.plotFile
+                           ? PlotSides(options, renderPlot, session, messages, err, plotSaved)
+                           : ExtractSides(options, session, messages, err);
+    if (status != kExitOk)
+        return status;
 
     const std::string text =
-        ExportText(Sample, Reference, ratio, edition, EnvironmentDecimalSeparator());
+        ExportText(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
+                   session.ratio(), edition, EnvironmentDecimalSeparator());
     if (options.output) {
         const FileResult written = WriteExportFile(*options.output, text, edition, messages);
         if (!written.ok) {
@@ -134,8 +207,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err,
     return plotSaved ? kExitOk : kExitFailure;
 }
 
-int Main(int argc, char** argv, std::ostream& out, std::ostream& err,
-         const PlotRenderer& renderPlot) {
+int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<Options> options = ParseOptions(args, error);
@@ -147,7 +219,7 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err,
         out << UsageText();
         return kExitOk;
     }
-    return Run(*options, out, err, renderPlot);
+    return Run(*options, out, err);
 }
 
 } // namespace prismara::cli

@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "app_icon.h"
+#include "calibration_rules.h"
 #include "decimal_separator.h"
 #include "number_format.h"
 #include "plot_view.h"
@@ -63,9 +64,7 @@ void TForm1::WindowMessageSink::showMessage(const std::string& text) {
 }
 
 TForm1::TForm1(const EditionSettings& edition, UserDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), Edition(edition), Dialogs(dialogs),
-      Sample(edition.maxSpectrumPoints), Reference(edition.maxSpectrumPoints),
-      Ratio(edition.maxSpectrumPoints) {
+    : QMainWindow(parent), Edition(edition), Dialogs(dialogs), Session(edition) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kApplicationTitle);
     setWindowIcon(ProgramIcon());
@@ -186,7 +185,7 @@ void TForm1::BuildControls() {
     Edit11 = Edits[11], Edit12 = Edits[12], Edit13 = Edits[13];
 
     UpDown1 = new UpDownControl(ClientArea);
-    UpDown1->setRange(1, 100);
+    UpDown1->setRange(kMinBandWidth, kMaxBandWidth);
     UpDown1->setPosition(1);
     SetGeometry(UpDown1, "UpDown1");
 

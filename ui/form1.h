@@ -7,6 +7,7 @@
 #include "user_dialogs.h"
 
 #include "edition.h"
+#include "measurement_session.h"
 #include "message_sink.h"
 #include "spectrum.h"
 #include "transmittance.h"
@@ -56,7 +57,7 @@ struct SideEdits {
     CheckedEdit* SpectrumWidthEdit = nullptr;
 };
 
-// The main window: owns both sides' records, working bitmaps and the ratio results for the run.
+// The main window: a view of the measurement session, owning the working bitmaps for the run.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -74,9 +75,12 @@ public:
     QImage ReferenceBitmap; // the same for the reference
     bool SampleLoaded = false;
     bool ReferenceLoaded = false;
-    TSpectrum Sample;
-    TSpectrum Reference;
-    RatioResults Ratio; // OverlapStart, OverlapEnd, RatioCount, RatioWavelength, ...
+    // The measurement: both sides' records and the ratio. The window keeps the pictures and
+    // gives the session a view of each at Make Plot.
+    MeasurementSession Session;
+    TSpectrum& Sample = Session.spectrum(Side::Sample);
+    TSpectrum& Reference = Session.spectrum(Side::Reference);
+    RatioResults& Ratio = Session.ratio();
     TFormatSettings FormatSettings;
     QString ExportFileName;
     QString LastOpenedFile;      // the open dialog offers the file confirmed last

@@ -2,6 +2,7 @@
 // Checking typed parameters when a field is left.
 #include "form1.h"
 
+#include "calibration_rules.h"
 #include "number_format.h"
 
 #include <QApplication>
@@ -99,55 +100,25 @@ QString Text(int32_t value) {
 } // namespace
 
 bool TForm1::CheckIntegerEdit(CheckedEdit* field, int32_t minimum, int32_t maximum) {
-    const std::optional<int32_t> parsed = ParseInteger(field->text().toStdString());
-    if (!parsed) {
-        ShowMessage(Edition.isClassic()
-                        ? QStringLiteral("Input must be an integer in the range %1 to %2.  "
-                                         "Please re-enter.")
-                              .arg(Text(minimum), Text(maximum))
-                        : QStringLiteral("Input must be an integer between %1 and %2.")
-                              .arg(Text(minimum), Text(maximum)));
+    const FieldCheck<int32_t> check =
+        CheckIntegerField(ParseInteger(field->text().toStdString()), {minimum, maximum}, Edition);
+    if (!check.message.empty())
+        ShowMessage(QString::fromStdString(check.message));
+    if (!check.value)
         return false;
-    }
-    int32_t value = *parsed;
-    if (value < minimum) {
-        ShowMessage(QStringLiteral("Entered value below allowed minimum of %1.  Setting to "
-                                   "allowed minimum.")
-                        .arg(Text(minimum)));
-        value = minimum;
-    } else if (value > maximum) {
-        ShowMessage(QStringLiteral("Entered value above allowed maximum of %1.  Setting to "
-                                   "allowed maximum.")
-                        .arg(Text(maximum)));
-        value = maximum;
-    }
-    field->setText(Text(value));
+    field->setText(Text(*check.value));
     return true;
 }
 
 bool TForm1::CheckRealEdit(CheckedEdit* field, double minimum, double maximum) {
-    const std::optional<double> parsed =
-        ParseReal(field->text().toStdString(), WavelengthSeparator());
-    if (!parsed) {
-        ShowMessage(QStringLiteral("Input must be a real number in the range %1 to %2.  Please "
-                                   "re-enter.")
-                        .arg(FormatWavelengthField(minimum), FormatWavelengthField(maximum)));
+    const FieldCheck<double> check =
+        CheckWavelengthField(ParseReal(field->text().toStdString(), WavelengthSeparator()),
+                             {minimum, maximum}, WavelengthSeparator());
+    if (!check.message.empty())
+        ShowMessage(QString::fromStdString(check.message));
+    if (!check.value)
         return false;
-    }
-    // The typed value is compared as parsed; only what is written back is rounded.
-    double value = *parsed;
-    if (value < minimum) {
-        ShowMessage(QStringLiteral("Entered value below allowed minimum of %1.  Setting to "
-                                   "allowed minimum.")
-                        .arg(FormatWavelengthField(minimum)));
-        value = minimum;
-    } else if (value > maximum) {
-        ShowMessage(QStringLiteral("Entered value above allowed maximum of %1.  Setting to "
-                                   "allowed maximum.")
-                        .arg(FormatWavelengthField(maximum)));
-        value = maximum;
-    }
-    field->setText(FormatWavelengthField(value));
+    field->setText(FormatWavelengthField(*check.value));
     return true;
 }
 
@@ -157,7 +128,7 @@ bool TForm1::EditExit(int editNumber) {
     CheckedEdit* field = Edits[editNumber];
     bool accepted = false;
     if (editNumber == 7) {
-        accepted = CheckIntegerEdit(field, 1, 99);
+        accepted = CheckIntegerEdit(field, kTypedBandWidthLimits.min, kTypedBandWidthLimits.max);
         if (accepted) {
             const int32_t width = *ParseInteger(Edit7->text().toStdString());
             Reference.SpectrumWidth = width;
@@ -169,18 +140,22 @@ bool TForm1::EditExit(int editNumber) {
         const int side = editNumber < 7 ? 0 : 1;
         const SideEdits& edits = EditsOf(side);
         const PictureControl* picture = PictureOf(side);
-        // The coupled bound is kept to the fields' one decimal, so a value equal to it (511.3
-        // beside 512.3) is equal, not one rounding step above it.
+        auto checkReal = [&](Limits<double> limits) {
+            return CheckRealEdit(field, limits.min, limits.max);
+        };
+        auto checkInteger = [&](Limits<int32_t> limits) {
+            return CheckIntegerEdit(field, limits.min, limits.max);
+        };
         if (field == edits.BlueWavelengthEdit)
-            accepted = CheckRealEdit(
-                field, 200.0, RoundWavelength(ParseWavelengthField(edits.RedWavelengthEdit) - 1));
+            accepted =
+                checkReal(BlueWavelengthLimits(ParseWavelengthField(edits.RedWavelengthEdit)));
         else if (field == edits.RedWavelengthEdit)
-            accepted = CheckRealEdit(
-                field, RoundWavelength(ParseWavelengthField(edits.BlueWavelengthEdit) + 1), 999.9);
+            accepted =
+                checkReal(RedWavelengthLimits(ParseWavelengthField(edits.BlueWavelengthEdit)));
         else if (field == edits.BlueXEdit || field == edits.RedXEdit)
-            accepted = CheckIntegerEdit(field, 0, picture->width());
+            accepted = checkInteger(CoordinateLimits(picture->width()));
         else
-            accepted = CheckIntegerEdit(field, 0, picture->height());
+            accepted = checkInteger(CoordinateLimits(picture->height()));
         if (accepted)
             UpdateSpectrumView(side);
     }

@@ -1,67 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot_scaling.h"
 
-#include "extraction.h"
-#include "rounding.h"
-
-#include <algorithm>
 #include <cmath>
 
 namespace prismara::ui {
-
-bool SelectionUsesSample(int traceSelection) {
-    return traceSelection == kTraceSample || traceSelection == kTraceBoth ||
-           traceSelection == kTraceTransmittance || traceSelection == kTraceAbsorbance;
-}
-
-bool SelectionUsesReference(int traceSelection) {
-    return traceSelection == kTraceReference || traceSelection == kTraceBoth ||
-           traceSelection == kTraceTransmittance || traceSelection == kTraceAbsorbance;
-}
-
-bool IsIntensitySelection(int traceSelection) {
-    return traceSelection == kTraceSample || traceSelection == kTraceReference ||
-           traceSelection == kTraceBoth;
-}
-
-bool CalibrationPointsCoincide(const TSpectrum& spectrum) {
-    return spectrum.BlueX == spectrum.RedX && spectrum.BlueY == spectrum.RedY;
-}
-
-int64_t PixelAbscissaSpan(const TSpectrum& Sample, const TSpectrum& Reference) {
-    auto length = [](const TSpectrum& s) {
-        return RoundHalfEven(PointDistance(s.BlueX, s.BlueY, s.RedX, s.RedY));
-    };
-    return std::max(length(Sample), length(Reference));
-}
-
-WavelengthAbscissa WavelengthAbscissaOf(const TSpectrum& Sample, const TSpectrum& Reference) {
-    WavelengthAbscissa a;
-    a.lo = std::min(Sample.BlueWavelength, Reference.BlueWavelength);
-    a.hi = std::max(Sample.RedWavelength, Reference.RedWavelength);
-    const long double span = static_cast<long double>(a.hi) - a.lo;
-    a.span = static_cast<double>(span);
-    a.increment = static_cast<double>(span / 5);
-    a.tooNarrow = std::fabs(span) < 0.1L;
-    return a;
-}
-
-double LargestTotal(const TSpectrum& Sample, const TSpectrum& Reference) {
-    double largest = 0;
-    for (const TSpectrum* s : {&Sample, &Reference}) {
-        const int count = std::clamp(s->Count, 0, static_cast<int32_t>(s->Total.size()));
-        for (int i = 0; i < count; ++i)
-            largest = std::max(largest, s->Total[static_cast<size_t>(i)]);
-    }
-    return largest;
-}
-
-int64_t IntensitySpan(double largestTotal) {
-    if (!(largestTotal >= 1.0))
-        return 1;
-    const int64_t k = RoundHalfEven(std::log(static_cast<long double>(largestTotal)) + 0.5L);
-    return RoundHalfEven(std::exp(static_cast<long double>(k)));
-}
 
 double AxisTickStep(double span, double desiredIncrement) {
     if (!std::isfinite(span) || !std::isfinite(desiredIncrement) || !(span > 0) ||
@@ -73,49 +15,6 @@ double AxisTickStep(double span, double desiredIncrement) {
     if (intervals < 2)
         return 0;
     return desiredIncrement;
-}
-
-PlotRoles RolesFor(int traceSelection) {
-    PlotRoles roles;
-    const ChannelRole hidden{nullptr, false, false};
-    roles.channels.fill(hidden);
-    auto shown = [](const char* title) { return ChannelRole{title, true, true}; };
-    switch (traceSelection) {
-    case kTraceSample:
-        roles.channels[0] = shown("Sample Red I");
-        roles.channels[1] = shown("Sample Green I");
-        roles.channels[2] = shown("Sample Blue I");
-        roles.channels[3] = shown("Sample Intensity");
-        break;
-    case kTraceReference:
-        roles.channels[4] = shown("Reference Red I");
-        roles.channels[5] = shown("Reference Green I");
-        roles.channels[6] = shown("Reference Blue I");
-        roles.channels[7] = shown("Reference Intensity");
-        break;
-    case kTraceBoth:
-        roles.channels[0] = shown("Sample Red I");
-        roles.channels[1] = shown("Sample Green I");
-        roles.channels[2] = shown("Sample Blue i");
-        roles.channels[3] = shown("Sample Total Intensity");
-        roles.channels[4] = shown("Reference Red I");
-        roles.channels[5] = shown("Reference Green I");
-        roles.channels[6] = shown("Reference Blue i");
-        roles.channels[7] = shown("Reference Total Intensity");
-        break;
-    case kTraceTransmittance:
-    case kTraceAbsorbance:
-        roles.channels[0] = ChannelRole{nullptr, true, false};
-        roles.legendVisible = false;
-        roles.setsYRange = true;
-        roles.yMin = 0;
-        roles.ySpan = traceSelection == kTraceTransmittance ? 1 : 2;
-        roles.yTitle = traceSelection == kTraceTransmittance ? "Transmittance" : "Absorbance";
-        break;
-    default:
-        break;
-    }
-    return roles;
 }
 
 } // namespace prismara::ui

@@ -18,4 +18,12 @@ for file in bin/Prismara bin/PrismaraClassic bin/prismara-cli \
   fi
 done
 "$prefix/bin/prismara-cli" --help > /dev/null
+# The installed tool finds its plot plugin from where it is installed.
+examples="$prefix/share/prismara/examples"
+QT_QPA_PLATFORM=offscreen "$prefix/bin/prismara-cli" --sample "$examples/sample-blue-dye.jpg" \
+  --sample-blue 80,190 --sample-red 820,172 --width 11 --plot "$prefix/plot.png" > /dev/null 2>&1
+if [ ! -s "$prefix/plot.png" ]; then
+  echo "the installed prismara-cli could not draw a plot"
+  exit 1
+fi
 echo "install into $prefix: complete"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Make Plot: extraction, scaling, the channels' roles and data, and its failures.
+#include "plot_rules.h"
 #include "plot_scaling.h"
 #include "plot_test_support.h"
 

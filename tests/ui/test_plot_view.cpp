@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plot view as the window drives it, and the scaling rules behind Make Plot.
+#include "plot_rules.h"
 #include "plot_scaling.h"
 #include "plot_view.h"
 
@@ -23,12 +24,6 @@ QStringList LegendEntries(TiXYPlot& plot) {
     return entries;
 }
 
-TSpectrum Band(int bx, int by, int rx, int ry) {
-    TSpectrum s(16);
-    s.BlueX = bx, s.BlueY = by, s.RedX = rx, s.RedY = ry;
-    return s;
-}
-
 } // namespace
 
 class PlotViewTest : public QObject {
@@ -42,11 +37,8 @@ private slots:
     void ticksFollowTheDesiredIncrementFromTheMinimum();
     void tickCountIsCapped();
     void spanThatCannotBeDrawn();
-    void intensitySpan_data();
-    void intensitySpan();
     void axisTickStep_data();
     void axisTickStep();
-    void pixelAbscissaSpan();
 };
 
 void PlotViewTest::startsAsDesigned() {
@@ -198,23 +190,6 @@ void PlotViewTest::spanThatCannotBeDrawn() {
     plot.replotNow();
 }
 
-void PlotViewTest::intensitySpan_data() {
-    QTest::addColumn<double>("largestTotal");
-    QTest::addColumn<qint64>("span");
-    QTest::newRow("30000: k = 11") << 30000.0 << qint64(59874);
-    QTest::newRow("255: k = 6") << 255.0 << qint64(403);
-    QTest::newRow("1: k = Round(0.5) = 0") << 1.0 << qint64(1);
-    QTest::newRow("1.2: k = 1") << 1.2 << qint64(3);
-    QTest::newRow("e^1.5 - a little: k = 2") << 4.48 << qint64(7);
-    QTest::newRow("0.5: below 1") << 0.5 << qint64(1);
-    QTest::newRow("0: nothing extracted") << 0.0 << qint64(1);
-}
-
-void PlotViewTest::intensitySpan() {
-    QFETCH(double, largestTotal);
-    QTEST(qint64(IntensitySpan(largestTotal)), "span");
-}
-
 void PlotViewTest::axisTickStep_data() {
     QTest::addColumn<double>("span");
     QTest::addColumn<double>("increment");
@@ -232,13 +207,6 @@ void PlotViewTest::axisTickStep() {
     QFETCH(double, span);
     QFETCH(double, increment);
     QTEST(AxisTickStep(span, increment), "step");
-}
-
-void PlotViewTest::pixelAbscissaSpan() {
-    QCOMPARE(PixelAbscissaSpan(Band(0, 0, 500, 20), Band(3, 0, 3, 300)), int64_t(500));
-    QCOMPARE(PixelAbscissaSpan(Band(0, 0, 3, 4), Band(0, 0, 0, 0)), int64_t(5));
-    QVERIFY(CalibrationPointsCoincide(Band(7, 8, 7, 8)));
-    QVERIFY(!CalibrationPointsCoincide(Band(7, 8, 7, 9)));
 }
 
 QTEST_MAIN(PlotViewTest)

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "plot_rules.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace prismara {
+
+// What one Make Plot changes on the plot, in the order the changes are made. Make Plot may
+// stop part-way on purpose: the X axis then changes and everything else stays as it was.
+struct XAxisChange {
+    std::string title;
+    std::optional<double> min; // each set in this order: min, span, desired tick increment
+    std::optional<double> span;
+    std::optional<double> increment;
+    std::optional<bool> titleShow; // set last
+};
+
+struct PlotSeries {
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
+// The channels, legend and Y axis; present only when Make Plot got that far.
+struct PlotContent {
+    std::optional<double> yIntensitySpan; // intensity traces: the Y span, before the roles
+    PlotRoles roles;
+    std::array<PlotSeries, kPlotChannelCount> series; // every channel is emptied, then fed these
+};
+
+struct PlotDescription {
+    std::vector<std::string> messages; // shown before the plot changes, in this order
+    std::optional<XAxisChange> xAxis;
+    std::optional<PlotContent> content;
+    std::vector<std::string> notes; // short lines the plot shows in one place
+};
+
+} // namespace prismara

@@ -1,0 +1,448 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Make Plot as a function of the measurement session: which trace needs which side, the
+// axes, the stops part-way, the channels' roles and data.
+#include "extraction.h"
+#include "measurement_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace prismara;
+
+namespace {
+
+// A 24-bit picture, different in every pixel and channel.
+struct Picture {
+    int width, height;
+    std::vector<std::uint8_t> bytes;
+    Picture(int w, int h) : width(w), height(h), bytes(size_t(w) * h * 3) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &bytes[(size_t(y) * w + x) * 3];
+                p[0] = std::uint8_t((x + 2 * y) % 256); // blue, green, red
+                p[1] = std::uint8_t((y * 5 + 3) % 256);
+                p[2] = std::uint8_t((x * 4) % 256);
+            }
+    }
+    PictureView view() const { return {width, height, 24, width * 3, bytes.data()}; }
+};
+
+class NullSink : public MessageSink {
+public:
+    void showMessage(const std::string&) override {}
+};
+
+struct Band {
+    double blue = 400.0, red = 720.0;
+    int32_t blueX = 0, blueY = 0, redX = 0, redY = 0;
+};
+
+void Calibrate(TSpectrum& s, const Band& b, int32_t width = 3) {
+    s.BlueWavelength = b.blue;
+    s.RedWavelength = b.red;
+    s.BlueX = b.blueX, s.BlueY = b.blueY, s.RedX = b.redX, s.RedY = b.redY;
+    s.SpectrumWidth = width;
+}
+
+// Both sides overlap from 420 to 700 nm: 51 sample points and 31 reference points.
+const Band kSampleBand{400.0, 700.0, 5, 5, 45, 35};
+const Band kReferenceBand{420.0, 720.0, 10, 2, 10, 32};
+
+struct Case {
+    const char* name;
+    Trace trace;
+    Abscissa abscissa;
+    bool sampleLoaded, referenceLoaded;
+    std::optional<Band> sample, reference; // none: the defaults of a fresh start
+    std::vector<std::string> messages;
+    // The X axis as described; nullopt fields are left alone.
+    std::string xTitle;
+    std::optional<double> xMin, xSpan, xIncrement;
+    std::optional<bool> xTitleShow;
+    bool content;                 // Make Plot got to the channels
+    std::vector<int> seriesSizes; // per channel, when it did
+};
+
+const std::string kScale = kScaleParametersMessage;
+const std::string kRange = kWavelengthRangeMessage;
+
+const Case kCases[] = {
+    {"sample intensity against pixels",
+     Trace::SampleIntensity,
+     Abscissa::Pixel,
+     true,
+     true,
+     kSampleBand,
+     kReferenceBand,
+     {},
+     "Pixel",
+     0.0,
+     50.0,
+     10.0,
+     true,
+     true,
+     {51, 51, 51, 51, 0, 0, 0, 0}},
+    {"reference intensity against wavelength",
+     Trace::ReferenceIntensity,
+     Abscissa::Wavelength,
+     true,
+     true,
+     kSampleBand,
+     kReferenceBand,
+     {},
+     "Wavelength (nm)",
+     400.0,
+     320.0,
+     64.0,
+     true,
+     true,
+     {0, 0, 0, 0, 31, 31, 31, 31}},
+    {"both intensities",
+     Trace::BothIntensities,
+     Abscissa::Pixel,
+     true,
+     true,
+     kSampleBand,
+     kReferenceBand,
+     {},
+     "Pixel",
+     0.0,
+     50.0,
+     10.0,
+     true,
+     true,
+     {51, 51, 51, 51, 31, 31, 31, 31}},
+    {"transmittance against pixels lies at its wavelengths",
+     Trace::Transmittance,
+     Abscissa::Pixel,
+     true,
+     true,
+     kSampleBand,
+     kReferenceBand,
+     {},
+     "Pixel",
+     0.0,
+     50.0,
+     10.0,
+     true,
+     true,
+     {29, 0, 0, 0, 0, 0, 0, 0}},
+    {"absorbance against wavelength",
+     Trace::Absorbance,
+     Abscissa::Wavelength,
+     true,
+     true,
+     kSampleBand,
+     kReferenceBand,
+     {},
+     "Wavelength (nm)",
+     400.0,
+     320.0,
+     64.0,
+     true,
+     true,
+     {29, 0, 0, 0, 0, 0, 0, 0}},
+    {"the smaller blue end and the larger red end",
+     Trace::BothIntensities,
+     Abscissa::Wavelength,
+     true,
+     true,
+     Band{450.5, 700.0, 5, 5, 45, 35},
+     Band{420.0, 650.0, 10, 2, 10, 32},
+     {},
+     "Wavelength (nm)",
+     420.0,
+     280.0,
+     56.0,
+     true,
+     true,
+     {51, 51, 51, 51, 31, 31, 31, 31}},
+    {"a 500.4-pixel band beside a 300-pixel band",
+     Trace::BothIntensities,
+     Abscissa::Pixel,
+     true,
+     true,
+     Band{400, 720, 0, 0, 500, 20},
+     Band{400, 720, 3, 0, 3, 300},
+     {},
+     "Pixel",
+     0.0,
+     500.0,
+     100.0,
+     true,
+     true,
+     {501, 501, 501, 501, 301, 301, 301, 301}},
+    {"the loaded sample's points coincide",
+     Trace::SampleIntensity,
+     Abscissa::Pixel,
+     true,
+     true,
+     Band{400, 700, 7, 8, 7, 8},
+     kReferenceBand,
+     {kScale},
+     "Pixel",
+     0.0,
+     100.0,
+     20.0,
+     false,
+     false,
+     {}},
+    {"the loaded reference's points coincide",
+     Trace::BothIntensities,
+     Abscissa::Pixel,
+     true,
+     true,
+     kSampleBand,
+     Band{400, 700, 7, 8, 7, 8},
+     {kScale},
+     "Pixel",
+     0.0,
+     100.0,
+     20.0,
+     false,
+     false,
+     {}},
+    {"a side without a photograph needs no pixel range",
+     Trace::SampleIntensity,
+     Abscissa::Pixel,
+     true,
+     false,
+     kSampleBand,
+     Band{400, 700, 7, 8, 7, 8},
+     {},
+     "Pixel",
+     0.0,
+     50.0,
+     10.0,
+     true,
+     true,
+     {51, 51, 51, 51, 0, 0, 0, 0}},
+    {"wavelength range under 0.1 nm",
+     Trace::BothIntensities,
+     Abscissa::Wavelength,
+     true,
+     false,
+     Band{400.0, 400.0, 5, 5, 45, 35},
+     Band{400.0, 400.09, 10, 2, 10, 32},
+     {kRange},
+     "Wavelength (nm)",
+     std::nullopt,
+     std::nullopt,
+     std::nullopt,
+     std::nullopt,
+     false,
+     {}},
+    {"the trace needs the reference, not loaded (pixel)",
+     Trace::ReferenceIntensity,
+     Abscissa::Pixel,
+     true,
+     false,
+     kSampleBand,
+     std::nullopt,
+     {},
+     "Pixel",
+     0.0,
+     50.0,
+     10.0,
+     std::nullopt,
+     false,
+     {}},
+    {"the trace needs both sides, one loaded (wavelength)",
+     Trace::Transmittance,
+     Abscissa::Wavelength,
+     true,
+     false,
+     kSampleBand,
+     std::nullopt,
+     {},
+     "Wavelength (nm)",
+     400.0,
+     320.0,
+     64.0,
+     std::nullopt,
+     false,
+     {}},
+    {"nothing loaded: the unused side's calibration still spans the axis",
+     Trace::SampleIntensity,
+     Abscissa::Wavelength,
+     false,
+     false,
+     std::nullopt,
+     std::nullopt,
+     {},
+     "Wavelength (nm)",
+     400.0,
+     320.0,
+     64.0,
+     std::nullopt,
+     false,
+     {}},
+};
+
+class MakePlotRules : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MakePlotRules, DescribesTheAxisTheStopsAndTheChannels) {
+    const Case& c = GetParam();
+    const Picture picture(60, 50), large(520, 310);
+    MeasurementSession session(EditionSettings::current());
+    const bool big = c.sample && c.sample->redX > 60;
+    if (c.sample)
+        Calibrate(session.spectrum(Side::Sample), *c.sample);
+    if (c.reference)
+        Calibrate(session.spectrum(Side::Reference), *c.reference);
+    if (c.sampleLoaded)
+        session.setPicture(Side::Sample, (big ? large : picture).view());
+    if (c.referenceLoaded)
+        session.setPicture(Side::Reference, (big ? large : picture).view());
+
+    const PlotDescription plot = session.makePlot(c.trace, c.abscissa);
+
+    EXPECT_EQ(plot.messages, c.messages);
+    ASSERT_TRUE(plot.xAxis);
+    EXPECT_EQ(plot.xAxis->title, c.xTitle);
+    EXPECT_EQ(plot.xAxis->min, c.xMin);
+    EXPECT_EQ(plot.xAxis->span, c.xSpan);
+    EXPECT_EQ(plot.xAxis->increment, c.xIncrement);
+    EXPECT_EQ(plot.xAxis->titleShow, c.xTitleShow);
+    ASSERT_EQ(plot.content.has_value(), c.content);
+    EXPECT_TRUE(plot.notes.empty());
+    if (!c.content)
+        return;
+    for (int i = 0; i < kPlotChannelCount; ++i) {
+        const PlotSeries& series = plot.content->series[size_t(i)];
+        EXPECT_EQ(int(series.x.size()), c.seriesSizes[size_t(i)]) << "channel " << i;
+        EXPECT_EQ(series.x.size(), series.y.size());
+    }
+    const TSpectrum& sample = session.spectrum(Side::Sample);
+    const PlotSeries& first = plot.content->series[0];
+    if (IsIntensityTrace(c.trace) && c.trace != Trace::ReferenceIntensity) {
+        for (size_t i = 0; i < first.x.size(); ++i) {
+            EXPECT_EQ(first.x[i], c.abscissa == Abscissa::Pixel ? double(i) : sample.Wavelength[i]);
+            EXPECT_EQ(first.y[i], sample.Red[i]);
+            EXPECT_EQ(plot.content->series[3].y[i], sample.Total[i]);
+        }
+    } else if (!IsIntensityTrace(c.trace)) {
+        const RatioResults& ratio = session.ratio();
+        for (size_t i = 0; i < first.x.size(); ++i) {
+            EXPECT_EQ(first.x[i], ratio.RatioWavelength[i]);
+            EXPECT_EQ(first.y[i], c.trace == Trace::Transmittance ? ratio.Transmittance[i]
+                                                                  : ratio.Absorbance[i]);
+        }
+    }
+    EXPECT_EQ(plot.content->yIntensitySpan.has_value(), IsIntensityTrace(c.trace));
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, MakePlotRules, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+TEST(MakePlot, ExtractsEveryLoadedSideAndClearsTheOthers) {
+    const Picture picture(60, 50);
+    MeasurementSession session(EditionSettings::current());
+    Calibrate(session.spectrum(Side::Sample), kSampleBand);
+    Calibrate(session.spectrum(Side::Reference), kReferenceBand);
+    session.setPicture(Side::Sample, picture.view());
+    session.setPicture(Side::Reference, picture.view());
+    session.makePlot(Trace::SampleIntensity, Abscissa::Pixel);
+    EXPECT_EQ(session.spectrum(Side::Reference).Count, 31); // extracted though not plotted
+    EXPECT_GT(session.ratio().RatioCount, 0);
+
+    session.clearPicture(Side::Reference);
+    session.makePlot(Trace::SampleIntensity, Abscissa::Pixel);
+    EXPECT_EQ(session.spectrum(Side::Reference).Count, 0);
+    EXPECT_EQ(session.spectrum(Side::Reference).Wavelength[0], 0.0);
+    EXPECT_EQ(session.ratio().RatioCount, 0); // no older ratio belongs to this plot
+}
+
+TEST(MakePlot, PressingTwiceDescribesTheSamePlot) {
+    const Picture picture(60, 50);
+    MeasurementSession session(EditionSettings::classic());
+    Calibrate(session.spectrum(Side::Sample), kSampleBand);
+    Calibrate(session.spectrum(Side::Reference), kReferenceBand);
+    session.setPicture(Side::Sample, picture.view());
+    session.setPicture(Side::Reference, picture.view());
+    const PlotDescription first = session.makePlot(Trace::BothIntensities, Abscissa::Wavelength);
+    const PlotDescription second = session.makePlot(Trace::BothIntensities, Abscissa::Wavelength);
+    for (size_t i = 0; i < first.content->series.size(); ++i) {
+        EXPECT_EQ(first.content->series[i].x, second.content->series[i].x);
+        EXPECT_EQ(first.content->series[i].y, second.content->series[i].y);
+    }
+}
+
+TEST(MakePlot, ExtractionMessagesComeFirstAndDoNotStopTheCommand) {
+    std::vector<std::uint8_t> grey(60 * 50, 128);
+    MeasurementSession session(EditionSettings::current());
+    Calibrate(session.spectrum(Side::Sample), kSampleBand);
+    session.setPicture(Side::Sample, PictureView{60, 50, 8, 60, grey.data()});
+    const PlotDescription plot = session.makePlot(Trace::SampleIntensity, Abscissa::Pixel);
+    ASSERT_FALSE(plot.messages.empty());
+    EXPECT_EQ(plot.messages.front(), std::string(kPixelFormatMessage));
+    EXPECT_TRUE(plot.content);
+}
+
+TEST(MakePlot, ReleasedPixelsKeepTheSpectrum) {
+    Picture picture(60, 50);
+    MeasurementSession session(EditionSettings::current());
+    Calibrate(session.spectrum(Side::Sample), kSampleBand);
+    session.setPicture(Side::Sample, picture.view());
+    NullSink none;
+    session.extract(Side::Sample, none);
+    const double red = session.spectrum(Side::Sample).Red[10];
+    session.releasePixels(Side::Sample);
+    std::fill(picture.bytes.begin(), picture.bytes.end(), 0); // the memory goes to another
+    session.extract(Side::Sample, none);
+    EXPECT_TRUE(session.loaded(Side::Sample));
+    EXPECT_EQ(session.spectrum(Side::Sample).Red[10], red);
+}
+
+struct TraceSides {
+    Trace trace;
+    bool sample, reference, intensity;
+};
+
+TEST(MakePlot, WhichTraceNeedsWhichSide) {
+    const TraceSides table[] = {
+        {Trace::SampleIntensity, true, false, true}, {Trace::ReferenceIntensity, false, true, true},
+        {Trace::BothIntensities, true, true, true},  {Trace::Transmittance, true, true, false},
+        {Trace::Absorbance, true, true, false},
+    };
+    for (const TraceSides& row : table) {
+        EXPECT_EQ(TraceUsesSide(row.trace, Side::Sample), row.sample);
+        EXPECT_EQ(TraceUsesSide(row.trace, Side::Reference), row.reference);
+        EXPECT_EQ(IsIntensityTrace(row.trace), row.intensity);
+    }
+    EXPECT_EQ(TraceAt(4), Trace::Absorbance);
+    EXPECT_FALSE(TraceAt(5));
+    EXPECT_FALSE(TraceAt(-1));
+}
+
+TEST(AxisRules, IntensitySpanIsTheNearestWholePowerOfE) {
+    const std::pair<double, int64_t> table[] = {
+        {30000, 59874}, {255, 403}, {765, 1097}, {1, 1}, // k = Round(ln M + 0.5): 11, 6, 7, 0
+        {1.2, 3},       {4.48, 7},  {0.5, 1},    {0, 1}, // just below e^1.5; below 1: span 1
+    };
+    for (const auto& [largest, span] : table)
+        EXPECT_EQ(IntensitySpan(largest), span) << largest;
+}
+
+TEST(AxisRules, PixelSpanAndCoincidingPoints) {
+    TSpectrum a(10), b(10);
+    Calibrate(a, {400, 720, 0, 0, 500, 20});
+    Calibrate(b, {400, 720, 3, 0, 3, 300});
+    EXPECT_EQ(PixelAbscissaSpan(a, b), 500);
+    Calibrate(a, {400, 720, 0, 0, 3, 4});
+    Calibrate(b, {400, 720, 0, 0, 0, 0});
+    EXPECT_EQ(PixelAbscissaSpan(a, b), 5);
+    EXPECT_TRUE(CalibrationPointsCoincide(b));
+    EXPECT_FALSE(CalibrationPointsCoincide(a));
+}
+
+} // namespace

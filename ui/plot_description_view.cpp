@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plot_description_view.h"
+
+#include "plot_view.h"
+
+namespace prismara::ui {
+
+namespace {
+
+void ApplyXAxis(TiPlotAxis& xAxis, const XAxisChange& change) {
+    xAxis.setTitle(QString::fromStdString(change.title));
+    if (change.min)
+        xAxis.setMin(*change.min);
+    if (change.span)
+        xAxis.setSpan(*change.span);
+    if (change.increment)
+        xAxis.setDesiredIncrement(*change.increment);
+    if (change.titleShow)
+        xAxis.setTitleShow(*change.titleShow);
+}
+
+void ApplyRoles(TiXYPlot& plot, const PlotRoles& roles) {
+    TiPlotAxis& yAxis = plot.YAxis(0);
+    plot.Legend(0).setVisible(true);
+    for (int i = 0; i < plot.ChannelCount(); ++i) {
+        const ChannelRole& role = roles.channels[static_cast<size_t>(i)];
+        TiPlotChannel& channel = plot.Channel(i);
+        if (role.title)
+            channel.setTitleText(QString::fromLatin1(role.title));
+        channel.setVisible(role.visible);
+        channel.setVisibleInLegend(role.inLegend);
+    }
+    if (roles.setsYRange) {
+        yAxis.setTitle(QString::fromLatin1(roles.yTitle));
+        yAxis.setMin(roles.yMin);
+        yAxis.setSpan(roles.ySpan);
+    }
+    if (!roles.legendVisible)
+        plot.Legend(0).setVisible(false);
+    yAxis.setTitle(QString::fromLatin1(roles.yTitle));
+    yAxis.setTitleShow(true);
+}
+
+void ApplyContent(TiXYPlot& plot, const PlotContent& content) {
+    if (content.yIntensitySpan)
+        plot.YAxis(0).setSpan(*content.yIntensitySpan);
+    // Every channel is emptied, so pressing twice gives the same plot.
+    for (int i = 0; i < plot.ChannelCount(); ++i) {
+        TiPlotChannel& channel = plot.Channel(i);
+        if (channel.count() > 0)
+            channel.deletePoints(channel.count());
+    }
+    ApplyRoles(plot, content.roles);
+    for (int i = 0; i < plot.ChannelCount(); ++i) {
+        const PlotSeries& series = content.series[static_cast<size_t>(i)];
+        if (!series.x.empty())
+            plot.Channel(i).addPoints(series.x, series.y);
+    }
+}
+
+} // namespace
+
+void ApplyPlotDescription(TiXYPlot& plot, const PlotDescription& description) {
+    if (description.xAxis)
+        ApplyXAxis(plot.XAxis(0), *description.xAxis);
+    if (description.content)
+        ApplyContent(plot, *description.content);
+}
+
+} // namespace prismara::ui

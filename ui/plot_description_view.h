@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "plot_description.h"
+
+namespace prismara::ui {
+
+class TiXYPlot;
+
+// Makes the changes a Make Plot describes on the plot view, in their order.
+void ApplyPlotDescription(TiXYPlot& plot, const PlotDescription& description);
+
+} // namespace prismara::ui
