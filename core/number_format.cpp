@@ -21,12 +21,8 @@ struct Decimal {
     bool isZero() const { return digits == "0"; }
 };
 
-// The shortest form that reads back as the same double, which is what a person sees.
-Decimal ShortestDecimal(double value) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+// Reads the scientific text of std::to_chars ("-d.ddde+xx").
+Decimal DecimalFromScientific(std::string_view text) {
     Decimal d;
     d.digits.clear();
     size_t i = 0;
@@ -44,6 +40,24 @@ Decimal ShortestDecimal(double value) {
         d.exponent = 0;
     }
     return d;
+}
+
+// The shortest form that reads back as the same double, which is what a person sees.
+Decimal ShortestDecimal(double value) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    return DecimalFromScientific(std::string_view(buffer, result.ptr));
+}
+
+// The exact binary value rounded once to `digits` significant digits (a tie, which needs
+// the exact value to end in 5 just past the last kept digit, goes to the even digit).
+// Rounding the shortest form instead would round twice and miss by one in the last digit.
+Decimal RoundedDecimal(double value, int digits) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::scientific, digits - 1);
+    return DecimalFromScientific(std::string_view(buffer, result.ptr));
 }
 
 void StripTrailingZeros(Decimal& d) {
@@ -165,10 +179,10 @@ Decimal WavelengthDecimal(double value) {
 std::string FormatGeneral15(double value, char decimalSeparator) {
     if (!std::isfinite(value))
         return NonFiniteText(value);
-    Decimal d = ShortestDecimal(value);
+    Decimal d = RoundedDecimal(value, 15);
     if (d.isZero())
         return "0";
-    RoundToDigits(d, 15);
+    StripTrailingZeros(d);
     if (d.exponent >= -4 && d.exponent < 15)
         return FixedText(d, decimalSeparator, 0);
     return ScientificText(d, decimalSeparator);

@@ -13,12 +13,13 @@ namespace prismara {
 // the tests and the command-line tool do not, and the files must not depend on that.
 
 // General format with at most 15 significant digits, as the export file writes numbers:
-// the shortest decimal form of the value rounded half away from zero to 15 significant
-// digits, no trailing zeros, no separator for whole numbers; fixed notation when
-// 0.0001 <= |x| < 1E15 after rounding, otherwise one digit, the separator and the rest,
-// "E", a minus only for negative exponents (5E-5, 2.5E15). Zero of either sign is "0".
-// Infinities and NaN, which no computation here produces from finite pixel sums, are
-// written "INF", "-INF" and "NAN".
+// the exact binary value rounded once to 15 significant digits, which gives the digits of
+// printf("%.15g") (a tie, possible only when the exact value has 16 significant digits
+// ending in 5, goes to the even digit), then written without trailing zeros and without a
+// separator for whole numbers; fixed notation when 0.0001 <= |x| < 1E15 after rounding,
+// otherwise one digit, the separator and the rest, "E", a minus only for negative exponents
+// (5E-5, 2.5E15). Zero of either sign is "0". Infinities and NaN, which no computation here
+// produces from finite pixel sums, are written "INF", "-INF" and "NAN".
 std::string FormatGeneral15(double value, char decimalSeparator);
 
 // Plain decimal notation: surrounding blanks (spaces, tabs), an optional sign, digits with at

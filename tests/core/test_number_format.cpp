@@ -7,12 +7,15 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <langinfo.h>
 #include <limits>
 #include <locale.h>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace prismara {
@@ -52,14 +55,88 @@ INSTANTIATE_TEST_SUITE_P(
         GeneralCase{0.000099999999999999991, '.', "0.0001"},
         GeneralCase{1.0 / 3, '.', "0.333333333333333"},
         GeneralCase{2.0 / 3, '.', "0.666666666666667"}, GeneralCase{0.1 + 0.2, '.', "0.3"},
-        // The shortest form 0.7661094184751465 is rounded, not the binary value below it.
-        GeneralCase{0.7661094184751465, '.', "0.766109418475147"},
         GeneralCase{123456789012345678.0, '.', "1.23456789012346E17"},
-        GeneralCase{DBL_MAX, '.', "1.79769313486232E308"}, GeneralCase{5e-324, '.', "5E-324"},
-        GeneralCase{1e-300, '.', "1E-300"}, GeneralCase{401.5, ',', "401,5"},
-        GeneralCase{-2.5e-7, ',', "-2,5E-7"}, GeneralCase{400, ',', "400"},
-        GeneralCase{kInf, '.', "INF"}, GeneralCase{-kInf, '.', "-INF"},
-        GeneralCase{std::nan(""), '.', "NAN"}));
+        GeneralCase{DBL_MAX, '.', "1.79769313486232E308"},
+        // The smallest subnormal reads back from "5E-324", but its value has these digits.
+        GeneralCase{5e-324, '.', "4.94065645841247E-324"}, GeneralCase{1e-300, '.', "1E-300"},
+        GeneralCase{401.5, ',', "401,5"}, GeneralCase{-2.5e-7, ',', "-2,5E-7"},
+        GeneralCase{400, ',', "400"}, GeneralCase{kInf, '.', "INF"},
+        GeneralCase{-kInf, '.', "-INF"}, GeneralCase{std::nan(""), '.', "NAN"}));
+
+// The exact binary value is rounded once. Each double below reads back from a 16-digit
+// shortest form ending in 5, so rounding that form again, as a person would round the
+// text, puts some of them one unit off in the 15th digit.
+INSTANTIATE_TEST_SUITE_P(
+    RoundedOnce, General15,
+    ::testing::Values(
+        // Just below the half-way point that the shortest form shows: down.
+        GeneralCase{0.005597311574528495, '.', "0.00559731157452849"}, // ...4948707...
+        GeneralCase{-0.005597311574528495, '.', "-0.00559731157452849"},
+        GeneralCase{409.2130518234165, '.', "409.213051823416"},   // ...4924...
+        GeneralCase{0.7661094184751465, '.', "0.766109418475146"}, // ...4641...
+        GeneralCase{9.391491627785105e-13, '.', "9.3914916277851E-13"},
+        GeneralCase{2.346404348710385e19, ',', "2,34640434871038E19"},
+        // Down, also where rounding the text would give 2.00000000000001 or carry to 10.
+        GeneralCase{2.000000000000005, '.', "2"},                // 2.0000000000000048...
+        GeneralCase{9.999999999999995, '.', "9.99999999999999"}, // 9.9999999999999946...
+        // Just above it: up, as before.
+        GeneralCase{409.2130518234155, '.', "409.213051823416"}, // ...5526...
+        GeneralCase{1.000000000000005, '.', "1.00000000000001"}, // 1.0000000000000051...
+        // Exactly half-way (16 digits ending in 5, all exact in binary): to the even digit.
+        GeneralCase{100000000000000.5, '.', "100000000000000"},
+        GeneralCase{-100000000000000.5, '.', "-100000000000000"},
+        GeneralCase{12345678901234.25, '.', "12345678901234.2"},
+        GeneralCase{100000000000001.5, '.', "100000000000002"},
+        GeneralCase{999999999999999.5, '.', "1E15"}));
+
+// The printf("%.15g") text in the C locale, in this format's notation: "E", no "+" and no
+// leading zeros in the exponent, and no minus on zero.
+std::string PrintfGeneral15(double value, locale_t cLocale) {
+    const locale_t previous = ::uselocale(cLocale);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    ::uselocale(previous);
+    std::string text(buffer);
+    if (text == "-0")
+        return "0";
+    if (const size_t e = text.find('e'); e != std::string::npos)
+        text = text.substr(0, e) + "E" + std::to_string(std::stoi(text.substr(e + 1)));
+    return text;
+}
+
+TEST(General15, SameDigitsAsPrintfForRandomDoubles) {
+    const locale_t cLocale = ::newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    ASSERT_NE(cLocale, locale_t(nullptr));
+    std::mt19937_64 random(20240615);
+    std::uniform_real_distribution<double> measured(0.0, 1000.0);
+    int mismatches = 0;
+    for (int i = 0; i < 300000 && mismatches < 10; ++i) {
+        double value = 0;
+        switch (i % 3) {
+        case 0: // like the pixel sums, ratios and wavelengths written
+            value = measured(random);
+            break;
+        case 1: // any finite double, subnormals included
+            do {
+                const uint64_t bits = random();
+                std::memcpy(&value, &bits, sizeof value);
+            } while (!std::isfinite(value));
+            break;
+        default: // integers and quarters below 2^53, among them exact half-way points
+            value =
+                std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 3));
+            break;
+        }
+        const std::string expected = PrintfGeneral15(value, cLocale);
+        const std::string written = FormatGeneral15(value, '.');
+        if (written != expected) {
+            ++mismatches;
+            ADD_FAILURE() << std::hexfloat << value << ": " << written << " instead of "
+                          << expected;
+        }
+    }
+    ::freelocale(cLocale);
+}
 
 // ---- Parsing real numbers --------------------------------------------------------------
 
