@@ -155,11 +155,16 @@ std::string SplitRecords(std::string_view text, std::vector<Record>& records) {
 
 std::string Quoted(const std::string& text) {
     // Long or multi-line cells are cut so that the message stays one readable line.
-    std::string shown = text.substr(0, 40);
+    constexpr size_t kShown = 40;
+    size_t cut = std::min(text.size(), kShown);
+    // Never inside a UTF-8 character: back off over its continuation bytes.
+    while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string shown = text.substr(0, cut);
     for (char& c : shown)
         if (c == '\r' || c == '\n')
             c = ' ';
-    return "\"" + shown + (text.size() > 40 ? "...\"" : "\"");
+    return "\"" + shown + (cut < text.size() ? "...\"" : "\"");
 }
 
 class SeriesReader {

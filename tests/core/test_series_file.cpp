@@ -112,7 +112,7 @@ TEST(SeriesFile, ReadsWhatASpreadsheetMayWrite) {
 struct DamagedCase {
     const char* name;
     std::string text;
-    const char* error; // part of the message
+    std::string error; // part of the message
 };
 
 const std::string kHead = "kind,label,concentration,absorbance\r\n"
@@ -157,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NotANumber", kHead + "standard,S1,nan,0.1\r\nend,,,\r\n", "is not a number"},
         DamagedCase{"NegativeConcentration", kHead + "standard,S1,-2,0.1\r\nend,,,\r\n",
                     "Line 5: the concentration \"-2\" is negative."},
+        DamagedCase{"LongCellShownCut",
+                    kHead + "standard,S1," + std::string(39, '9') + "é,0.1\r\nend,,,\r\n",
+                    "concentration \"" + std::string(39, '9') + "...\" is not a number."},
         DamagedCase{"UnknownKind", kHead + "blank,S1,0,0.1\r\nend,,,\r\n",
                     "Line 5: unknown row kind \"blank\"."},
         DamagedCase{"LineCountsQuotedBreaks",
