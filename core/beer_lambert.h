@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace prismara {
+
+// A Beer-Lambert series: standards of known concentration and unknowns, all read at one
+// wavelength, and the straight line A = a + b c fitted through the standards.
+
+struct Standard {
+    std::string Label;
+    double Concentration = 0; // in the series' unit
+    double Absorbance = 0;
+};
+
+// One sample of unknown concentration, read once or several times (replicates).
+struct Unknown {
+    std::string Label;
+    std::vector<double> Readings; // absorbances
+};
+
+struct BeerLambertSeries {
+    double WavelengthNm = 0;
+    // How an absorbance is read from a curve at WavelengthNm: 0 interpolates linearly, k >= 1
+    // takes the mean of the k points nearest to it (see AbsorbanceAtWavelength).
+    int MeanPoints = 0;
+    std::string ConcentrationUnit; // free text, e.g. "mg/L"
+    // Path length of the cell; when given, the molar absorptivity slope / l is reported too.
+    std::optional<double> PathLengthCm;
+    bool ThroughOrigin = false; // fit A = b c instead of A = a + b c
+    std::vector<Standard> Standards;
+    std::vector<Unknown> Unknowns;
+};
+
+// The least-squares line through the standards.
+//
+// With an intercept: ordinary least squares; R^2 is the usual centred one,
+// 1 - sum(residual^2) / sum((y - mean y)^2), and s has n - 2 degrees of freedom.
+// Through the origin: b = sum(x y) / sum(x^2), a = 0; R^2 is uncentred,
+// sum(yhat^2) / sum(y^2), as spreadsheets compute it for a line forced through zero (it is
+// not comparable with the centred R^2 and is usually closer to 1), and s has n - 1 degrees of
+// freedom.
+//
+// Refused (Error set, nothing else meaningful): no standard; a single standard with an
+// intercept; every concentration equal with an intercept, or every concentration zero
+// through the origin; a concentration that is negative or not finite; an absorbance that is
+// not finite; a zero slope (the line changes by no more than 1e-12 of the largest absorbance
+// across the standards).
+// A single standard through the origin gives a slope (the one-point calibration b = y / x)
+// but no errors. The standard errors, s and every concentration uncertainty need at least
+// three standards with an intercept and two through the origin; with fewer the fit stands,
+// ErrorsAvailable is false and ErrorsMessage says why.
+struct CalibrationFit {
+    std::string Error; // empty when the fit succeeded
+    bool ThroughOrigin = false;
+    int StandardCount = 0;
+    double Slope = 0;     // absorbance per concentration unit
+    double Intercept = 0; // absorbance; exactly 0 through the origin
+    double RSquared = 0;
+
+    bool ErrorsAvailable = false;
+    std::string ErrorsMessage;            // why not, when !ErrorsAvailable
+    std::optional<double> SlopeError;     // standard error of the slope
+    std::optional<double> InterceptError; // with an intercept only
+    std::optional<double> ResidualSd;     // s, the residual standard deviation
+
+    // Slope / path length, in absorbance per (concentration unit x cm), when a valid path
+    // length (finite, > 0) was given; with its standard error when that is available.
+    std::optional<double> MolarAbsorptivity;
+    std::optional<double> MolarAbsorptivityError;
+
+    // What the unknowns' uncertainties need from the standards.
+    double MeanConcentration = 0; // x bar
+    double MeanAbsorbance = 0;    // y bar
+    double SumSquares = 0; // sum((x - x bar)^2) with an intercept, sum(x^2) through the origin
+    double MinConcentration = 0;
+    double MaxConcentration = 0;
+
+    bool ok() const { return Error.empty(); }
+};
+
+CalibrationFit FitCalibration(const std::vector<Standard>& standards, bool throughOrigin,
+                              std::optional<double> pathLengthCm = std::nullopt);
+CalibrationFit FitCalibration(const BeerLambertSeries& series);
+
+// An unknown's concentration read back from the line: x0 = (y0 - a) / b with y0 the mean of
+// its m readings, and the standard uncertainty
+//   with an intercept:    s_x0 = (s / b) sqrt(1/m + 1/n + (y0 - y bar)^2 / (b^2 sum((x - x
+//   bar)^2))) through the origin:   s_x0 = (s / b) sqrt(1/m + y0^2 / (b^2 sum(x^2)))
+// for n standards; |s / b| is used so that the uncertainty is never negative.
+struct UnknownResult {
+    std::string Label;
+    std::string Error;                              // empty when the concentration was found
+    int ReadingCount = 0;                           // m
+    double MeanAbsorbance = 0;                      // y0
+    double Concentration = 0;                       // x0
+    std::optional<double> ConcentrationUncertainty; // s_x0, when the fit's errors are available
+    bool Extrapolated = false; // x0 outside [smallest, largest] standard concentration
+
+    bool ok() const { return Error.empty(); }
+};
+
+UnknownResult EvaluateUnknown(const CalibrationFit& fit, const Unknown& unknown);
+std::vector<UnknownResult> EvaluateUnknowns(const CalibrationFit& fit,
+                                            const std::vector<Unknown>& unknowns);
+
+} // namespace prismara
