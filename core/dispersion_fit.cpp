@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dispersion_fit.h"
+
+#include "least_squares.h"
+#include "number_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace prismara {
+
+namespace {
+
+double Middle(int64_t pointCount) {
+    return (static_cast<double>(pointCount) - 1) / 2;
+}
+
+double ScaledIndex(int64_t pointCount, double index) {
+    const double m = Middle(pointCount);
+    return (index - m) / m;
+}
+
+std::string Percent(double fraction) {
+    return FormatInteger(static_cast<int64_t>(std::lround(fraction * 100)));
+}
+
+void WarnAboutExtrapolation(std::span<const LinePosition> lines, int64_t pointCount,
+                            std::vector<std::string>& warnings) {
+    double lowest = lines[0].index, highest = lines[0].index;
+    for (const LinePosition& line : lines) {
+        lowest = std::min(lowest, line.index);
+        highest = std::max(highest, line.index);
+    }
+    const double length = static_cast<double>(pointCount - 1);
+    const double blueBeyond = lowest / length;
+    const double redBeyond = (length - highest) / length;
+    if (blueBeyond > 0.15)
+        warnings.push_back("The band runs " + Percent(blueBeyond) +
+                           " % of its length beyond the bluest line; wavelengths there are "
+                           "extrapolated.");
+    if (redBeyond > 0.15)
+        warnings.push_back("The band runs " + Percent(redBeyond) +
+                           " % of its length beyond the reddest line; wavelengths there are "
+                           "extrapolated.");
+}
+
+} // namespace
+
+double FittedWavelength(const DispersionFit& fit, double index) {
+    const double t = ScaledIndex(fit.pointCount, index);
+    double value = 0.0;
+    for (auto c = fit.coefficients.rbegin(); c != fit.coefficients.rend(); ++c)
+        value = value * t + *c;
+    return value;
+}
+
+std::vector<double> FittedWavelengths(const DispersionFit& fit, int64_t count) {
+    std::vector<double> wavelengths(static_cast<std::size_t>(std::max<int64_t>(count, 0)));
+    for (std::size_t i = 0; i < wavelengths.size(); ++i)
+        wavelengths[i] = FittedWavelength(fit, static_cast<double>(i));
+    return wavelengths;
+}
+
+std::string DispersionProblem(const DispersionFit& fit) {
+    if (fit.degree < 1 || fit.degree > 3)
+        return "The degree of the fit must be 1, 2 or 3.";
+    if (fit.coefficients.size() != static_cast<std::size_t>(fit.degree) + 1)
+        return "The fit needs " + FormatInteger(fit.degree + 1) + " coefficients for degree " +
+               FormatInteger(fit.degree) + ".";
+    if (fit.pointCount < 2)
+        return "The band must have at least 2 points.";
+    for (double c : fit.coefficients)
+        if (!std::isfinite(c))
+            return "The fit's coefficients are not finite numbers.";
+    const double first = FittedWavelength(fit, 0);
+    const double last = FittedWavelength(fit, static_cast<double>(fit.pointCount - 1));
+    if (!(last > first))
+        return "The fitted wavelengths fall from the blue end to the red end: the blue and red "
+               "ends of the band look swapped.";
+    double previous = first;
+    for (int64_t i = 1; i < fit.pointCount; ++i) {
+        const double current = FittedWavelength(fit, static_cast<double>(i));
+        if (!(current > previous))
+            return "The fitted wavelengths do not rise steadily along the band (they turn back "
+                   "at point " +
+                   FormatInteger(i) + "): use a lower degree or check the lines.";
+        previous = current;
+    }
+    return {};
+}
+
+DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degree,
+                                  int64_t pointCount) {
+    DispersionFitResult result;
+    if (degree < 1 || degree > 3) {
+        result.error = "The degree of the fit must be 1, 2 or 3.";
+        return result;
+    }
+    const std::size_t columns = static_cast<std::size_t>(degree) + 1;
+    if (lines.size() < columns) {
+        result.error = "A fit of degree " + FormatInteger(degree) + " needs at least " +
+                       FormatInteger(degree + 1) + " lines; " + FormatInteger(lines.size()) +
+                       (lines.size() == 1 ? " was" : " were") + " found.";
+        return result;
+    }
+    if (pointCount < 2) {
+        result.error = "The band must have at least 2 points.";
+        return result;
+    }
+    for (const LinePosition& line : lines) {
+        if (!std::isfinite(line.index) || !std::isfinite(line.wavelength) ||
+            !std::isfinite(line.uncertainty) || line.uncertainty < 0) {
+            result.error = "A line's position or wavelength is not a finite number.";
+            return result;
+        }
+        if (line.index < 0 || line.index > static_cast<double>(pointCount - 1)) {
+            result.error = "A line lies outside the band.";
+            return result;
+        }
+    }
+
+    std::vector<double> a;
+    std::vector<double> b;
+    a.reserve(lines.size() * columns);
+    for (const LinePosition& line : lines) {
+        const double weight = 1.0 / std::sqrt(line.uncertainty * line.uncertainty +
+                                              kPeakPositionError * kPeakPositionError);
+        const double t = ScaledIndex(pointCount, line.index);
+        double power = weight;
+        for (std::size_t c = 0; c < columns; ++c, power *= t)
+            a.push_back(power);
+        b.push_back(weight * line.wavelength);
+    }
+    auto coefficients = SolveLeastSquares(std::move(a), lines.size(), columns, std::move(b));
+    if (!coefficients) {
+        result.error = "The lines do not fix a curve of degree " + FormatInteger(degree) +
+                       ": too many of them lie at the same place.";
+        return result;
+    }
+    DispersionFit fit{degree, std::move(*coefficients), pointCount};
+    if (std::string problem = DispersionProblem(fit); !problem.empty()) {
+        result.error = std::move(problem);
+        return result;
+    }
+
+    double sumOfSquares = 0.0;
+    for (const LinePosition& line : lines) {
+        const double r = line.wavelength - FittedWavelength(fit, line.index);
+        result.residuals.push_back(r);
+        sumOfSquares += r * r;
+    }
+    if (lines.size() > columns)
+        result.rms = std::sqrt(sumOfSquares / static_cast<double>(lines.size() - columns));
+    else
+        result.warnings.push_back("Exactly " + FormatInteger(degree + 1) + " lines for degree " +
+                                  FormatInteger(degree) +
+                                  ": the fit passes through them all, no check possible.");
+    WarnAboutExtrapolation(lines, pointCount, result.warnings);
+    result.fit = std::move(fit);
+    return result;
+}
+
+} // namespace prismara

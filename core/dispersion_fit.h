@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace prismara {
+
+// A side's wavelength as a polynomial of the point index i of a run of N points:
+//   wavelength(i) = c0 + c1 t + ... + cd t^d,  t = (i - m) / m,  m = (N - 1) / 2,
+// so t runs from -1 at the blue end to +1 at the red end and no power exceeds 1 in size,
+// which keeps both the fit and Horner's evaluation well conditioned.
+struct DispersionFit {
+    int degree = 1;                   // 1, 2 or 3
+    std::vector<double> coefficients; // c0 .. cd, nm
+    int64_t pointCount = 0;           // N, the run the index is counted in
+};
+
+// One reference line found in the spectrum.
+struct LinePosition {
+    double index = 0;       // fractional point index of its peak
+    double wavelength = 0;  // nm
+    double uncertainty = 0; // nm, of the reference wavelength
+};
+
+// Each line weighs 1 / (uncertainty^2 + kPeakPositionError^2): an atomic line is not
+// trusted beyond the error of finding a peak on a photograph, and a phosphor band
+// (+-0.5 nm) counts less than a mercury line.
+inline constexpr double kPeakPositionError = 0.2; // nm
+
+struct DispersionFitResult {
+    std::optional<DispersionFit> fit; // none when refused
+    std::string error;                // why it was refused
+    std::vector<double> residuals;    // nm, reference - fitted, one per line in the given order
+    // sqrt(sum r^2 / (n - d - 1)); none with exactly d + 1 lines ("no check possible").
+    std::optional<double> rms;
+    std::vector<std::string> warnings;
+};
+
+// Least-squares fit of the given degree. Refused: a degree other than 1-3, fewer than
+// degree + 1 lines, fewer than 2 points, lines outside the run or not finite, lines that do
+// not fix the polynomial (several at one place), and a result that is not strictly
+// increasing from the blue end over the whole run. Warned: the band runs more than 15 % of
+// its length beyond the bluest or the reddest line (extrapolated there).
+DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degree,
+                                  int64_t pointCount);
+
+// Why a fit cannot serve as a side's calibration, or "" when it can: wrong size, values
+// not finite, or wavelengths not strictly increasing over points 0 .. N-1 (with its own
+// message when they fall from the blue end to the red end, as when the ends are swapped).
+std::string DispersionProblem(const DispersionFit& fit);
+
+// Wavelength at a (fractional) point index, by Horner's rule in t.
+double FittedWavelength(const DispersionFit& fit, double index);
+
+// Wavelengths of points 0 .. count-1, for extraction in place of the straight line.
+std::vector<double> FittedWavelengths(const DispersionFit& fit, int64_t count);
+
+} // namespace prismara

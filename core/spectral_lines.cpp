@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "spectral_lines.h"
+
+namespace prismara {
+
+namespace {
+
+// Atomic lines: NIST Atomic Spectra Database (physics.nist.gov/asd), air wavelengths above
+// 200 nm, as listed among the strong lines of each spectrum in the NIST Handbook of Basic
+// Atomic Spectroscopic Data (J. E. Sansonetti and W. C. Martin, J. Phys. Chem. Ref. Data 34,
+// 1559 (2005)); rounded to 0.001 nm. NIST itself gives natural Hg I to no more than three
+// decimals because of its isotope structure. An uncertainty of 0.001 nm stands for "exact"
+// at a classroom spectrometer's resolution.
+constexpr double kAtomic = 0.001;
+// Phosphor emissions of the fluorescent lamp are bands of Tb3+ and Eu3+ ions in a crystal;
+// their maxima depend on the host, so they are held to +-0.5 nm.
+constexpr double kPhosphor = 0.5;
+
+// Hg I strong visible lines (NIST). The violet 407.784 nm line is left out: it is weak and
+// 3 nm from 404.656 nm, where it would only pull the stronger line's peak.
+constexpr SpectralLine kMercury[] = {
+    {"Hg", 404.656, kAtomic},    {"Hg", 435.833, kAtomic},    {"Hg", 546.074, kAtomic},
+    {"Hg", 576.960, kAtomic, 1}, {"Hg", 579.066, kAtomic, 1},
+};
+
+// A compact or tube fluorescent lamp: the mercury lines above plus the strongest narrow
+// emissions of its tri-phosphor coating, read from the labelled spectrum of a fluorescent
+// lamp in Wikipedia's "Fluorescent lamp" article (Tb3+ 487.7 and 542.4 nm, Eu3+ in Y2O3
+// 611.6 nm). Real lamps put the green Tb band 3.5 to 4 nm below Hg 546.074 nm (Public Lab
+// research note "Twin Peaks, Tb or Hg?", C. Fastie, 2015), so the two are a blend. The
+// 580-595 nm cluster of Tb and Eu bands is left out: it is a hump, not a line.
+constexpr SpectralLine kFluorescent[] = {
+    {"Hg", 404.656, kAtomic},    {"Hg", 435.833, kAtomic},    {"Tb", 487.7, kPhosphor},
+    {"Tb", 542.4, kPhosphor, 1}, {"Hg", 546.074, kAtomic, 1}, {"Hg", 576.960, kAtomic, 2},
+    {"Hg", 579.066, kAtomic, 2}, {"Eu", 611.6, kPhosphor},
+};
+
+// Ne I strong visible lines (NIST). Bright pairs about 2 to 3 nm apart are blends; lines
+// closer than that to a brighter one are left out.
+constexpr SpectralLine kNeon[] = {
+    {"Ne", 540.056, kAtomic}, {"Ne", 585.249, kAtomic, 1}, {"Ne", 588.190, kAtomic, 1},
+    {"Ne", 594.483, kAtomic}, {"Ne", 614.306, kAtomic, 2}, {"Ne", 616.359, kAtomic, 2},
+    {"Ne", 626.650, kAtomic}, {"Ne", 638.299, kAtomic, 3}, {"Ne", 640.225, kAtomic, 3},
+    {"Ne", 650.653, kAtomic}, {"Ne", 659.895, kAtomic},    {"Ne", 667.828, kAtomic},
+    {"Ne", 671.704, kAtomic}, {"Ne", 692.947, kAtomic},    {"Ne", 703.241, kAtomic},
+    {"Ne", 717.394, kAtomic}, {"Ne", 724.517, kAtomic},    {"Ne", 743.890, kAtomic},
+};
+
+// H I Balmer lines (NIST), each the peak of its unresolved fine-structure components.
+constexpr SpectralLine kHydrogen[] = {
+    {"H epsilon", 397.007, kAtomic}, {"H delta", 410.174, kAtomic}, {"H gamma", 434.047, kAtomic},
+    {"H beta", 486.135, kAtomic},    {"H alpha", 656.279, kAtomic},
+};
+
+// He I strong visible lines (NIST).
+constexpr SpectralLine kHelium[] = {
+    {"He", 388.865, kAtomic}, {"He", 396.473, kAtomic}, {"He", 402.619, kAtomic},
+    {"He", 438.793, kAtomic}, {"He", 447.148, kAtomic}, {"He", 471.314, kAtomic},
+    {"He", 492.193, kAtomic}, {"He", 501.568, kAtomic}, {"He", 504.774, kAtomic},
+    {"He", 587.562, kAtomic}, {"He", 667.815, kAtomic}, {"He", 706.519, kAtomic},
+    {"He", 728.135, kAtomic},
+};
+
+// Na I (NIST): the D doublet and the two weaker visible doublets of a sodium lamp.
+constexpr SpectralLine kSodium[] = {
+    {"Na", 568.263, kAtomic, 1},    {"Na", 568.821, kAtomic, 1}, {"Na D2", 588.995, kAtomic, 2},
+    {"Na D1", 589.592, kAtomic, 2}, {"Na", 615.423, kAtomic, 3}, {"Na", 616.075, kAtomic, 3},
+};
+
+// Fraunhofer lines of sunlight, absorption; the table of designations and air wavelengths
+// of Wikipedia's "Fraunhofer lines" article (from the NIST and solar-atlas values). The Mg b
+// triplet and the Na D doublet are blends; A (O2, 759.370 nm) lies beyond the visible range.
+constexpr double kSolar = 0.002;
+constexpr SpectralLine kSun[] = {
+    {"K Ca+", 393.368, kSolar},    {"H Ca+", 396.847, kSolar},    {"h H delta", 410.175, kSolar},
+    {"g Ca", 422.673, kSolar},     {"G Fe", 430.790, kSolar},     {"G' H gamma", 434.047, kSolar},
+    {"e Fe", 438.355, kSolar},     {"d Fe", 466.814, kSolar},     {"F H beta", 486.134, kSolar},
+    {"c Fe", 495.761, kSolar},     {"b4 Mg", 516.733, kSolar, 1}, {"b2 Mg", 517.270, kSolar, 1},
+    {"b1 Mg", 518.362, kSolar, 1}, {"E2 Fe", 527.039, kSolar},    {"D2 Na", 588.995, kSolar, 2},
+    {"D1 Na", 589.592, kSolar, 2}, {"a O2", 627.661, kSolar},     {"C H alpha", 656.281, kSolar},
+    {"B O2", 686.719, kSolar},
+};
+
+constexpr LineSet kSets[] = {
+    {"mercury", "Mercury lamp", LineKind::Emission, kMercury},
+    {"fluorescent", "Fluorescent lamp (mercury and Tb/Eu phosphors)", LineKind::Emission,
+     kFluorescent},
+    {"neon", "Neon lamp", LineKind::Emission, kNeon},
+    {"hydrogen", "Hydrogen (Balmer series)", LineKind::Emission, kHydrogen},
+    {"helium", "Helium lamp", LineKind::Emission, kHelium},
+    {"sodium", "Sodium lamp", LineKind::Emission, kSodium},
+    {"sun", "Sunlight (Fraunhofer lines)", LineKind::Absorption, kSun},
+};
+
+} // namespace
+
+std::span<const LineSet> LineSets() {
+    return kSets;
+}
+
+const LineSet* FindLineSet(std::string_view key) {
+    for (const LineSet& set : kSets)
+        if (set.key == key)
+            return &set;
+    return nullptr;
+}
+
+} // namespace prismara

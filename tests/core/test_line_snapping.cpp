@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "line_snapping.h"
+#include "model_series.h"
+#include "modelled_fluorescent_lamp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace prismara {
+namespace {
+
+Peak PeakAt(double position, double prominence = 1.0) {
+    Peak p;
+    p.position = position;
+    p.height = prominence;
+    p.prominence = prominence;
+    return p;
+}
+
+// A run of 1001 points from 400 to 700 nm: 0.3 nm per point, guessed exactly.
+constexpr int64_t kPoints = 1001;
+double Straight(double index) {
+    return 400 + 0.3 * index;
+}
+
+TEST(SnapLines, LeavesOutALineWithoutAPeakInReachAndSaysSo) {
+    constexpr SpectralLine lines[] = {
+        {"A", 430.0, 0.001}, {"B", 520.0, 0.001}, {"C", 610.0, 0.001}, {"D", 670.0, 0.001}};
+    // A, B and C have peaks 4 nm off (first round) and exactly on after the straight fit;
+    // D's only peak is 12 nm away.
+    const double shift = 4.0 / 0.3;
+    std::vector<Peak> peaks{PeakAt(100 + shift), PeakAt(400 + shift), PeakAt(700 + shift),
+                            PeakAt(900 - 40)};
+    const SnapResult result = SnapLines(lines, peaks, Straight, kPoints);
+    ASSERT_EQ(result.matched.size(), 3u);
+    EXPECT_EQ(result.matched[0].line.label, "A 430.000");
+    EXPECT_NEAR(result.matched[2].peak.position, 700 + shift, 1e-12);
+    ASSERT_EQ(result.missed.size(), 1u);
+    EXPECT_EQ(result.missed[0].line.label, "D 670.000");
+    EXPECT_EQ(result.missed[0].reason, "no peak within 3.0 nm of where it is expected");
+    ASSERT_TRUE(result.straightFit);
+}
+
+TEST(SnapLines, APeakTakesOnlyTheNearerLine) {
+    constexpr SpectralLine lines[] = {
+        {"A", 430.0, 0.001}, {"B", 500.0, 0.001}, {"C", 502.0, 0.001}, {"D", 640.0, 0.001}};
+    std::vector<Peak> peaks{PeakAt(100), PeakAt(335), PeakAt(800)}; // 430, 500.5, 640 nm
+    const SnapResult result = SnapLines(lines, peaks, Straight, kPoints);
+    ASSERT_EQ(result.missed.size(), 1u);
+    EXPECT_EQ(result.missed[0].line.label, "C 502.000");
+    EXPECT_EQ(result.missed[0].reason, "its nearest peak is nearer to B 500.000");
+    EXPECT_EQ(result.matched.size(), 3u);
+}
+
+struct BlendCase {
+    const char* name;
+    std::vector<double> peakPositions;
+    std::vector<std::string> labels; // matched, in wavelength order
+};
+
+class SnapBlend : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(SnapBlend, UsesPartsOnlyWhereTheSpectrumShowsThem) {
+    constexpr SpectralLine lines[] = {
+        {"A", 430.0, 0.001}, {"P", 540.0, 0.5, 1}, {"Q", 543.6, 0.001, 1}, {"D", 670.0, 0.001}};
+    std::vector<Peak> peaks;
+    for (double p : GetParam().peakPositions)
+        peaks.push_back(PeakAt(p));
+    const SnapResult result = SnapLines(lines, peaks, Straight, kPoints);
+    std::vector<std::string> labels;
+    for (const MatchedLine& m : result.matched)
+        labels.push_back(m.line.label);
+    EXPECT_EQ(labels, GetParam().labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnapBlend,
+    ::testing::Values(
+        // 540 and 543.6 nm each show a peak: both parts, with their own wavelengths.
+        BlendCase{
+            "Resolved", {100, 467, 479, 900}, {"A 430.000", "P 540.000", "Q 543.600", "D 670.000"}},
+        // One peak between them: the mean.
+        BlendCase{
+            "OnePeak", {100, 474, 900}, {"A 430.000", "P 540.000 + Q 543.600 (mean)", "D 670.000"}},
+        // Two peaks, but 1.2 nm apart instead of 3.6: not the blend's parts.
+        BlendCase{"WrongSpacing",
+                  {100, 472, 476, 900},
+                  {"A 430.000", "P 540.000 + Q 543.600 (mean)", "D 670.000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SnapLines, StraightLineGuessIsTheTwoPointCalibration) {
+    const WavelengthGuess guess = StraightLineGuess(400, 700, 300);
+    EXPECT_DOUBLE_EQ(guess(0), 400);
+    EXPECT_DOUBLE_EQ(guess(150), 550);
+    EXPECT_DOUBLE_EQ(guess(299), 699);
+}
+
+// The science figure: a fluorescent lamp photographed through a bending dispersion.
+// A two-point calibration at the true ends puts Hg 546.074 nm about 7 nm low; a cubic fit
+// from the library's fluorescent-lamp lines puts every one of them within 0.5 nm of truth.
+TEST(CalibrateFromLines, ModelledFluorescentLampComesWithinHalfANanometre) {
+    const std::vector<double> series = model::FluorescentLampSeries();
+    const WavelengthGuess twoPoint =
+        StraightLineGuess(model::kBlueEnd, model::kRedEnd, model::kPoints);
+    const double twoPointError = twoPoint(model::TrueIndex(546.074)) - 546.074;
+    EXPECT_NEAR(twoPointError, -7.0, 0.5);
+
+    const LineSet* set = FindLineSet("fluorescent");
+    ASSERT_NE(set, nullptr);
+    const LineCalibration calibration =
+        CalibrateFromLines(series, set->kind, set->lines, twoPoint, 3);
+    ASSERT_TRUE(calibration.fit.fit) << calibration.fit.error;
+    // The green Tb band shows its own peak 4 nm below Hg 546.074, so all eight are used.
+    EXPECT_EQ(calibration.snap.matched.size(), 8u);
+    EXPECT_TRUE(calibration.snap.missed.empty());
+    // Truth: the lamp's own centres (the phosphor bands sit a few tenths off the library).
+    for (const model::LampLine& line : model::kLampLines) {
+        if (line.wavelength > 615)
+            continue; // beyond the reddest line of the set
+        const double fitted =
+            FittedWavelength(*calibration.fit.fit, model::TrueIndex(line.wavelength));
+        EXPECT_NEAR(fitted, line.wavelength, 0.5) << line.name;
+    }
+    ASSERT_TRUE(calibration.fit.rms);
+    EXPECT_LT(*calibration.fit.rms, 0.5);
+}
+
+} // namespace
+} // namespace prismara

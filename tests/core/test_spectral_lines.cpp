@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "spectral_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace prismara {
+namespace {
+
+TEST(SpectralLines, EverySetIsVisibleSortedAndItsBlendsAreClose) {
+    ASSERT_EQ(LineSets().size(), 7u);
+    for (const LineSet& set : LineSets()) {
+        SCOPED_TRACE(std::string(set.key));
+        EXPECT_EQ(FindLineSet(set.key), &set);
+        ASSERT_GE(set.lines.size(), 3u);
+        std::map<int, std::pair<double, double>> blendSpan;
+        for (std::size_t k = 0; k < set.lines.size(); ++k) {
+            const SpectralLine& line = set.lines[k];
+            EXPECT_GE(line.wavelength, 380.0);
+            EXPECT_LE(line.wavelength, 750.0);
+            EXPECT_GT(line.uncertainty, 0.0);
+            if (k > 0) {
+                EXPECT_LT(set.lines[k - 1].wavelength, line.wavelength);
+            }
+            if (line.blend != 0) {
+                auto [it, isNew] = blendSpan.emplace(line.blend, std::pair{line.wavelength, 0.0});
+                it->second.second = line.wavelength;
+            }
+        }
+        for (const auto& [blend, span] : blendSpan)
+            EXPECT_LT(span.second - span.first, 5.0) << "blend " << blend;
+    }
+    EXPECT_EQ(FindLineSet("sun")->kind, LineKind::Absorption);
+    EXPECT_EQ(FindLineSet("mercury")->kind, LineKind::Emission);
+    EXPECT_EQ(FindLineSet("argon"), nullptr);
+}
+
+TEST(SpectralLines, PhosphorBandsCarryHalfANanometre) {
+    for (const SpectralLine& line : FindLineSet("fluorescent")->lines)
+        EXPECT_EQ(line.uncertainty, line.name == "Hg" ? 0.001 : 0.5) << line.wavelength;
+}
+
+} // namespace
+} // namespace prismara
