@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace prismara {
 
@@ -21,23 +22,27 @@ std::uint8_t* DecodedPicture::prepare(int width, int height, int bitsPerPixel,
         std::uint64_t(bytes) > std::numeric_limits<std::size_t>::max() / 2)
         throw std::bad_alloc();
     const std::size_t needed = std::size_t(bytes);
-    if (needed > capacity_ || needed <= capacity_ / 2) {
-        clear(); // give the old block back before asking for the new one
-        memory_.reset(new std::uint8_t[needed]); // not zeroed: every row is written
-        capacity_ = needed;
+    if (needed > capacity() || needed <= capacity() / 2) {
+        clear();                         // give the old block back before asking for the new one
+        memory_ = PictureMemory(needed); // not zeroed: every row is written
     }
     width_ = width;
     height_ = height;
     bitsPerPixel_ = bitsPerPixel;
     stride_ = stride = std::ptrdiff_t(rowBytes);
-    return memory_.get();
+    return memory_.data();
 }
 
 void DecodedPicture::clear() {
     memory_.reset();
-    capacity_ = 0;
     width_ = height_ = bitsPerPixel_ = 0;
     stride_ = 0;
+}
+
+PictureMemory DecodedPicture::takeMemory() {
+    PictureMemory taken = std::move(memory_);
+    clear();
+    return taken;
 }
 
 namespace {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "picture_memory.h"
 #include "picture_view.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace prismara {
@@ -24,7 +24,8 @@ public:
 
 // A destination holding its own memory. Rows are 4-byte aligned like a device-independent
 // bitmap. Decoding a picture of the same size again reuses the memory without allocating;
-// memory is replaced only when the new picture needs more, or less than half of it.
+// memory is replaced only when the new picture needs more, or less than half of it. A large
+// picture's memory is taken in huge pages where the system offers them (see PictureMemory).
 class DecodedPicture : public PixelDestination {
 public:
     std::uint8_t* prepare(int width, int height, int bitsPerPixel, std::ptrdiff_t& stride) override;
@@ -33,15 +34,17 @@ public:
     int height() const { return height_; }
     int bitsPerPixel() const { return bitsPerPixel_; }
     std::ptrdiff_t stride() const { return stride_; }
-    std::uint8_t* data() { return memory_.get(); }
-    const std::uint8_t* data() const { return memory_.get(); }
-    std::size_t capacity() const { return capacity_; } // bytes held
-    PictureView view() const { return {width_, height_, bitsPerPixel_, stride_, memory_.get()}; }
+    std::uint8_t* data() { return memory_.data(); }
+    const std::uint8_t* data() const { return memory_.data(); }
+    std::size_t capacity() const { return memory_.size(); } // bytes held
+    PictureView view() const { return {width_, height_, bitsPerPixel_, stride_, memory_.data()}; }
     void clear(); // frees the memory; the picture becomes 0 x 0
+    // Hands the rows over to a new owner (row 0 first, stride() apart); the picture becomes
+    // 0 x 0, so read its size first.
+    PictureMemory takeMemory();
 
 private:
-    std::unique_ptr<std::uint8_t[]> memory_;
-    std::size_t capacity_ = 0;
+    PictureMemory memory_;
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;

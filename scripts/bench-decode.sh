@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times our JPEG decoder against libjpeg-turbo's djpeg on the same 4000 x 3000 photograph
 # (quality 92, made by the benchmark's set-up), and prints how many times djpeg's time each of
-# our cases takes. Goal: the reused-destination case within 1.15 times djpeg.
+# our cases takes. Goal: the reused-destination case within 1.15 times djpeg. Then one decode
+# into fresh memory, a process each, against one djpeg run: the median ratio of alternating
+# rounds, and the peak resident memory of each.
 #   scripts/bench-decode.sh              builds in build-bench (Release)
 #   PRISMARA_BUILD_DIR=dir scripts/bench-decode.sh
 # Needs djpeg (Debian libjpeg-turbo-progs) and python3.
@@ -12,7 +14,7 @@ runs="${DJPEG_RUNS:-15}"
 
 command -v djpeg >/dev/null || { echo "djpeg is missing (Debian package libjpeg-turbo-progs)"; exit 1; }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPRISMARA_BUILD_UI=OFF >/dev/null
-cmake --build "$build" -j2 --target bench_jpeg_decode
+cmake --build "$build" -j2 --target bench_jpeg_decode decode_once
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -46,3 +48,7 @@ if reused is not None:
     verdict = "within" if reused <= 1.15 * djpeg else "NOT within"
     print(f"reused destination: {verdict} the 1.15 x djpeg goal")
 EOF
+
+python3 "$root/scripts/bench_alternate.py" "$runs" "one decode into fresh memory" \
+    -- "$build/bench/decode_once" "$PRISMARA_BENCH_PHOTO" \
+    -- djpeg -ppm -outfile /dev/null "$PRISMARA_BENCH_PHOTO"
