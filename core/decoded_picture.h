@@ -52,13 +52,16 @@ enum class DecodeStatus {
     Ok,       // every row was written (warnings may say some of them are grey filler)
     NotJpeg,  // the data does not start with a JPEG start-of-image marker
     Failed,   // the file could not be read, or the decoder stopped with a fatal error
-    TooLarge, // more pixels than kMaxDecodePixels, refused before any pixel memory is taken
+    TooLarge, // more pixels than kMaxDecodePixels (or a PNG side over kMaxPngSide), refused
+              // before any pixel memory is taken
+    NotPng,   // the data does not start with the PNG signature (from the PNG decoder only)
 };
 
 struct DecodeResult {
     DecodeStatus status = DecodeStatus::Failed;
-    // Failed and NotJpeg: the decoder's own text, or the system's reason with the path when the
-    // file could not be read. TooLarge: names the picture's size. Ok: the first warning, if any.
+    // Failed, NotJpeg and NotPng: the decoder's own text, or the system's reason with the path
+    // when the file could not be read. TooLarge: names the picture's size. Ok: the first warning,
+    // if any.
     std::string message;
     bool warnings = false; // the decoder met damaged or missing data and filled in for it
 };
