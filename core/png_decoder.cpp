@@ -130,7 +130,8 @@ std::string StartText(const std::uint8_t* head, std::size_t size) {
 
 // Why a picture of this size is not decoded; empty when it may be.
 std::string SizeRefusal(std::int64_t width, std::int64_t height) {
-    if (width * height > kMaxDecodePixels)
+    // Each side alone first: two 32-bit sides can multiply past 63 bits.
+    if (width > kMaxDecodePixels || height > kMaxDecodePixels || width * height > kMaxDecodePixels)
         return TooLargeText(width, height);
     if (width > kMaxPngSide || height > kMaxPngSide)
         return "The picture is " + PictureSizeText(width, height) + ", wider or taller than the " +

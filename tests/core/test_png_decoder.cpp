@@ -147,6 +147,8 @@ const Case kCases[] = {
     {"claims_65536x1.png", TooLarge, 0, 0, 0, nullptr, "65536 x 1 pixels, wider or taller", 0},
     {"claims_2147483647x2147483647.png", TooLarge, 0, 0, 0, nullptr, "2147483647 x 2147483647", 0},
     {"claims_4294967295x1.png", TooLarge, 0, 0, 0, nullptr, "4294967295 x 1 pixels", 0},
+    {"claims_4294967295x4294967295.png", TooLarge, 0, 0, 0, nullptr,
+     "4294967295 x 4294967295 pixels, more than", 0},
 
     {"empty.png", Failed, 0, 0, 0, nullptr, "Empty input file", 0},
     {"random_bytes.png", NotPng, 0, 0, 0, nullptr, "is not a PNG picture (it starts with 0x37", 0},
