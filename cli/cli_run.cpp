@@ -55,6 +55,7 @@ bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream&
         return false;
     case DecodeStatus::Failed:
     case DecodeStatus::TooLarge:
+    case DecodeStatus::NotPng: // from the PNG decoder only
         break;
     }
     err << "prismara-cli: " << path << ": " << result.message << '\n';

@@ -24,8 +24,12 @@ struct Bgr {
 };
 
 // 5- and 6-bit fields are widened by repeating their top bits, so full scale stays 255.
-unsigned Widen5(unsigned v) { return (v << 3) | (v >> 2); }
-unsigned Widen6(unsigned v) { return (v << 2) | (v >> 4); }
+unsigned Widen5(unsigned v) {
+    return (v << 3) | (v >> 2);
+}
+unsigned Widen6(unsigned v) {
+    return (v << 2) | (v >> 4);
+}
 
 Bgr ReadPixel(const PictureView& picture, int64_t x, int64_t y) {
     const std::uint8_t* row = picture.row(static_cast<int>(y));
@@ -58,8 +62,8 @@ struct ColumnSpan {
     int64_t first, last; // empty when first > last
 };
 
-ColumnSpan ReachableColumns(const BandRotation& rotation, const PictureView& picture,
-                            int32_t blueX, int32_t blueY, int64_t i, int64_t h) {
+ColumnSpan ReachableColumns(const BandRotation& rotation, const PictureView& picture, int32_t blueX,
+                            int32_t blueY, int64_t i, int64_t h) {
     constexpr double kMargin = 3.0;
     const double c = rotation.cosine, s = rotation.sine;
     double low = static_cast<double>(-h), high = static_cast<double>(h);
@@ -98,8 +102,7 @@ double PointDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int64_t dx = static_cast<int64_t>(x1) - x2;
     const int64_t dy = static_cast<int64_t>(y1) - y2;
     // Differences of 32-bit values need 33 bits, their squares up to 66: use 128 bits.
-    const __int128 sumOfSquares =
-        static_cast<__int128>(dx) * dx + static_cast<__int128>(dy) * dy;
+    const __int128 sumOfSquares = static_cast<__int128>(dx) * dx + static_cast<__int128>(dy) * dy;
     return static_cast<double>(std::sqrt(static_cast<long double>(sumOfSquares)));
 }
 
@@ -122,8 +125,8 @@ BandRotation RotationFor(const TSpectrum& spectrum) {
     return rotation;
 }
 
-SourcePixel RotatedSource(const BandRotation& rotation, int32_t blueX, int32_t blueY,
-                          int64_t col, int64_t row) {
+SourcePixel RotatedSource(const BandRotation& rotation, int32_t blueX, int32_t blueY, int64_t col,
+                          int64_t row) {
     // Doubled coordinates of the pixel centre, from the blue pixel's top-left corner.
     const long double u = static_cast<long double>(2 * (col - blueX) + 1);
     const long double v = static_cast<long double>(2 * (row - blueY) + 1);
@@ -164,8 +167,7 @@ void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSin
         double red = 0, green = 0, blue = 0;
         const ColumnSpan span =
             ReachableColumns(rotation, picture, spectrum.BlueX, spectrum.BlueY, i, h);
-        for (int64_t col = spectrum.BlueX + span.first; col <= spectrum.BlueX + span.last;
-             ++col) {
+        for (int64_t col = spectrum.BlueX + span.first; col <= spectrum.BlueX + span.last; ++col) {
             const SourcePixel source =
                 RotatedSource(rotation, spectrum.BlueX, spectrum.BlueY, col, row);
             if (source.x < 0 || source.y < 0 || source.x >= picture.width ||

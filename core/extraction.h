@@ -28,8 +28,8 @@ struct SourcePixel {
     int64_t x;
     int64_t y;
 };
-SourcePixel RotatedSource(const BandRotation& rotation, int32_t blueX, int32_t blueY,
-                          int64_t col, int64_t row);
+SourcePixel RotatedSource(const BandRotation& rotation, int32_t blueX, int32_t blueY, int64_t col,
+                          int64_t row);
 
 // Sums red, green and blue across the band, row by row from the blue point, into the
 // record's arrays. Parts of the band outside the photograph count as black.

@@ -8,42 +8,9 @@
 #include <cstring>
 #include <jerror.h>
 #include <jpeglib.h>
-#include <limits>
 #include <new>
-#include <utility>
 
 namespace prismara {
-
-std::uint8_t* DecodedPicture::prepare(int width, int height, int bitsPerPixel,
-                                      std::ptrdiff_t& stride) {
-    const std::int64_t rowBytes = (std::int64_t(width) * (bitsPerPixel / 8) + 3) / 4 * 4;
-    const std::int64_t bytes = rowBytes * height;
-    if (width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24) ||
-        std::uint64_t(bytes) > std::numeric_limits<std::size_t>::max() / 2)
-        throw std::bad_alloc();
-    const std::size_t needed = std::size_t(bytes);
-    if (needed > capacity() || needed <= capacity() / 2) {
-        clear();                         // give the old block back before asking for the new one
-        memory_ = PictureMemory(needed); // not zeroed: every row is written
-    }
-    width_ = width;
-    height_ = height;
-    bitsPerPixel_ = bitsPerPixel;
-    stride_ = stride = std::ptrdiff_t(rowBytes);
-    return memory_.data();
-}
-
-void DecodedPicture::clear() {
-    memory_.reset();
-    width_ = height_ = bitsPerPixel_ = 0;
-    stride_ = 0;
-}
-
-PictureMemory DecodedPicture::takeMemory() {
-    PictureMemory taken = std::move(memory_);
-    clear();
-    return taken;
-}
 
 namespace {
 
@@ -271,16 +238,6 @@ Stage RunDecoder(DecodeState& state, const std::uint8_t* data, std::size_t size,
     return Stage::Done;
 }
 
-std::string SizeText(std::int64_t width, std::int64_t height) {
-    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
-}
-
-std::string TooLargeText(std::int64_t width, std::int64_t height) {
-    return "The picture is " + SizeText(width, height) + ", more than the " +
-           std::to_string(kMaxDecodePixels) + " pixels (" +
-           std::to_string(kMaxDecodePixels / (1024 * 1024)) + " megapixels) that can be decoded.";
-}
-
 DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t size,
                     PixelDestination& destination, const std::string& path) {
     state.cinfo.err = jpeg_std_error(&state.errors);
@@ -294,7 +251,7 @@ DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t si
     } catch (const std::bad_alloc&) {
         return {DecodeStatus::Failed,
                 "Not enough memory for a picture of " +
-                    SizeText(state.cinfo.output_width, state.cinfo.output_height) + ".",
+                    PictureSizeText(state.cinfo.output_width, state.cinfo.output_height) + ".",
                 state.warningCount > 0};
     }
 

@@ -160,6 +160,7 @@ void TForm1::LoadSpectrumImage(const QString& FileName, int Side) {
         return;
     case DecodeStatus::Failed:
     case DecodeStatus::TooLarge:
+    case DecodeStatus::NotPng: // from the PNG decoder only
         throw std::runtime_error(result.message);
     }
 

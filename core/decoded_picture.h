@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "picture_memory.h"
+#include "picture_view.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace prismara {
+
+// Where decoded rows go. The decoder asks once, after reading the header, for a buffer of
+// width x height at bitsPerPixel (24 = blue, green, red bytes; 8 = grey) and writes the rows
+// straight into it, so a window's bitmap can be filled without a second copy.
+class PixelDestination {
+public:
+    virtual ~PixelDestination() = default;
+    // Returns a pointer to row 0 and sets stride (bytes from one row to the next, at least
+    // width * bitsPerPixel / 8). May throw std::bad_alloc; the decoder then reports Failed.
+    virtual std::uint8_t* prepare(int width, int height, int bitsPerPixel,
+                                  std::ptrdiff_t& stride) = 0;
+};
+
+// A destination holding its own memory. Rows are 4-byte aligned like a device-independent
+// bitmap. Decoding a picture of the same size again reuses the memory without allocating;
+// memory is replaced only when the new picture needs more, or less than half of it. A large
+// picture's memory is taken in huge pages where the system offers them (see PictureMemory).
+class DecodedPicture : public PixelDestination {
+public:
+    std::uint8_t* prepare(int width, int height, int bitsPerPixel, std::ptrdiff_t& stride) override;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int bitsPerPixel() const { return bitsPerPixel_; }
+    std::ptrdiff_t stride() const { return stride_; }
+    std::uint8_t* data() { return memory_.data(); }
+    const std::uint8_t* data() const { return memory_.data(); }
+    std::size_t capacity() const { return memory_.size(); } // bytes held
+    PictureView view() const { return {width_, height_, bitsPerPixel_, stride_, memory_.data()}; }
+    void clear(); // frees the memory; the picture becomes 0 x 0
+    // Hands the rows over to a new owner (row 0 first, stride() apart); the picture becomes
+    // 0 x 0, so read its size first.
+    PictureMemory takeMemory();
+
+private:
+    PictureMemory memory_;
+    int width_ = 0;
+    int height_ = 0;
+    int bitsPerPixel_ = 0;
+    std::ptrdiff_t stride_ = 0;
+};
+
+enum class DecodeStatus {
+    Ok,       // every row was written (warnings may say some of them are grey filler)
+    NotJpeg,  // the data does not start with a JPEG start-of-image marker
+    Failed,   // the file could not be read, or the decoder stopped with a fatal error
+    TooLarge, // more pixels than kMaxDecodePixels (or a PNG side over kMaxPngSide), refused
+              // before any pixel memory is taken
+    NotPng,   // the data does not start with the PNG signature (from the PNG decoder only)
+};
+
+struct DecodeResult {
+    DecodeStatus status = DecodeStatus::Failed;
+    // Failed, NotJpeg and NotPng: the decoder's own text, or the system's reason with the path
+    // when the file could not be read. TooLarge: names the picture's size. Ok: the first warning,
+    // if any.
+    std::string message;
+    bool warnings = false; // the decoder met damaged or missing data and filled in for it
+};
+
+// The largest picture decoded, checked from the header before any allocation: 64 Mi pixels
+// (8192 x 8192), above the 50-megapixel photographs of current phones. With at most four
+// components, libjpeg's own whole-picture store for a progressive file then stays within
+// 2 bytes per pixel and component (512 MiB), besides the destination's 3 bytes per pixel.
+inline constexpr std::int64_t kMaxDecodePixels = 64LL * 1024 * 1024;
+
+// "W x H pixels", and the TooLarge message naming that size and the bound.
+std::string PictureSizeText(std::int64_t width, std::int64_t height);
+std::string TooLargeText(std::int64_t width, std::int64_t height);
+
+} // namespace prismara

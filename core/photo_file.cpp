@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "photo_file.h"
+
+#include "jpeg_decoder.h"
+#include "png_decoder.h"
+
+#include <cctype>
+
+namespace prismara {
+
+namespace {
+
+// The file name's extension in lower case; empty when it has none.
+std::string LowerExtension(const std::string& path) {
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return {};
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+} // namespace
+
+PhotoKind PhotoKindOf(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    if (extension == "jpg" || extension == "jpeg")
+        return PhotoKind::Jpeg;
+    if (extension == "png")
+        return PhotoKind::Png;
+    return PhotoKind::Unknown;
+}
+
+DecodeResult DecodePhotoFile(const std::string& path, PixelDestination& destination) {
+    switch (PhotoKindOf(path)) {
+    case PhotoKind::Jpeg:
+        return DecodeJpegFile(path, destination);
+    case PhotoKind::Png:
+        return DecodePngFile(path, destination);
+    case PhotoKind::Unknown:
+        break;
+    }
+    return {DecodeStatus::NotJpeg,
+            "\"" + path + "\" is named as neither a JPEG (.jpg, .jpeg) nor a PNG (.png) picture.",
+            false};
+}
+
+} // namespace prismara

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "decoded_picture.h"
+
+#include <string>
+
+namespace prismara {
+
+// The decoder a photograph gets, by its name's extension in any letter case: .jpg and .jpeg
+// are JPEG, .png is PNG. The window's list, its open dialog and prismara-cli share this rule.
+enum class PhotoKind { Jpeg, Png, Unknown };
+
+PhotoKind PhotoKindOf(const std::string& path);
+
+// Decodes with the decoder the name asks for, whatever the contents: a .jpg holding a PNG gives
+// NotJpeg and a .png holding a JPEG NotPng. Any other name gives NotJpeg without the file being
+// opened or the destination touched, as such a file was always refused as not being a JPG.
+DecodeResult DecodePhotoFile(const std::string& path, PixelDestination& destination);
+
+} // namespace prismara
