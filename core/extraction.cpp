@@ -257,7 +257,8 @@ RowSums SumColumns(const BandFrame& frame, int64_t i, int64_t first, int64_t las
 // inside the photograph.
 struct PointBackground {
     ChannelLevels strips;
-    int64_t bandPixels = 0;
+    double bandLight = 0, stripLight = 0; // totals before subtraction
+    int64_t bandPixels = 0, stripPixels = 0;
     int64_t fillDistance = 0; // to the measured point whose background an unmeasured one takes
     bool measured = false;
 };
@@ -334,6 +335,28 @@ bool SmoothBackground(std::vector<PointBackground>& points,
     return true;
 }
 
+// Strips on the band are lit by it in proportion; stray light is not. So the strips are
+// compared with the band where the band is bright (at least half its brightest point): over
+// the whole run, the dim ends and a strongly absorbing sample's dark range would bring the
+// band down to the stray light's level and raise a false alarm.
+bool StripsLieOnBand(const std::vector<PointBackground>& points) {
+    double brightest = 0;
+    for (const PointBackground& point : points)
+        brightest = std::max(brightest, point.bandLight);
+    double bandLight = 0, stripLight = 0;
+    int64_t bandPixels = 0, stripPixels = 0;
+    for (const PointBackground& point : points) {
+        if (!(point.bandLight > 0) || point.bandLight < 0.5 * brightest)
+            continue;
+        bandLight += point.bandLight, bandPixels += point.bandPixels;
+        stripLight += point.stripLight, stripPixels += point.stripPixels;
+    }
+    if (bandPixels == 0 || stripPixels == 0)
+        return false;
+    return stripLight / static_cast<double>(stripPixels) >
+           kStripsOnBandFraction * (bandLight / static_cast<double>(bandPixels));
+}
+
 std::string StripsOnBandNote() {
     return "The strips beside the band, where the background is measured, are more than 20 % "
            "as bright as the band itself: they may lie on the band. Widen the spectrum width "
@@ -369,8 +392,6 @@ template <typename Reader, bool Linear>
 void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun& run) {
     const std::array<StripColumns, 2> strips = BackgroundStripColumns(spectrum.SpectrumWidth);
     std::vector<PointBackground>& points = BackgroundScratch();
-    double stripLight = 0, bandLight = 0;
-    int64_t stripPixels = 0, bandPixels = 0;
     if (run.background)
         points.assign(static_cast<size_t>(run.count), PointBackground{});
     for (int64_t i = 0; i < run.count; ++i) {
@@ -389,11 +410,10 @@ void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun&
         const RowSums b = SumColumns<Reader, Linear>(frame, i, strips[1].first, strips[1].last);
         CombineStrips(a, b, points[i]);
         points[i].bandPixels = band.pixels;
-        bandLight += spectrum.Total[i];
-        bandPixels += band.pixels;
-        stripLight +=
+        points[i].bandLight = spectrum.Total[i];
+        points[i].stripLight =
             a.sums.red + a.sums.green + a.sums.blue + b.sums.red + b.sums.green + b.sums.blue;
-        stripPixels += a.pixels + b.pixels;
+        points[i].stripPixels = a.pixels + b.pixels;
     }
     if (!run.background)
         return;
@@ -404,11 +424,7 @@ void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun&
             run.details->notes.push_back(NoBackgroundNote());
         return;
     }
-    const bool stripsOnBand =
-        stripPixels > 0 && bandPixels > 0 &&
-        stripLight / static_cast<double>(stripPixels) >
-            kStripsOnBandFraction * (bandLight / static_cast<double>(bandPixels));
-    if (stripsOnBand && run.details)
+    if (StripsLieOnBand(points) && run.details)
         run.details->notes.push_back(StripsOnBandNote());
     for (int64_t i = 0; i < run.count; ++i) {
         const double n = static_cast<double>(points[i].bandPixels);
