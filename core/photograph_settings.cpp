@@ -62,8 +62,8 @@ std::optional<double> FirstValue(ExifData* data, ExifTag tag) {
 }
 
 // The loader finds the EXIF block in a JPEG stream and stops reading there; the block is then
-// parsed without the library's "follow the specification" repairs, which would invent
-// default values for missing tags.
+// parsed with the library's repairs switched off, as they would invent default values for
+// missing tags.
 PhotographSettings FromBlock(const unsigned char* block, unsigned int size) {
     if (block == nullptr || size == 0)
         return {};
