@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Band-only extraction against the whole-picture reference on a 4000 x 3000 photograph.
+// Band-only extraction against the whole-picture reference on a 4000 x 3000 photograph, and
+// the extraction with its options (sRGB-linearised sums, background beside the band) on and off.
 #include "extraction.h"
 #include "reference_extraction.h"
 
@@ -52,8 +53,35 @@ template <bool BandOnly> void Extraction(benchmark::State& state) {
     }
 }
 
+// Options off and on, through the same call with a details record, as a measurement session
+// makes it; the ratio of the two is what the options cost.
+void ExtractionWithOptions(benchmark::State& state) {
+    const PictureView picture{4000, 3000, 24, 4000 * 3, Photograph().data()};
+    TSpectrum s = DiagonalBand(int(state.range(0)));
+    const bool on = state.range(1) != 0;
+    const ExtractionOptions options{on, on};
+    ExtractionDetails details;
+    NullSink sink;
+    for (auto _ : state) {
+        ExtractSpectrum(picture, s, sink, options, &details);
+        benchmark::DoNotOptimize(s.Total.data());
+    }
+}
+
+BENCHMARK(ExtractionWithOptions)
+    ->ArgNames({"width", "options"})
+    ->Args({11, 0})
+    ->Args({11, 1})
+    ->Args({99, 0})
+    ->Args({99, 1})
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK_TEMPLATE(Extraction, true)->Arg(11)->Arg(99)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(Extraction, false)->Arg(11)->Arg(99)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_TEMPLATE(Extraction, false)
+    ->Arg(11)
+    ->Arg(99)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 

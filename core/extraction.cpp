@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "extraction.h"
 
+#include "background_strips.h"
 #include "rounding.h"
+#include "srgb_decoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace prismara {
 
@@ -31,29 +35,35 @@ unsigned Widen6(unsigned v) {
     return (v << 2) | (v >> 4);
 }
 
-Bgr ReadPixel(const PictureView& picture, int64_t x, int64_t y) {
-    const std::uint8_t* row = picture.row(static_cast<int>(y));
-    switch (picture.bitsPerPixel) {
-    case 24: {
-        const std::uint8_t* p = row + x * 3;
+// One reader per pixel layout, chosen once per extraction rather than once per pixel.
+struct Read24 {
+    static Bgr at(const PictureView& picture, int64_t x, int64_t y) {
+        const std::uint8_t* p = picture.row(static_cast<int>(y)) + x * 3;
         return {p[0], p[1], p[2]};
     }
-    case 32: {
-        const std::uint8_t* p = row + x * 4;
+};
+struct Read32 {
+    static Bgr at(const PictureView& picture, int64_t x, int64_t y) {
+        const std::uint8_t* p = picture.row(static_cast<int>(y)) + x * 4;
         return {p[0], p[1], p[2]};
     }
-    case 16: {
+};
+struct Read16 {
+    static Bgr at(const PictureView& picture, int64_t x, int64_t y) {
+        const std::uint8_t* row = picture.row(static_cast<int>(y));
         const unsigned w = row[x * 2] | (row[x * 2 + 1] << 8);
         return {Widen5(w & 0x1f), Widen6((w >> 5) & 0x3f), Widen5((w >> 11) & 0x1f)};
     }
-    default: { // 15
+};
+struct Read15 {
+    static Bgr at(const PictureView& picture, int64_t x, int64_t y) {
+        const std::uint8_t* row = picture.row(static_cast<int>(y));
         const unsigned w = row[x * 2] | (row[x * 2 + 1] << 8);
         return {Widen5(w & 0x1f), Widen5((w >> 5) & 0x1f), Widen5((w >> 10) & 0x1f)};
     }
-    }
-}
+};
 
-// Offsets k from BlueX, within -h..h, of the columns of straightened row i whose source can
+// Offsets k from BlueX, within first..last, of the columns of straightened row i whose source can
 // lie inside the photograph. The rotation maps row i to a straight line in the photograph, so
 // these form one interval; a margin of a few pixels covers the rounding of the coordinates,
 // and every pixel in it is still checked exactly. Columns outside it only add black, so
@@ -63,10 +73,10 @@ struct ColumnSpan {
 };
 
 ColumnSpan ReachableColumns(const BandRotation& rotation, const PictureView& picture, int32_t blueX,
-                            int32_t blueY, int64_t i, int64_t h) {
+                            int32_t blueY, int64_t i, int64_t first, int64_t last) {
     constexpr double kMargin = 3.0;
     const double c = rotation.cosine, s = rotation.sine;
-    double low = static_cast<double>(-h), high = static_cast<double>(h);
+    double low = static_cast<double>(first), high = static_cast<double>(last);
     // Requires minimum <= k * coefficient + offset <= maximum.
     auto constrain = [&](double coefficient, double offset, double minimum, double maximum) {
         if (std::fabs(coefficient) < 1e-12) {
@@ -141,7 +151,328 @@ std::string SpectrumTooLongMessage(int maxSpectrumPoints) {
            " from the blue end have been left out.";
 }
 
+namespace {
+
+// The exact mapping rounds long double products, which costs most of the time per pixel.
+// The same sums in double differ from them by less than 2^-29 while the doubled offsets stay
+// under kFastLimit, so a double result further than kTieGuard from a half rounds to the same
+// integer; only the rare one closer to a half is mapped exactly.
+constexpr double kFastLimit = 8388608.0; // 2^23
+constexpr double kTieGuard = 1e-6;
+
+bool RoundsSurely(double t, int64_t& rounded) {
+    constexpr double kMagic = 6755399441055744.0; // 1.5 * 2^52: adding it drops the fraction
+    const double nearest = (t + kMagic) - kMagic;
+    if (!(std::fabs(t - nearest) < 0.5 - kTieGuard))
+        return false;
+    rounded = static_cast<int64_t>(nearest);
+    return true;
+}
+
+// The photograph and the rotation that straightens its band.
+struct BandFrame {
+    const PictureView& picture;
+    BandRotation rotation;
+    int32_t blueX, blueY;
+};
+
+// Calls visit(x, y) for every pixel of the photograph that straightened row i takes at the
+// column offsets first..last, exactly as RotatedSource places them.
+template <typename Visit>
+void VisitRow(const BandFrame& frame, int64_t i, int64_t first, int64_t last, Visit&& visit) {
+    const ColumnSpan span =
+        ReachableColumns(frame.rotation, frame.picture, frame.blueX, frame.blueY, i, first, last);
+    if (span.first > span.last)
+        return;
+    const double c = frame.rotation.cosine, s = frame.rotation.sine;
+    const double v = static_cast<double>(2 * i + 1);
+    const double vs = v * s, vc = v * c;
+    const bool fast = std::fabs(v) < kFastLimit &&
+                      std::fabs(2.0 * static_cast<double>(span.first) + 1) < kFastLimit &&
+                      std::fabs(2.0 * static_cast<double>(span.last) + 1) < kFastLimit;
+    const int64_t width = frame.picture.width, height = frame.picture.height;
+    for (int64_t k = span.first; k <= span.last; ++k) {
+        const double u = static_cast<double>(2 * k + 1);
+        int64_t X, Y, x, y;
+        if (fast && RoundsSurely(u * c - vs, X) && RoundsSurely(u * s + vc, Y)) {
+            x = frame.blueX + (X - 1) / 2;
+            y = frame.blueY + (Y - 1) / 2;
+        } else {
+            const SourcePixel source = RotatedSource(frame.rotation, frame.blueX, frame.blueY,
+                                                     frame.blueX + k, frame.blueY + i);
+            x = source.x;
+            y = source.y;
+        }
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            continue;
+        visit(x, y);
+    }
+}
+
+// Sums of one row's pixels over a run of columns.
+struct RowSums {
+    ChannelLevels sums;
+    int64_t pixels = 0; // inside the photograph
+    bool overExposed = false;
+};
+
+template <typename Reader, bool Linear>
+RowSums SumColumns(const BandFrame& frame, int64_t i, int64_t first, int64_t last) {
+    RowSums row;
+    unsigned brightest = 0;
+    int64_t pixels = 0;
+    if constexpr (Linear) {
+        const double* table = SrgbDecodingTable().data();
+        double red = 0, green = 0, blue = 0;
+        VisitRow(frame, i, first, last, [&](int64_t x, int64_t y) {
+            const Bgr p = Reader::at(frame.picture, x, y);
+            red += table[p.red];
+            green += table[p.green];
+            blue += table[p.blue];
+            brightest = std::max({brightest, p.red, p.green, p.blue});
+            ++pixels;
+        });
+        row.sums = {red, green, blue};
+    } else {
+        // Whole numbers: the sums are exact, in any order, as the doubles they become.
+        int64_t red = 0, green = 0, blue = 0;
+        VisitRow(frame, i, first, last, [&](int64_t x, int64_t y) {
+            const Bgr p = Reader::at(frame.picture, x, y);
+            red += p.red;
+            green += p.green;
+            blue += p.blue;
+            brightest = std::max({brightest, p.red, p.green, p.blue});
+            ++pixels;
+        });
+        row.sums = {static_cast<double>(red), static_cast<double>(green),
+                    static_cast<double>(blue)};
+    }
+    row.pixels = pixels;
+    row.overExposed = brightest >= kOverExposedValue;
+    return row;
+}
+
+// What the extraction keeps of one point for the background: the mean of the two strips' own
+// per-pixel means, over the strips that reach into the photograph, and the band's pixels
+// inside the photograph.
+struct PointBackground {
+    ChannelLevels strips;
+    double bandLight = 0, stripLight = 0; // totals before subtraction
+    int64_t bandPixels = 0, stripPixels = 0;
+    int64_t fillDistance = 0; // to the measured point whose background an unmeasured one takes
+    bool measured = false;
+};
+
+void CombineStrips(const RowSums& a, const RowSums& b, PointBackground& point) {
+    point.strips = {};
+    int strips = 0;
+    for (const RowSums* strip : {&a, &b}) {
+        if (strip->pixels == 0)
+            continue;
+        const double n = static_cast<double>(strip->pixels);
+        point.strips.red += strip->sums.red / n;
+        point.strips.green += strip->sums.green / n;
+        point.strips.blue += strip->sums.blue / n;
+        ++strips;
+    }
+    if (strips == 2) {
+        point.strips.red /= 2;
+        point.strips.green /= 2;
+        point.strips.blue /= 2;
+    }
+    point.measured = strips > 0;
+}
+
+void Accumulate(ChannelLevels& sum, const ChannelLevels& add, double sign) {
+    sum.red += sign * add.red;
+    sum.green += sign * add.green;
+    sum.blue += sign * add.blue;
+}
+
+// Per-pixel background of every point into `background`: the strip levels averaged over the
+// measured points within kBackgroundHalfWindow, and for a point with no measured strips the
+// background of the nearest point that has them (the bluer one when two are as near). False,
+// with `background` empty, when no point has.
+bool SmoothBackground(std::vector<PointBackground>& points,
+                      std::vector<ChannelLevels>& background) {
+    const int64_t n = static_cast<int64_t>(points.size());
+    background.assign(points.size(), ChannelLevels{});
+    ChannelLevels window;
+    int64_t inWindow = 0;
+    auto enter = [&](int64_t j, double sign) {
+        if (j < 0 || j >= n || !points[j].measured)
+            return;
+        Accumulate(window, points[j].strips, sign);
+        inWindow += sign > 0 ? 1 : -1;
+    };
+    for (int64_t j = 0; j < kBackgroundHalfWindow; ++j)
+        enter(j, 1);
+    int64_t last = -1;
+    for (int64_t i = 0; i < n; ++i) {
+        enter(i + kBackgroundHalfWindow, 1);
+        enter(i - kBackgroundHalfWindow - 1, -1);
+        if (points[i].measured) {
+            const double count = static_cast<double>(inWindow);
+            background[i] = {window.red / count, window.green / count, window.blue / count};
+            last = i;
+        } else if (last >= 0) {
+            background[i] = background[last];
+            points[i].fillDistance = i - last;
+        } else {
+            points[i].fillDistance = -1; // nothing measured on the blue side
+        }
+    }
+    if (last < 0) {
+        background.clear();
+        return false;
+    }
+    for (int64_t i = n - 1, next = -1; i >= 0; --i) {
+        if (points[i].measured)
+            next = i;
+        else if (next >= 0 && (points[i].fillDistance < 0 || next - i < points[i].fillDistance))
+            background[i] = background[next];
+    }
+    return true;
+}
+
+// Strips on the band are lit by it in proportion; stray light is not. So the strips are
+// compared with the band where the band is bright (at least half its brightest point): over
+// the whole run, the dim ends and a strongly absorbing sample's dark range would bring the
+// band down to the stray light's level and raise a false alarm.
+bool StripsLieOnBand(const std::vector<PointBackground>& points) {
+    double brightest = 0;
+    for (const PointBackground& point : points)
+        brightest = std::max(brightest, point.bandLight);
+    double bandLight = 0, stripLight = 0;
+    int64_t bandPixels = 0, stripPixels = 0;
+    for (const PointBackground& point : points) {
+        if (!(point.bandLight > 0) || point.bandLight < 0.5 * brightest)
+            continue;
+        bandLight += point.bandLight, bandPixels += point.bandPixels;
+        stripLight += point.stripLight, stripPixels += point.stripPixels;
+    }
+    if (bandPixels == 0 || stripPixels == 0)
+        return false;
+    return stripLight / static_cast<double>(stripPixels) >
+           kStripsOnBandFraction * (bandLight / static_cast<double>(bandPixels));
+}
+
+std::string StripsOnBandNote() {
+    return "The strips beside the band, where the background is measured, are more than 20 % "
+           "as bright as the band itself: they may lie on the band. Widen the spectrum width "
+           "until it holds the whole band.";
+}
+
+std::string NoBackgroundNote() {
+    return "No background was subtracted: the strips beside the band lie wholly outside the "
+           "photograph.";
+}
+
+struct ExtractionRun {
+    int64_t count;
+    int64_t runLength;
+    int64_t h;
+    bool background;
+    ExtractionDetails* details;
+};
+
+// Memory for the background pass, kept between extractions on the same thread: a fresh
+// allocation of this size each time costs more than the strips themselves.
+std::vector<PointBackground>& BackgroundScratch() {
+    thread_local std::vector<PointBackground> points;
+    return points;
+}
+
+std::vector<ChannelLevels>& LevelScratch() {
+    thread_local std::vector<ChannelLevels> levels;
+    return levels;
+}
+
+template <typename Reader, bool Linear>
+void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun& run) {
+    const std::array<StripColumns, 2> strips = BackgroundStripColumns(spectrum.SpectrumWidth);
+    std::vector<PointBackground>& points = BackgroundScratch();
+    if (run.background)
+        points.assign(static_cast<size_t>(run.count), PointBackground{});
+    for (int64_t i = 0; i < run.count; ++i) {
+        const RowSums band = SumColumns<Reader, Linear>(frame, i, -run.h, run.h);
+        spectrum.Wavelength[i] =
+            CalibratedWavelength(spectrum.BlueWavelength, spectrum.RedWavelength, i, run.runLength);
+        spectrum.Red[i] = band.sums.red;
+        spectrum.Green[i] = band.sums.green;
+        spectrum.Blue[i] = band.sums.blue;
+        spectrum.Total[i] = band.sums.red + band.sums.green + band.sums.blue;
+        if (run.details)
+            run.details->flags[i].overExposed = band.overExposed;
+        if (!run.background)
+            continue;
+        const RowSums a = SumColumns<Reader, Linear>(frame, i, strips[0].first, strips[0].last);
+        const RowSums b = SumColumns<Reader, Linear>(frame, i, strips[1].first, strips[1].last);
+        CombineStrips(a, b, points[i]);
+        points[i].bandPixels = band.pixels;
+        points[i].bandLight = spectrum.Total[i];
+        points[i].stripLight =
+            a.sums.red + a.sums.green + a.sums.blue + b.sums.red + b.sums.green + b.sums.blue;
+        points[i].stripPixels = a.pixels + b.pixels;
+    }
+    if (!run.background)
+        return;
+
+    std::vector<ChannelLevels>& background = run.details ? run.details->background : LevelScratch();
+    if (!SmoothBackground(points, background)) {
+        if (run.details)
+            run.details->notes.push_back(NoBackgroundNote());
+        return;
+    }
+    if (StripsLieOnBand(points) && run.details)
+        run.details->notes.push_back(StripsOnBandNote());
+    for (int64_t i = 0; i < run.count; ++i) {
+        const double n = static_cast<double>(points[i].bandPixels);
+        spectrum.Red[i] -= n * background[i].red;
+        spectrum.Green[i] -= n * background[i].green;
+        spectrum.Blue[i] -= n * background[i].blue;
+        spectrum.Total[i] = spectrum.Red[i] + spectrum.Green[i] + spectrum.Blue[i];
+    }
+}
+
+template <bool Linear>
+void SumPointsInLayout(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun& run) {
+    switch (frame.picture.bitsPerPixel) {
+    case 24:
+        return SumPoints<Read24, Linear>(frame, spectrum, run);
+    case 32:
+        return SumPoints<Read32, Linear>(frame, spectrum, run);
+    case 16:
+        return SumPoints<Read16, Linear>(frame, spectrum, run);
+    default:
+        return SumPoints<Read15, Linear>(frame, spectrum, run);
+    }
+}
+
+void FlagTooDark(const TSpectrum& spectrum, ExtractionDetails& details) {
+    const int count = spectrum.Count;
+    if (count <= 0)
+        return;
+    const double largest =
+        *std::max_element(spectrum.Total.begin(), spectrum.Total.begin() + count);
+    for (int i = 0; i < count; ++i)
+        details.flags[i].tooDark = !(largest > 0) || spectrum.Total[i] < kTooDarkFraction * largest;
+}
+
+} // namespace
+
 void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSink& messages) {
+    ExtractSpectrum(picture, spectrum, messages, ExtractionOptions{}, nullptr);
+}
+
+void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSink& messages,
+                     const ExtractionOptions& options, ExtractionDetails* details) {
+    if (details) {
+        // Cleared, not replaced, so a details record used again keeps its memory.
+        details->flags.clear();
+        details->background.clear();
+        details->notes.clear();
+    }
     if (!IsSupportedPixelFormat(picture.bitsPerPixel)) {
         ClearSpectrum(spectrum);
         messages.showMessage(kPixelFormatMessage);
@@ -157,34 +488,20 @@ void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSin
     if (runLength > capacity)
         messages.showMessage(SpectrumTooLongMessage(capacity));
 
-    const int64_t h = spectrum.SpectrumWidth / 2;
-
     std::fill(spectrum.Wavelength.begin(), spectrum.Wavelength.end(), 0.0);
     spectrum.Count = static_cast<int32_t>(count);
+    if (details)
+        details->flags.assign(static_cast<size_t>(std::max<int64_t>(count, 0)), PointFlags{});
 
-    for (int64_t i = 0; i < count; ++i) {
-        const int64_t row = static_cast<int64_t>(spectrum.BlueY) + i;
-        double red = 0, green = 0, blue = 0;
-        const ColumnSpan span =
-            ReachableColumns(rotation, picture, spectrum.BlueX, spectrum.BlueY, i, h);
-        for (int64_t col = spectrum.BlueX + span.first; col <= spectrum.BlueX + span.last; ++col) {
-            const SourcePixel source =
-                RotatedSource(rotation, spectrum.BlueX, spectrum.BlueY, col, row);
-            if (source.x < 0 || source.y < 0 || source.x >= picture.width ||
-                source.y >= picture.height)
-                continue;
-            const Bgr pixel = ReadPixel(picture, source.x, source.y);
-            red += pixel.red;
-            green += pixel.green;
-            blue += pixel.blue;
-        }
-        spectrum.Wavelength[i] =
-            CalibratedWavelength(spectrum.BlueWavelength, spectrum.RedWavelength, i, runLength);
-        spectrum.Red[i] = red;
-        spectrum.Green[i] = green;
-        spectrum.Blue[i] = blue;
-        spectrum.Total[i] = red + green + blue;
-    }
+    const BandFrame frame{picture, rotation, spectrum.BlueX, spectrum.BlueY};
+    const ExtractionRun run{count, runLength, spectrum.SpectrumWidth / 2,
+                            options.subtractBackground, details};
+    if (options.linearise)
+        SumPointsInLayout<true>(frame, spectrum, run);
+    else
+        SumPointsInLayout<false>(frame, spectrum, run);
+    if (details)
+        FlagTooDark(spectrum, *details);
 }
 
 } // namespace prismara

@@ -6,6 +6,8 @@
 #include "spectrum.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace prismara {
 
@@ -34,6 +36,46 @@ SourcePixel RotatedSource(const BandRotation& rotation, int32_t blueX, int32_t b
 // Sums red, green and blue across the band, row by row from the blue point, into the
 // record's arrays. Parts of the band outside the photograph count as black.
 void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSink& messages);
+
+// What a chemist may ask of the extraction beyond the plain sums; both off gives exactly the
+// sums above.
+struct ExtractionOptions {
+    // Sum light, not stored values: each channel value goes through the sRGB decoding curve
+    // first (srgb_decoding.h), so the sums become fractional.
+    bool linearise = false;
+    // Subtract stray light and the camera's black level, measured in two strips of columns
+    // beside the band (background_strips.h). Sums may then become negative.
+    bool subtractBackground = false;
+};
+
+// A channel value at or above this, as decoded, in a summed pixel marks its point over-exposed.
+inline constexpr unsigned kOverExposedValue = 250;
+// A point whose total is under this fraction of the spectrum's largest total is too dark.
+inline constexpr double kTooDarkFraction = 0.05;
+
+struct PointFlags {
+    bool overExposed = false; // a summed pixel has a channel at kOverExposedValue or more
+    bool tooDark = false;     // total under kTooDarkFraction of the largest (every point when
+                              // the largest is 0 or less)
+};
+
+struct ChannelLevels {
+    double red = 0, green = 0, blue = 0;
+};
+
+// What an extraction found beside the sums. Inform only: nothing here changes the record.
+struct ExtractionDetails {
+    std::vector<PointFlags> flags; // one per point of the record, Count of them
+    // Per-pixel background subtracted at each point (Count of them); empty when none was.
+    std::vector<ChannelLevels> background;
+    std::vector<std::string> notes; // sentences for the user, in the order found
+};
+
+// The extraction with options. With both options off the record gets exactly what the
+// three-argument form gives. Messages go to `messages` as there; `details`, when given, is
+// filled afresh (also when the picture is refused: then it is left empty).
+void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSink& messages,
+                     const ExtractionOptions& options, ExtractionDetails* details);
 
 std::string SpectrumTooLongMessage(int maxSpectrumPoints);
 

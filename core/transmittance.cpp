@@ -112,10 +112,69 @@ private:
     int count_ = 0;
 };
 
+// Which reference values a computation keeps: all of them, or those above a floor.
+class ReferenceFilter {
+public:
+    ReferenceFilter(const TSpectrum& reference, const RatioOptions& options) {
+        if (!options.leaveOutDarkReference)
+            return;
+        active_ = true;
+        const int count = ValidCount(reference);
+        double largest = 0;
+        bool any = false;
+        for (int i = 0; i < count; ++i)
+            if (!any || reference.Total[i] > largest)
+                largest = reference.Total[i], any = true;
+        floor_ = kDarkReferenceFraction * largest;
+    }
+    bool keeps(double referenceTotal) {
+        if (!active_ || referenceTotal > floor_)
+            return true;
+        ++leftOut_;
+        return false;
+    }
+    int leftOut() const { return leftOut_; }
+
+private:
+    bool active_ = false;
+    double floor_ = 0;
+    int leftOut_ = 0;
+};
+
+std::string LeftOutNote(int points) {
+    return "Transmittance and absorbance leave out " + std::to_string(points) +
+           (points == 1 ? " point" : " points") +
+           " where the reference is at most 1 % of its brightest: there it is too dark to "
+           "divide by.";
+}
+
+void Compute(const TSpectrum& Sample, const TSpectrum& Reference, RatioResults& ratio,
+             MessageSink& messages, ReferenceFilter& filter);
+
 } // namespace
 
 void ComputeTransmittanceAbsorbance(const TSpectrum& Sample, const TSpectrum& Reference,
                                     RatioResults& ratio, MessageSink& messages) {
+    ReferenceFilter keepAll(Reference, RatioOptions{});
+    Compute(Sample, Reference, ratio, messages, keepAll);
+}
+
+std::vector<std::string> ComputeTransmittanceAbsorbance(const TSpectrum& Sample,
+                                                        const TSpectrum& Reference,
+                                                        RatioResults& ratio, MessageSink& messages,
+                                                        const RatioOptions& options) {
+    ReferenceFilter filter(Reference, options);
+    Compute(Sample, Reference, ratio, messages, filter);
+    std::vector<std::string> notes;
+    if (filter.leftOut() > 0)
+        notes.push_back(LeftOutNote(filter.leftOut()));
+    return notes;
+}
+
+namespace {
+
+void Compute(const TSpectrum& Sample, const TSpectrum& Reference, RatioResults& ratio,
+             MessageSink& messages, ReferenceFilter& filter) {
     ratio.OverlapStart = Sample.BlueWavelength > Reference.BlueWavelength
                              ? Sample.BlueWavelength
                              : Reference.BlueWavelength;
@@ -140,7 +199,7 @@ void ComputeTransmittanceAbsorbance(const TSpectrum& Sample, const TSpectrum& Re
         for (const int k : referencePoints) {
             const double lambda = Reference.Wavelength[k];
             const std::optional<double> s = sample.valueAt(lambda, &messages);
-            if (s)
+            if (s && filter.keeps(Reference.Total[k]))
                 out.add(lambda, Quotient(*s, FlooredDivisor(Reference.Total[k])));
         }
     } else {
@@ -153,15 +212,19 @@ void ComputeTransmittanceAbsorbance(const TSpectrum& Sample, const TSpectrum& Re
             const double lambda = Sample.Wavelength[k];
             if (paired && Coincide(Reference.Wavelength[referencePoints[q]], lambda)) {
                 const double r = Reference.Total[referencePoints[q]];
+                if (!filter.keeps(r))
+                    continue;
                 out.add(lambda, r > 0 ? Quotient(Sample.Total[k], r) : kDarkReferenceTransmittance);
                 continue;
             }
             const std::optional<double> r = reference.valueAt(lambda, nullptr);
-            if (r)
+            if (r && filter.keeps(*r))
                 out.add(lambda, Quotient(Sample.Total[k], FlooredDivisor(*r)));
         }
     }
     ratio.RatioCount = out.count();
 }
+
+} // namespace
 
 } // namespace prismara

@@ -5,6 +5,7 @@
 #include "spectrum.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace prismara {
@@ -48,5 +49,23 @@ struct RatioResults {
 // entries of each spectrum and changes neither.
 void ComputeTransmittanceAbsorbance(const TSpectrum& Sample, const TSpectrum& Reference,
                                     RatioResults& ratio, MessageSink& messages);
+
+// A reference point darker than this fraction of the reference's largest total is left out
+// when asked: after the background is subtracted its total is mostly noise, and dividing by it
+// gives wild values.
+inline constexpr double kDarkReferenceFraction = 0.01;
+
+struct RatioOptions {
+    // Leave out grid points where the reference total (taken at the grid wavelength as above)
+    // is at most kDarkReferenceFraction of the largest of the reference's first Count totals.
+    bool leaveOutDarkReference = false;
+};
+
+// The same computation with options; with every option off it is exactly the one above.
+// Returns notes for the user (how many points were left out, if any).
+std::vector<std::string> ComputeTransmittanceAbsorbance(const TSpectrum& Sample,
+                                                        const TSpectrum& Reference,
+                                                        RatioResults& ratio, MessageSink& messages,
+                                                        const RatioOptions& options);
 
 } // namespace prismara

@@ -349,5 +349,49 @@ TEST(Grid, NeverWritesPastTheResultArrays) {
     EXPECT_EQ(ratio.RatioCount, 0); // no reference point to divide by
 }
 
+// Leaving out a dark reference: the three grids (paired, reference, sample) each drop the
+// points whose reference is at most 1 % of its largest, and the default keeps them.
+TEST(Transmittance, LeavesOutDarkReferencePointsOnlyWhenAsked) {
+    const std::vector<double> w = {500, 501, 502, 503, 504};
+    const TSpectrum reference = Points(w, {1000, 10, 10.01, -3, 800});
+    const struct {
+        const char* name;
+        TSpectrum sample;
+        std::vector<double> kept;
+        const char* note;
+    } cases[] = {
+        {"paired", Points(w, {500, 5, 5, 1, 400}), {500, 502, 504}, "2 points"},
+        {"reference grid",
+         Points({500, 500.5, 501, 501.5, 502, 503, 504}, {1, 1, 1, 1, 1, 1, 1}),
+         {500, 502, 504},
+         "2 points"},
+        {"sample grid", Points({500, 503, 504}, {1, 1, 1}), {500, 504}, "1 point"},
+    };
+    for (const auto& c : cases) {
+        RatioResults ratio(64);
+        RecordingSink sink;
+        const std::vector<std::string> notes =
+            ComputeTransmittanceAbsorbance(c.sample, reference, ratio, sink, {true});
+        ASSERT_EQ(ratio.RatioCount, int(c.kept.size())) << c.name;
+        for (size_t j = 0; j < c.kept.size(); ++j)
+            EXPECT_EQ(ratio.RatioWavelength[j], c.kept[j]) << c.name;
+        EXPECT_EQ(notes, std::vector<std::string>{
+                             "Transmittance and absorbance leave out " + std::string(c.note) +
+                             " where the reference is at most 1 % of its brightest: there it is "
+                             "too dark to divide by."});
+
+        RatioResults plain(64), withDefaults(64);
+        ComputeTransmittanceAbsorbance(c.sample, reference, plain, sink);
+        EXPECT_TRUE(
+            ComputeTransmittanceAbsorbance(c.sample, reference, withDefaults, sink, {}).empty());
+        ASSERT_EQ(withDefaults.RatioCount, plain.RatioCount) << c.name;
+        EXPECT_GT(plain.RatioCount, ratio.RatioCount) << c.name;
+        for (int j = 0; j < plain.RatioCount; ++j) {
+            EXPECT_EQ(withDefaults.Transmittance[j], plain.Transmittance[j]) << c.name;
+            EXPECT_EQ(withDefaults.Absorbance[j], plain.Absorbance[j]) << c.name;
+        }
+    }
+}
+
 } // namespace
 } // namespace prismara

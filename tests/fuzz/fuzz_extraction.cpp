@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Any picture size, bit depth and calibration, both editions: the record keeps its invariants
-// and nothing is read or written outside the arrays.
+// Any picture size, bit depth, calibration and extraction options, both editions: the record
+// and the details keep their invariants and nothing is read or written outside the arrays.
 #include "edition.h"
 #include "extraction.h"
 #include "fuzz_input.h"
@@ -32,13 +32,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         spectrum.BlueX %= 64, spectrum.BlueY %= 64, spectrum.RedX %= 64, spectrum.RedY %= 64;
         spectrum.SpectrumWidth %= 200;
     }
+    const uint8_t optionBits = Take<uint8_t>(data, size);
     std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = size ? data[i % size] : uint8_t(i);
 
     const prismara::PictureView view{width, height, bpp, stride, pixels.data()};
     NullSink sink;
-    prismara::ExtractSpectrum(view, spectrum, sink);
+    const prismara::ExtractionOptions options{(optionBits & 1) != 0, (optionBits & 2) != 0};
+    prismara::ExtractionDetails details;
+    if (optionBits & 4) {
+        prismara::ExtractSpectrum(view, spectrum, sink, options, &details);
+        if (details.flags.size() != size_t(spectrum.Count))
+            std::abort();
+        if (!details.background.empty() && details.background.size() != size_t(spectrum.Count))
+            std::abort();
+    } else {
+        prismara::ExtractSpectrum(view, spectrum, sink);
+    }
     if (spectrum.Count < 0 || spectrum.Count > spectrum.capacity())
         std::abort();
     for (int i = 0; i < spectrum.Count; ++i)
