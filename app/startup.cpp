@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
+#include "about_dialog.h"
+#include "click_meaning_dialog.h"
+#include "main_window.h"
 #include "user_dialogs.h"
 
 #include <QApplication>
@@ -22,11 +22,11 @@ int RunProgram(int argc, char** argv, const EditionSettings& edition) {
     QApplication::setFont(font);
 
     ui::QtUserDialogs dialogs;
-    ui::TForm1 form1(edition, dialogs);
-    ui::TForm2 form2(edition.isClassic(), &form1);
-    ui::TForm3 form3(edition.isClassic(), &form1);
-    form1.setSecondaryForms(&form2, &form3);
-    form1.show();
+    ui::MainWindow window(edition, dialogs);
+    ui::AboutDialog about(edition.isClassic(), &window);
+    ui::ClickMeaningDialog clickMeaning(edition.isClassic(), &window);
+    window.setDialogs(&about, &clickMeaning);
+    window.show();
     return application.exec();
 }
 

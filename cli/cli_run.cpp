@@ -43,7 +43,7 @@ private:
 
 bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream& err) {
     if (!HasJpegExtension(path)) {
-        err << "prismara-cli: " << path << ": When is a JPG not a JPG?\n";
+        err << "prismara-cli: " << path << ": " << kNotAJpegMessage << '\n';
         return false;
     }
     const DecodeResult result = DecodeJpegFile(path, picture);
@@ -51,7 +51,7 @@ bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream&
     case DecodeStatus::Ok:
         return true;
     case DecodeStatus::NotJpeg:
-        err << "prismara-cli: " << path << ": When is a JPG not a JPG?\n";
+        err << "prismara-cli: " << path << ": " << kNotAJpegMessage << '\n';
         return false;
     case DecodeStatus::Failed:
     case DecodeStatus::TooLarge:

@@ -4,7 +4,7 @@
 
 #include "plot_description_view.h"
 #include "plot_output.h"
-#include "plot_view.h"
+#include "spectrum_plot.h"
 
 #include <QApplication>
 #include <QFont>
@@ -36,7 +36,7 @@ prismara_render_plot(const prismara::PlotDescription& plot, const std::string& f
     font.setPixelSize(11);
     QApplication::setFont(font);
 
-    prismara::ui::TiXYPlot view;
+    prismara::ui::SpectrumPlot view;
     prismara::ui::ApplyPlotDescription(view, plot);
     const QString failure =
         prismara::ui::SavePlot(view, QString::fromStdString(file), kReportPlotSize);

@@ -9,6 +9,9 @@
 
 namespace prismara {
 
+// What a photograph that is not JPEG data, or not named as one, gets.
+inline constexpr char kNotAJpegMessage[] = "When is a JPG not a JPG?";
+
 // A progressive file runs every scan over the whole picture; a few hundred bytes could
 // otherwise demand thousands of passes. Real encoders write a dozen or so.
 inline constexpr int kMaxDecodeScans = 500;

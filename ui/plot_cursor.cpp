@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot_cursor.h"
 
-#include "plot_view.h"
+#include "spectrum_plot.h"
 
 #include <qcustomplot.h>
 
@@ -50,11 +50,11 @@ QString CursorReadoutText(CursorReadout readout, const ChannelPoint& first,
     return {};
 }
 
-std::optional<ChannelPoint> NearestVisiblePoint(const TiXYPlot& plot, QPointF pixel) {
+std::optional<ChannelPoint> NearestVisiblePoint(const SpectrumPlot& plot, QPointF pixel) {
     std::optional<ChannelPoint> best;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (int c = 0; c < plot.ChannelCount(); ++c) {
-        const TiPlotChannel& channel = plot.Channel(c);
+        const PlotChannel& channel = plot.Channel(c);
         if (!channel.visible())
             continue;
         QCPGraph* graph = channel.graph();
@@ -77,7 +77,7 @@ std::optional<ChannelPoint> NearestVisiblePoint(const TiXYPlot& plot, QPointF pi
     return best;
 }
 
-PlotDataCursor::PlotDataCursor(TiXYPlot& plot) : QObject(&plot), plot_(plot) {
+PlotDataCursor::PlotDataCursor(SpectrumPlot& plot) : QObject(&plot), plot_(plot) {
     QCustomPlot* qcp = plot_.customPlot();
     for (auto& tracer : tracers_) {
         tracer = new QCPItemTracer(qcp);
@@ -99,7 +99,7 @@ PlotDataCursor::PlotDataCursor(TiXYPlot& plot) : QObject(&plot), plot_(plot) {
     label_->setClipToAxisRect(true);
     label_->setVisible(false);
     label_->setSelectable(false);
-    connect(&plot_, &TiXYPlot::dataChanged, this, [this] { dataChanged(); });
+    connect(&plot_, &SpectrumPlot::dataChanged, this, [this] { dataChanged(); });
 }
 
 void PlotDataCursor::setVisible(bool visible) {

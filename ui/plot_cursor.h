@@ -15,7 +15,7 @@ class QMouseEvent;
 
 namespace prismara::ui {
 
-class TiXYPlot;
+class SpectrumPlot;
 
 // A point of a channel.
 struct ChannelPoint {
@@ -40,7 +40,7 @@ QString CursorReadoutText(CursorReadout readout, const ChannelPoint& first,
 
 // The visible channel's point nearest to a position on the widget, measured on screen, so
 // the channels' different scales do not matter. Hidden and empty channels are skipped.
-std::optional<ChannelPoint> NearestVisiblePoint(const TiXYPlot& plot, QPointF pixel);
+std::optional<ChannelPoint> NearestVisiblePoint(const SpectrumPlot& plot, QPointF pixel);
 
 // The data cursor: a crosshair on a channel's point and a readout in the channel's colour,
 // or two crosshairs and the distance between them. A click on the plot moves the nearer
@@ -48,7 +48,7 @@ std::optional<ChannelPoint> NearestVisiblePoint(const TiXYPlot& plot, QPointF pi
 class PlotDataCursor : public QObject {
     Q_OBJECT
 public:
-    explicit PlotDataCursor(TiXYPlot& plot);
+    explicit PlotDataCursor(SpectrumPlot& plot);
 
     bool visible() const { return visible_; }
     void setVisible(bool visible);
@@ -68,7 +68,7 @@ private:
     void refresh();
     QPointF pixelOf(const ChannelPoint& p) const;
 
-    TiXYPlot& plot_;
+    SpectrumPlot& plot_;
     bool visible_ = false;
     CursorReadout readout_ = CursorReadout::ValueXY;
     std::array<std::optional<ChannelPoint>, 2> points_;

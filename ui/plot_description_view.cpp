@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot_description_view.h"
 
-#include "plot_view.h"
+#include "spectrum_plot.h"
 
 namespace prismara::ui {
 
 namespace {
 
-void ApplyXAxis(TiPlotAxis& xAxis, const XAxisChange& change) {
+void ApplyXAxis(PlotAxis& xAxis, const XAxisChange& change) {
     xAxis.setTitle(QString::fromStdString(change.title));
     if (change.min)
         xAxis.setMin(*change.min);
@@ -19,12 +19,12 @@ void ApplyXAxis(TiPlotAxis& xAxis, const XAxisChange& change) {
         xAxis.setTitleShow(*change.titleShow);
 }
 
-void ApplyRoles(TiXYPlot& plot, const PlotRoles& roles) {
-    TiPlotAxis& yAxis = plot.YAxis(0);
+void ApplyRoles(SpectrumPlot& plot, const PlotRoles& roles) {
+    PlotAxis& yAxis = plot.YAxis(0);
     plot.Legend(0).setVisible(true);
     for (int i = 0; i < plot.ChannelCount(); ++i) {
         const ChannelRole& role = roles.channels[static_cast<size_t>(i)];
-        TiPlotChannel& channel = plot.Channel(i);
+        PlotChannel& channel = plot.Channel(i);
         if (role.title)
             channel.setTitleText(QString::fromLatin1(role.title));
         channel.setVisible(role.visible);
@@ -41,12 +41,12 @@ void ApplyRoles(TiXYPlot& plot, const PlotRoles& roles) {
     yAxis.setTitleShow(true);
 }
 
-void ApplyContent(TiXYPlot& plot, const PlotContent& content) {
+void ApplyContent(SpectrumPlot& plot, const PlotContent& content) {
     if (content.yIntensitySpan)
         plot.YAxis(0).setSpan(*content.yIntensitySpan);
     // Every channel is emptied, so pressing twice gives the same plot.
     for (int i = 0; i < plot.ChannelCount(); ++i) {
-        TiPlotChannel& channel = plot.Channel(i);
+        PlotChannel& channel = plot.Channel(i);
         if (channel.count() > 0)
             channel.deletePoints(channel.count());
     }
@@ -60,7 +60,7 @@ void ApplyContent(TiXYPlot& plot, const PlotContent& content) {
 
 } // namespace
 
-void ApplyPlotDescription(TiXYPlot& plot, const PlotDescription& description) {
+void ApplyPlotDescription(SpectrumPlot& plot, const PlotDescription& description) {
     if (description.xAxis)
         ApplyXAxis(plot.XAxis(0), *description.xAxis);
     if (description.content)

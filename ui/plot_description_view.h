@@ -5,9 +5,9 @@
 
 namespace prismara::ui {
 
-class TiXYPlot;
+class SpectrumPlot;
 
 // Makes the changes a Make Plot describes on the plot view, in their order.
-void ApplyPlotDescription(TiXYPlot& plot, const PlotDescription& description);
+void ApplyPlotDescription(SpectrumPlot& plot, const PlotDescription& description);
 
 } // namespace prismara::ui

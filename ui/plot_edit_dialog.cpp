@@ -2,7 +2,7 @@
 #include "plot_edit_dialog.h"
 
 #include "number_format.h"
-#include "plot_view.h"
+#include "spectrum_plot.h"
 #include "user_dialogs.h"
 
 #include <QColorDialog>
@@ -35,13 +35,13 @@ QString FormatField(double value) {
 
 } // namespace
 
-PlotEditDialog::PlotEditDialog(TiXYPlot& plot, UserDialogs* dialogs, QWidget* parent)
+PlotEditDialog::PlotEditDialog(SpectrumPlot& plot, UserDialogs* dialogs, QWidget* parent)
     : QDialog(parent), plot_(plot), dialogs_(dialogs) {
     setObjectName(QStringLiteral("PlotEditDialog"));
     setWindowTitle(QStringLiteral("Edit Plot"));
     auto* layout = new QVBoxLayout(this);
 
-    auto addAxis = [&](const QString& caption, TiPlotAxis& axis, AxisFields& fields,
+    auto addAxis = [&](const QString& caption, PlotAxis& axis, AxisFields& fields,
                        const QString& prefix) {
         auto* box = new QGroupBox(caption, this);
         auto* form = new QFormLayout(box);
@@ -64,7 +64,7 @@ PlotEditDialog::PlotEditDialog(TiXYPlot& plot, UserDialogs* dialogs, QWidget* pa
     auto* channels = new QGroupBox(QStringLiteral("Channels"), this);
     auto* grid = new QGridLayout(channels);
     for (int i = 0; i < plot_.ChannelCount(); ++i) {
-        const TiPlotChannel& channel = plot_.Channel(i);
+        const PlotChannel& channel = plot_.Channel(i);
         grid->addWidget(new QLabel(channel.name(), channels), i, 0);
         channelTitles[i] = new QLineEdit(channel.titleText(), channels);
         channelTitles[i]->setObjectName(QStringLiteral("ChannelTitle%1").arg(i));
@@ -126,7 +126,7 @@ bool PlotEditDialog::apply() {
             return false;
         ranges[a] = {*min, *span};
     }
-    TiPlotAxis* axes[2] = {&plot_.XAxis(0), &plot_.YAxis(0)};
+    PlotAxis* axes[2] = {&plot_.XAxis(0), &plot_.YAxis(0)};
     for (int a = 0; a < 2; ++a) {
         axes[a]->setRange(ranges[a].min, ranges[a].span);
         axes[a]->setTitle(fields[a]->title->text());

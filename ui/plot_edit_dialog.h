@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace prismara::ui {
 
-class TiXYPlot;
+class SpectrumPlot;
 class UserDialogs;
 
 // The plot's property editor: both axes' range and title, and each channel's title and
@@ -19,7 +19,7 @@ class UserDialogs;
 class PlotEditDialog : public QDialog {
     Q_OBJECT
 public:
-    PlotEditDialog(TiXYPlot& plot, UserDialogs* dialogs, QWidget* parent = nullptr);
+    PlotEditDialog(SpectrumPlot& plot, UserDialogs* dialogs, QWidget* parent = nullptr);
 
     struct AxisFields {
         QLineEdit* min = nullptr;
@@ -39,7 +39,7 @@ private:
     void chooseColour(int channel);
     void showColour(int channel);
 
-    TiXYPlot& plot_;
+    SpectrumPlot& plot_;
     UserDialogs* dialogs_;
 };
 

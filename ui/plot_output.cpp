@@ -2,7 +2,7 @@
 #include "plot_output.h"
 
 #include "number_format.h"
-#include "plot_view.h"
+#include "spectrum_plot.h"
 
 #include <qcustomplot.h>
 
@@ -24,14 +24,14 @@ namespace {
 
 const QString kPlotTitle = QStringLiteral("Lumetra Spectrum");
 
-QSize RenderSize(const TiXYPlot& plot, QSize size) {
+QSize RenderSize(const SpectrumPlot& plot, QSize size) {
     if (size.isValid() && !size.isEmpty())
         return size;
     const QSize own = plot.customPlot()->size();
     return own.isEmpty() ? QSize(673, 289) : own;
 }
 
-void Render(TiXYPlot& plot, QPaintDevice& device, QSize size, double scale) {
+void Render(SpectrumPlot& plot, QPaintDevice& device, QSize size, double scale) {
     QCPPainter painter(&device);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
@@ -55,14 +55,14 @@ PlotFileKind PlotFileKindOf(const QString& fileName) {
     return PlotFileKind::Unknown;
 }
 
-QByteArray PlotDataText(const TiXYPlot& plot) {
-    std::vector<const TiPlotChannel*> plotted;
+QByteArray PlotDataText(const SpectrumPlot& plot) {
+    std::vector<const PlotChannel*> plotted;
     for (int c = 0; c < plot.ChannelCount(); ++c)
         if (plot.Channel(c).visible() && plot.Channel(c).count() > 0)
             plotted.push_back(&plot.Channel(c));
     QByteArray text;
     int rows = 0;
-    for (const TiPlotChannel* channel : plotted) {
+    for (const PlotChannel* channel : plotted) {
         if (!text.isEmpty())
             text += '\t';
         const QByteArray title = channel->titleText().toUtf8();
@@ -85,7 +85,7 @@ QByteArray PlotDataText(const TiXYPlot& plot) {
     return text;
 }
 
-QByteArray PlotPicture(TiXYPlot& plot, PlotFileKind kind, QSize size) {
+QByteArray PlotPicture(SpectrumPlot& plot, PlotFileKind kind, QSize size) {
     size = RenderSize(plot, size);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -122,7 +122,7 @@ QByteArray PlotPicture(TiXYPlot& plot, PlotFileKind kind, QSize size) {
     return bytes;
 }
 
-QString SavePlot(TiXYPlot& plot, const QString& fileName, QSize size) {
+QString SavePlot(SpectrumPlot& plot, const QString& fileName, QSize size) {
     const PlotFileKind kind = PlotFileKindOf(fileName);
     if (kind == PlotFileKind::Unknown)
         return QStringLiteral("Could not save \"%1\": the name must end in .png, .pdf, .svg or "
@@ -136,7 +136,7 @@ QString SavePlot(TiXYPlot& plot, const QString& fileName, QSize size) {
     return {};
 }
 
-QString PrintPlot(TiXYPlot& plot, QPrinter& printer) {
+QString PrintPlot(SpectrumPlot& plot, QPrinter& printer) {
     const QPageLayout savedLayout = printer.pageLayout();
     const QString savedName = printer.docName();
     printer.setDocName(kPlotTitle);
@@ -171,7 +171,7 @@ QString PrintPlot(TiXYPlot& plot, QPrinter& printer) {
     return failure;
 }
 
-void CopyPlot(TiXYPlot& plot) {
+void CopyPlot(SpectrumPlot& plot) {
     const QSize size = RenderSize(plot, {});
     QGuiApplication::clipboard()->setImage(
         plot.customPlot()->toPixmap(size.width(), size.height()).toImage());

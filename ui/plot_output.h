@@ -9,7 +9,7 @@ class QPrinter;
 
 namespace prismara::ui {
 
-class TiXYPlot;
+class SpectrumPlot;
 
 // The kinds of file the plot saves itself as, told by the file name's extension
 // (.png, .pdf, .svg; .txt, .tsv or .tab for the numbers).
@@ -19,21 +19,21 @@ PlotFileKind PlotFileKindOf(const QString& fileName);
 // The plotted channels (visible, with points) as tab-separated text: a header of each
 // channel's title with " X" and " Y", then one row per point index, a cell left empty where a
 // channel has fewer points; numbers with up to 15 significant digits and "."; CR LF line ends.
-QByteArray PlotDataText(const TiXYPlot& plot);
+QByteArray PlotDataText(const SpectrumPlot& plot);
 
 // The plot drawn as a picture of `size` logical pixels (the plot's own size when empty).
-QByteArray PlotPicture(TiXYPlot& plot, PlotFileKind kind, QSize size = {});
+QByteArray PlotPicture(SpectrumPlot& plot, PlotFileKind kind, QSize size = {});
 
 // Writes the plot to a file of the kind its name says. Returns an empty text, or what went
 // wrong naming the file.
-QString SavePlot(TiXYPlot& plot, const QString& fileName, QSize size = {});
+QString SavePlot(SpectrumPlot& plot, const QString& fileName, QSize size = {});
 
 // Prints the plot on `printer`, landscape with margins of one inch, as the job "Lumetra
 // Spectrum", drawn at screen resolution and scaled to the page so text keeps its size.
 // The printer's own page settings are restored afterwards. Returns an empty text or the failure.
-QString PrintPlot(TiXYPlot& plot, QPrinter& printer);
+QString PrintPlot(SpectrumPlot& plot, QPrinter& printer);
 
 // Puts the plot on the clipboard as an image.
-void CopyPlot(TiXYPlot& plot);
+void CopyPlot(SpectrumPlot& plot);
 
 } // namespace prismara::ui

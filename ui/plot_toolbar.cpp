@@ -4,7 +4,7 @@
 #include "plot_cursor.h"
 #include "plot_edit_dialog.h"
 #include "plot_output.h"
-#include "plot_view.h"
+#include "spectrum_plot.h"
 #include "user_dialogs.h"
 
 #include <QAction>
@@ -150,7 +150,7 @@ QIcon GlyphIcon(int glyph) {
 
 } // namespace
 
-TiPlotToolBar::TiPlotToolBar(TiXYPlot& plot) : QToolBar(&plot), plot_(plot) {
+PlotToolBar::PlotToolBar(SpectrumPlot& plot) : QToolBar(&plot), plot_(plot) {
     setObjectName(QStringLiteral("PlotToolBar"));
     setIconSize(QSize(16, 16));
     setMovable(false);
@@ -208,10 +208,10 @@ TiPlotToolBar::TiPlotToolBar(TiXYPlot& plot) : QToolBar(&plot), plot_(plot) {
     connect(Resume, &QAction::triggered, this, [this] { plot_.setPaused(false); });
     connect(Pause, &QAction::triggered, this, [this] { plot_.setPaused(true); });
     connect(ScrollMode, &QAction::triggered, this, [this](bool on) {
-        plot_.setDragMode(on ? TiXYPlot::DragMode::Scroll : TiXYPlot::DragMode::None);
+        plot_.setDragMode(on ? SpectrumPlot::DragMode::Scroll : SpectrumPlot::DragMode::None);
     });
     connect(ZoomMode, &QAction::triggered, this, [this](bool on) {
-        plot_.setDragMode(on ? TiXYPlot::DragMode::Zoom : TiXYPlot::DragMode::None);
+        plot_.setDragMode(on ? SpectrumPlot::DragMode::Zoom : SpectrumPlot::DragMode::None);
     });
     connect(ZoomIn, &QAction::triggered, this, [this] { plot_.zoomBy(2.0); });
     connect(ZoomOut, &QAction::triggered, this, [this] { plot_.zoomBy(0.5); });
@@ -225,28 +225,28 @@ TiPlotToolBar::TiPlotToolBar(TiXYPlot& plot) : QToolBar(&plot), plot_(plot) {
     syncWithPlot();
 }
 
-QAction* TiPlotToolBar::addTool(const QString& name, const QString& tip, int glyph) {
+QAction* PlotToolBar::addTool(const QString& name, const QString& tip, int glyph) {
     QAction* action = addAction(GlyphIcon(glyph), tip);
     action->setObjectName(name);
     action->setToolTip(tip);
     return action;
 }
 
-void TiPlotToolBar::syncWithPlot() {
+void PlotToolBar::syncWithPlot() {
     Pause->setChecked(plot_.paused());
-    ScrollMode->setChecked(plot_.dragMode() == TiXYPlot::DragMode::Scroll);
-    ZoomMode->setChecked(plot_.dragMode() == TiXYPlot::DragMode::Zoom);
+    ScrollMode->setChecked(plot_.dragMode() == SpectrumPlot::DragMode::Scroll);
+    ZoomMode->setChecked(plot_.dragMode() == SpectrumPlot::DragMode::Zoom);
     DataCursor->setChecked(plot_.DataCursor().visible());
 }
 
-void TiPlotToolBar::editPlot() {
+void PlotToolBar::editPlot() {
     PlotEditDialog dialog(plot_, plot_.dialogs(), window());
     const int result = plot_.dialogs() ? plot_.dialogs()->execModal(dialog) : dialog.exec();
     if (result == QDialog::Accepted)
         dialog.apply();
 }
 
-void TiPlotToolBar::savePlot() {
+void PlotToolBar::savePlot() {
     UserDialogs* dialogs = plot_.dialogs();
     if (!dialogs)
         return;
@@ -265,7 +265,7 @@ void TiPlotToolBar::savePlot() {
         dialogs->showError(window(), failure);
 }
 
-void TiPlotToolBar::printPlot() {
+void PlotToolBar::printPlot() {
     // The print dialog opens on the program's printer with its chosen settings: it offers a
     // PDF file where there is no printer, and asks before replacing an existing file.
     QPrinter& printer = plot_.printer();

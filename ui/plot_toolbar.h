@@ -9,14 +9,14 @@ class QMenu;
 
 namespace prismara::ui {
 
-class TiXYPlot;
+class SpectrumPlot;
 
 // The plot's own tools, left to right: resume, pause, scroll mode, zoom mode, zoom in, zoom
 // out, zoom box, data cursor (with its readout menu), edit, copy, save and print.
-class TiPlotToolBar : public QToolBar {
+class PlotToolBar : public QToolBar {
     Q_OBJECT
 public:
-    explicit TiPlotToolBar(TiXYPlot& plot);
+    explicit PlotToolBar(SpectrumPlot& plot);
 
     QAction* Resume = nullptr;
     QAction* Pause = nullptr;
@@ -43,7 +43,7 @@ public:
 private:
     QAction* addTool(const QString& name, const QString& tip, int glyph);
 
-    TiXYPlot& plot_;
+    SpectrumPlot& plot_;
     QString lastSaved_;
 };
 

@@ -5,9 +5,10 @@
 // Plot's time as a fraction of one decode (the goal is at most 0.25).
 //   bench_make_plot [benchmark flags] [PHOTO.jpg]
 // Without a photograph one is generated (smooth scene, rainbow band, sensor-like noise).
-#include "form1.h"
-#include "window_bench_support.h"
 #include "jpeg_decoder.h"
+#include "main_window.h"
+#include "main_window_probe.h"
+#include "window_bench_support.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -89,15 +90,15 @@ double SecondsPerDecode() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
-void Calibrate(TForm1& form, int side, const char* blue, const char* red, int bx, int by, int rx,
-               int ry) {
-    const SideEdits& e = form.EditsOf(side);
-    e.BlueWavelengthEdit->setText(blue);
-    e.RedWavelengthEdit->setText(red);
-    e.BlueXEdit->setText(QString::number(bx));
-    e.BlueYEdit->setText(QString::number(by));
-    e.RedXEdit->setText(QString::number(rx));
-    e.RedYEdit->setText(QString::number(ry));
+void Calibrate(MainWindow& form, int side, const char* blue, const char* red, int bx, int by,
+               int rx, int ry) {
+    const SideFields& e = MainWindowProbe(form).fields(side);
+    e.blueNm->setText(blue);
+    e.redNm->setText(red);
+    e.blueX->setText(QString::number(bx));
+    e.blueY->setText(QString::number(by));
+    e.redX->setText(QString::number(rx));
+    e.redY->setText(QString::number(ry));
 }
 
 // The decoder alone, into reused memory.
@@ -106,26 +107,27 @@ BENCHMARK(bench::DecodeIntoReusedMemory)->Unit(benchmark::kMillisecond)->UseReal
 // Arg: the trace selection (2 "Intensity (Both)" fills all eight channels, 3 "Transmittance").
 void BM_MakePlot(benchmark::State& state) {
     SilentDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
+    MainWindow form(EditionSettings::current(), dialogs);
     form.show(); // the plot draws at its real size
-    form.SampleBitmap = DecodeToBitmap(state);
-    form.ReferenceBitmap = form.SampleBitmap.copy();
-    if (form.SampleBitmap.isNull())
+    MainWindowProbe(form).workingPicture(0) = DecodeToBitmap(state);
+    MainWindowProbe(form).workingPicture(1) = MainWindowProbe(form).workingPicture(0).copy();
+    if (MainWindowProbe(form).workingPicture(0).isNull())
         return;
-    form.SampleLoaded = form.ReferenceLoaded = true;
+    MainWindowProbe(form).loaded(0) = MainWindowProbe(form).loaded(1) = true;
     // Diagonal bands of 4000 pixels, 41 wide, calibrated a little differently.
     Calibrate(form, 0, "400.0", "720.0", 200, 300, 3400, 2700);
     Calibrate(form, 1, "410.0", "710.0", 230, 280, 3430, 2680);
-    form.Edit7->setText("41");
-    form.RadioGroup1->setItemIndex(int(state.range(0)));
-    form.RadioGroup2->setItemIndex(1);
+    MainWindowProbe(form).ui().bandWidthEdit->setText("41");
+    MainWindowProbe(form).ui().traceGroup->setItemIndex(int(state.range(0)));
+    MainWindowProbe(form).ui().abscissaGroup->setItemIndex(1);
 
     auto makePlot = [&] {
-        form.Guarded([&] { form.Button1Click(); });
-        form.iXYPlot1->replotNow();
+        form.guarded([&] { form.makePlot(); });
+        MainWindowProbe(form).ui().plot->replotNow();
     };
     makePlot();
-    if (dialogs.shown != 0 || form.Sample.Count != 4001 || form.Ratio.RatioCount == 0) {
+    if (dialogs.shown != 0 || MainWindowProbe(form).sample().Count != 4001 ||
+        MainWindowProbe(form).ratio().RatioCount == 0) {
         state.SkipWithError("Make Plot did not plot both bands");
         return;
     }

@@ -2,9 +2,10 @@
 // Loading a photograph into a side, the whole way: decode, working bitmap, displayed copy and
 // markers. Run by scripts/bench-load.sh, which makes the photograph and times djpeg on it too:
 //   bench_ui_load [benchmark flags] PHOTO.jpg
-#include "form1.h"
-#include "window_bench_support.h"
 #include "jpeg_decoder.h"
+#include "main_window.h"
+#include "main_window_probe.h"
+#include "window_bench_support.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,17 +24,19 @@ using namespace prismara::ui;
 using bench::SilentDialogs;
 
 // Markers as a student leaves them: a band across the picture, 11 pixels wide.
-void SetCalibration(TForm1& form) {
-    form.Edit2->setText("300");
-    form.Edit3->setText("1500");
-    form.Edit5->setText("3700");
-    form.Edit6->setText("1400");
-    form.Edit7->setText("11");
+void SetCalibration(MainWindow& form) {
+    MainWindowProbe(form).ui().sampleFields.blueX->setText("300");
+    MainWindowProbe(form).ui().sampleFields.blueY->setText("1500");
+    MainWindowProbe(form).ui().sampleFields.redX->setText("3700");
+    MainWindowProbe(form).ui().sampleFields.redY->setText("1400");
+    MainWindowProbe(form).ui().bandWidthEdit->setText("11");
 }
 
-bool LoadOnce(TForm1& form, SilentDialogs& dialogs, benchmark::State& state) {
-    form.Guarded([&] { form.LoadSpectrumImage(QString::fromStdString(bench::PhotoPath()), 0); });
-    if (dialogs.shown != 0 || !form.SampleLoaded) {
+bool LoadOnce(MainWindow& form, SilentDialogs& dialogs, benchmark::State& state) {
+    form.guarded([&] {
+        MainWindowProbe(form).loadSpectrumImage(QString::fromStdString(bench::PhotoPath()), 0);
+    });
+    if (dialogs.shown != 0 || !MainWindowProbe(form).loaded(0)) {
         state.SkipWithError("the photograph did not load");
         return false;
     }
@@ -43,7 +46,7 @@ bool LoadOnce(TForm1& form, SilentDialogs& dialogs, benchmark::State& state) {
 // A side reloaded with a photograph of the same size: its bitmaps' memory is reused.
 void BM_ReloadSameSize(benchmark::State& state) {
     SilentDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
+    MainWindow form(EditionSettings::current(), dialogs);
     SetCalibration(form);
     if (!LoadOnce(form, dialogs, state) || !LoadOnce(form, dialogs, state))
         return;
@@ -58,7 +61,7 @@ void BM_FirstLoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         SilentDialogs dialogs;
-        auto form = std::make_unique<TForm1>(EditionSettings::current(), dialogs);
+        auto form = std::make_unique<MainWindow>(EditionSettings::current(), dialogs);
         SetCalibration(*form);
         state.ResumeTiming();
         const bool loaded = LoadOnce(*form, dialogs, state);
@@ -77,12 +80,12 @@ BENCHMARK(bench::DecodeIntoReusedMemory)->Unit(benchmark::kMillisecond)->UseReal
 // Redrawing the displayed copy and its markers from the working bitmap.
 void BM_RedrawMarkers(benchmark::State& state) {
     SilentDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
+    MainWindow form(EditionSettings::current(), dialogs);
     SetCalibration(form);
     if (!LoadOnce(form, dialogs, state))
         return;
     for (auto _ : state)
-        form.UpdateSpectrumView(0);
+        MainWindowProbe(form).updateSpectrumView(0);
 }
 BENCHMARK(BM_RedrawMarkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 

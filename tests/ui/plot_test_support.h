@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A window with generated photographs set straight into its sides, for the Make Plot and
-// export tests.
+// The program's windows with generated photographs set straight into their sides, for the
+// Make Plot and export tests.
 #pragma once
 
-#include "form1.h"
-#include "scripted_dialogs.h"
+#include "program_windows.h"
 
 #include <QImage>
 
@@ -12,13 +11,6 @@
 #include <memory>
 
 namespace prismara::ui::testing {
-
-inline char PointSeparator() {
-    return '.';
-}
-inline char CommaSeparator() {
-    return ',';
-}
 
 // A 24-bit picture whose every pixel is colour(x, y).
 inline QImage GeneratedPicture(int width, int height,
@@ -42,41 +34,37 @@ struct Calibration {
     int blueX = 0, blueY = 0, redX = 0, redY = 0;
 };
 
-struct PlotWindow {
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-
-    explicit PlotWindow(bool classic = false) {
-        TForm1::SystemDecimalSeparator = &PointSeparator;
-        TForm1::ProcessDecimalSeparator = &PointSeparator;
-        form = std::make_unique<TForm1>(
-            classic ? EditionSettings::classic() : EditionSettings::current(), dialogs);
-        form->Button1->setEnabled(true);
-        form->Button2->setEnabled(true);
+// The program's windows with the Make Plot and export buttons enabled, and helpers to give
+// its sides generated photographs and calibrations.
+struct PlotWindow : ProgramWindows {
+    explicit PlotWindow(bool classic = false, char (*processSeparator)() = &PointSeparator)
+        : ProgramWindows(classic, false, processSeparator) {
+        MainWindowProbe(*form).ui().makePlotButton->setEnabled(true);
+        MainWindowProbe(*form).ui().exportButton->setEnabled(true);
     }
 
     // Fields set and taken into the record, as leaving them does.
     void calibrate(int side, const Calibration& c) {
-        const SideEdits& e = form->EditsOf(side);
-        e.BlueWavelengthEdit->setText(c.blue);
-        e.RedWavelengthEdit->setText(c.red);
-        e.BlueXEdit->setText(QString::number(c.blueX));
-        e.BlueYEdit->setText(QString::number(c.blueY));
-        e.RedXEdit->setText(QString::number(c.redX));
-        e.RedYEdit->setText(QString::number(c.redY));
-        form->ReadSpectrumParameters(side);
+        const SideFields& e = MainWindowProbe(*form).fields(side);
+        e.blueNm->setText(c.blue);
+        e.redNm->setText(c.red);
+        e.blueX->setText(QString::number(c.blueX));
+        e.blueY->setText(QString::number(c.blueY));
+        e.redX->setText(QString::number(c.redX));
+        e.redY->setText(QString::number(c.redY));
+        MainWindowProbe(*form).readSpectrumParameters(side);
     }
     void setWidth(int width) {
-        form->Edit7->setText(QString::number(width));
-        form->ReadSpectrumParameters(0);
-        form->ReadSpectrumParameters(1);
+        MainWindowProbe(*form).ui().bandWidthEdit->setText(QString::number(width));
+        MainWindowProbe(*form).readSpectrumParameters(0);
+        MainWindowProbe(*form).readSpectrumParameters(1);
     }
 
     void load(int side, const QImage& picture) {
-        form->BitmapOf(side) = picture;
-        form->LoadedOf(side) = true;
+        MainWindowProbe(*form).workingPicture(side) = picture;
+        MainWindowProbe(*form).loaded(side) = true;
     }
-    void unload(int side) { form->LoadedOf(side) = false; }
+    void unload(int side) { MainWindowProbe(*form).loaded(side) = false; }
 
     // Both sides loaded and calibrated so that they overlap from 420 to 700 nm.
     void loadBoth() {
@@ -88,19 +76,19 @@ struct PlotWindow {
     }
 
     void select(int trace, int abscissa) {
-        form->RadioGroup1->setItemIndex(trace);
-        form->RadioGroup2->setItemIndex(abscissa);
+        MainWindowProbe(*form).ui().traceGroup->setItemIndex(trace);
+        MainWindowProbe(*form).ui().abscissaGroup->setItemIndex(abscissa);
     }
 
     // Presses Make Plot as the user does: through the window's guard.
     void makePlot() {
-        form->Guarded([&] { form->Button1Click(); });
+        form->guarded([&] { form->makePlot(); });
     }
     void exportData() {
-        form->Guarded([&] { form->Button2Click(); });
+        form->guarded([&] { form->exportText(); });
     }
 
-    TiXYPlot& plot() { return *form->iXYPlot1; }
+    SpectrumPlot& plot() { return *MainWindowProbe(*form).ui().plot; }
 };
 
 } // namespace prismara::ui::testing

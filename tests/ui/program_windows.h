@@ -3,9 +3,10 @@
 // every dialog answered by a script.
 #pragma once
 
-#include "form1.h"
-#include "form2.h"
-#include "form3.h"
+#include "about_dialog.h"
+#include "click_meaning_dialog.h"
+#include "main_window.h"
+#include "main_window_probe.h"
 #include "scripted_dialogs.h"
 
 #include <QtTest>
@@ -14,18 +15,25 @@
 
 namespace prismara::ui::testing {
 
-inline char CommaSeparator() { return ','; }
-inline char PointSeparator() { return '.'; }
+inline char CommaSeparator() {
+    return ',';
+}
+inline char PointSeparator() {
+    return '.';
+}
 
 struct ProgramWindows {
-    explicit ProgramWindows(bool classic = false, bool decimalComma = false) {
-        TForm1::SystemDecimalSeparator = decimalComma ? &CommaSeparator : &PointSeparator;
-        form = std::make_unique<TForm1>(
-            classic ? EditionSettings::classic() : EditionSettings::current(), dialogs);
-        TForm1::SystemDecimalSeparator = &PointSeparator;
-        form2 = new TForm2(classic, form.get());
-        form3 = new TForm3(classic, form.get());
-        form->setSecondaryForms(form2, form3);
+    // The fields take the system's decimal separator (a comma with decimalComma), the export
+    // the process's from `processSeparator`.
+    explicit ProgramWindows(bool classic = false, bool decimalComma = false,
+                            char (*processSeparator)() = &PointSeparator) {
+        form = std::make_unique<MainWindow>(
+            classic ? EditionSettings::classic() : EditionSettings::current(), dialogs,
+            DecimalSeparatorSources{decimalComma ? &CommaSeparator : &PointSeparator,
+                                    processSeparator});
+        form2 = new AboutDialog(classic, form.get());
+        form3 = new ClickMeaningDialog(classic, form.get());
+        form->setDialogs(form2, form3);
     }
 
     // Focus changes only happen in the active window.
@@ -36,9 +44,9 @@ struct ProgramWindows {
     }
 
     ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
+    std::unique_ptr<MainWindow> form;
+    AboutDialog* form2 = nullptr;
+    ClickMeaningDialog* form3 = nullptr;
 };
 
 } // namespace prismara::ui::testing

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Calibrating a photograph: clicks with the click-meaning dialog, typed values and their checks.
+#include "main_window_probe.h"
 #include "program_windows.h"
 
 #include <QApplication>
@@ -25,11 +26,11 @@ struct Program : testing::ProgramWindows {
     void load(int side, QSize size, QColor colour = Qt::black) {
         QImage picture(size, QImage::Format_BGR888);
         picture.fill(colour);
-        form->BitmapOf(side) = picture;
-        form->PictureOf(side)->setPicture(picture);
-        form->LoadedOf(side) = true;
-        form->Button1->setEnabled(true);
-        form->Button2->setEnabled(true);
+        MainWindowProbe(*form).workingPicture(side) = picture;
+        MainWindowProbe(*form).picture(side)->setPicture(picture);
+        MainWindowProbe(*form).loaded(side) = true;
+        MainWindowProbe(*form).ui().makePlotButton->setEnabled(true);
+        MainWindowProbe(*form).ui().exportButton->setEnabled(true);
     }
 
     // Types into a field and leaves it with Tab, as a user does.
@@ -43,17 +44,17 @@ struct Program : testing::ProgramWindows {
     enum Answer { Blue, Red, NeitherButton, TitleBarClose, Escape };
     void answerWith(Answer answer) {
         dialogs.modalAnswer = [answer](QDialog& dialog) {
-            auto& form3 = static_cast<TForm3&>(dialog);
+            auto& form3 = static_cast<ClickMeaningDialog&>(dialog);
             QTimer::singleShot(0, &dialog, [&form3, answer] {
                 switch (answer) {
                 case Blue:
-                    form3.BitBtn1->click();
+                    form3.blueEndButton->click();
                     break;
                 case Red:
-                    form3.BitBtn2->click();
+                    form3.redEndButton->click();
                     break;
                 case NeitherButton:
-                    form3.BitBtn3->click();
+                    form3.neitherButton->click();
                     break;
                 case TitleBarClose:
                     form3.close();
@@ -66,7 +67,6 @@ struct Program : testing::ProgramWindows {
             return dialog.exec();
         };
     }
-
 };
 
 const QString kBelow = "Entered value below allowed minimum of %1.  Setting to allowed minimum.";
@@ -75,8 +75,8 @@ const QString kReal = "Input must be a real number in the range %1 to %2.  Pleas
 const QString kInteger = "Input must be an integer between %1 and %2.";
 const QString kClassicInteger = "Input must be an integer in the range %1 to %2.  Please re-enter.";
 
-int32_t& CoordinateOf(TForm1& form, int edit) {
-    TSpectrum& s = form.SpectrumOf(edit < 7 ? 0 : 1);
+int32_t& CoordinateOf(MainWindow& form, int edit) {
+    TSpectrum& s = MainWindowProbe(form).spectrum(edit < 7 ? 0 : 1);
     switch (edit) {
     case 2:
     case 9:
@@ -141,36 +141,36 @@ void CalibrationTest::clickMeaningDialogLayout() {
     QFETCH(bool, classic);
     QFETCH(QString, blue);
     QFETCH(QString, red);
-    TForm3 dialog(classic);
+    ClickMeaningDialog dialog(classic);
     QCOMPARE(dialog.windowTitle(), QString("Point Click Meaning"));
     QCOMPARE(dialog.size(), QSize(334, 95));
     QCOMPARE(dialog.palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(dialog.Label1->text(), QString("Clicked Point Is"));
-    QCOMPARE(dialog.BitBtn1->text(), blue);
-    QCOMPARE(dialog.BitBtn2->text(), red);
-    QCOMPARE(dialog.BitBtn3->text(), QString("Neither Cancel"));
-    QCOMPARE(dialog.BitBtn1->geometry(), QRect(32, 33, 75, 41));
-    QCOMPARE(dialog.BitBtn3->geometry(), QRect(232, 33, 75, 41));
-    QVERIFY(dialog.BitBtn3->isDefault() && !dialog.BitBtn1->isDefault());
-    QCOMPARE(dialog.BitBtn1->nextInFocusChain(), dialog.BitBtn2);
-    QCOMPARE(dialog.BitBtn2->nextInFocusChain(), dialog.BitBtn3);
-    QCOMPARE(dialog.StaticText1->palette().color(QPalette::Window), QColor(Qt::blue));
-    QCOMPARE(dialog.StaticText2->palette().color(QPalette::Window), QColor(Qt::red));
-    QVERIFY(dialog.StaticText1->text().trimmed().isEmpty());
-    QCOMPARE(dialog.GetClickMeaning(), TForm3::BlueEnd);
+    QCOMPARE(dialog.heading->text(), QString("Clicked Point Is"));
+    QCOMPARE(dialog.blueEndButton->text(), blue);
+    QCOMPARE(dialog.redEndButton->text(), red);
+    QCOMPARE(dialog.neitherButton->text(), QString("Neither Cancel"));
+    QCOMPARE(dialog.blueEndButton->geometry(), QRect(32, 33, 75, 41));
+    QCOMPARE(dialog.neitherButton->geometry(), QRect(232, 33, 75, 41));
+    QVERIFY(dialog.neitherButton->isDefault() && !dialog.blueEndButton->isDefault());
+    QCOMPARE(dialog.blueEndButton->nextInFocusChain(), dialog.redEndButton);
+    QCOMPARE(dialog.redEndButton->nextInFocusChain(), dialog.neitherButton);
+    QCOMPARE(dialog.blueStrip->palette().color(QPalette::Window), QColor(Qt::blue));
+    QCOMPARE(dialog.redStrip->palette().color(QPalette::Window), QColor(Qt::red));
+    QVERIFY(dialog.blueStrip->text().trimmed().isEmpty());
+    QCOMPARE(dialog.clickMeaning(), ClickMeaning::BlueEnd);
 
     // Each button ends the dialog with its modal result and keeps its answer.
     const struct {
         QPushButton* button;
         int result;
-        uint8_t meaning;
-    } buttons[] = {{dialog.BitBtn2, 7, TForm3::RedEnd},
-                   {dialog.BitBtn3, 2, TForm3::Neither},
-                   {dialog.BitBtn1, 6, TForm3::BlueEnd}};
+        ClickMeaning meaning;
+    } buttons[] = {{dialog.redEndButton, 7, ClickMeaning::RedEnd},
+                   {dialog.neitherButton, 2, ClickMeaning::Neither},
+                   {dialog.blueEndButton, 6, ClickMeaning::BlueEnd}};
     for (const auto& b : buttons) {
         b.button->click();
         QCOMPARE(dialog.result(), b.result);
-        QCOMPARE(dialog.GetClickMeaning(), b.meaning);
+        QCOMPARE(dialog.clickMeaning(), b.meaning);
     }
 }
 
@@ -197,25 +197,31 @@ void CalibrationTest::clickAnswers() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(200, 100));
-    p.form->UpdateSpectrumView(0);
+    MainWindowProbe(*p.form).updateSpectrumView(0);
     p.answerWith(Program::Blue);
-    QTest::mouseClick(p.form->Image1, Qt::LeftButton, {}, QPoint(5, 6));
-    QCOMPARE(p.form->Sample.BlueX, 5);
-    const QImage before = p.form->Image1->picture().copy();
+    QTest::mouseClick(MainWindowProbe(*p.form).ui().samplePicture, Qt::LeftButton, {},
+                      QPoint(5, 6));
+    QCOMPARE(MainWindowProbe(*p.form).sample().BlueX, 5);
+    const QImage before = MainWindowProbe(*p.form).ui().samplePicture->picture().copy();
 
     p.answerWith(Program::Answer(answer));
-    QTest::mouseClick(p.form->Image1, Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseClick(MainWindowProbe(*p.form).ui().samplePicture, Qt::LeftButton, {},
+                      QPoint(40, 30));
 
     QCOMPARE(p.dialogs.modalCount, 2);
     const QPoint offCentre = p.form3->frameGeometry().center() - p.form->frameGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2, "the dialog is centred over the main window");
-    const TSpectrum& s = p.form->Sample;
+    const TSpectrum& s = MainWindowProbe(*p.form).sample();
     QCOMPARE(QPoint(s.BlueX, s.BlueY), blue);
     QCOMPARE(QPoint(s.RedX, s.RedY), red);
-    QCOMPARE(QPoint(p.form->Edit2->text().toInt(), p.form->Edit3->text().toInt()), blue);
-    QCOMPARE(QPoint(p.form->Edit5->text().toInt(), p.form->Edit6->text().toInt()), red);
+    QCOMPARE(QPoint(MainWindowProbe(*p.form).ui().sampleFields.blueX->text().toInt(),
+                    MainWindowProbe(*p.form).ui().sampleFields.blueY->text().toInt()),
+             blue);
+    QCOMPARE(QPoint(MainWindowProbe(*p.form).ui().sampleFields.redX->text().toInt(),
+                    MainWindowProbe(*p.form).ui().sampleFields.redY->text().toInt()),
+             red);
     QVERIFY(p.dialogs.shown.isEmpty());
-    const QImage& shown = p.form->Image1->picture();
+    const QImage& shown = MainWindowProbe(*p.form).ui().samplePicture->picture();
     QCOMPARE(shown != before, redrawn);
     // The redraw shows both squares again: blue's left side, and red's at the corner unless
     // blue covers it.
@@ -232,25 +238,26 @@ void CalibrationTest::clickOnSideNotLoadedStoresWithoutRedraw() {
     // A photograph whose load was refused is still on screen; the side is not loaded.
     QImage previous(120, 80, QImage::Format_RGB32);
     previous.fill(Qt::darkCyan);
-    p.form->Image2->setPicture(previous);
-    const qint64 key = p.form->Image2->picture().cacheKey();
+    MainWindowProbe(*p.form).ui().referencePicture->setPicture(previous);
+    const qint64 key = MainWindowProbe(*p.form).ui().referencePicture->picture().cacheKey();
     p.answerWith(Program::Red);
-    QTest::mouseClick(p.form->Image2, Qt::LeftButton, {}, QPoint(70, 50));
-    QCOMPARE(p.form->Reference.RedX, 70);
-    QCOMPARE(p.form->Reference.RedY, 50);
-    QCOMPARE(p.form->Edit12->text(), QString("70"));
-    QCOMPARE(p.form->Edit13->text(), QString("50"));
+    QTest::mouseClick(MainWindowProbe(*p.form).ui().referencePicture, Qt::LeftButton, {},
+                      QPoint(70, 50));
+    QCOMPARE(MainWindowProbe(*p.form).reference().RedX, 70);
+    QCOMPARE(MainWindowProbe(*p.form).reference().RedY, 50);
+    QCOMPARE(MainWindowProbe(*p.form).ui().referenceFields.redX->text(), QString("70"));
+    QCOMPARE(MainWindowProbe(*p.form).ui().referenceFields.redY->text(), QString("50"));
     QVERIFY(p.dialogs.shown.isEmpty()); // no size message for the empty working picture
-    QCOMPARE(p.form->Image2->picture().cacheKey(), key);
-    QCOMPARE(p.form->Sample.RedX, 0);
+    QCOMPARE(MainWindowProbe(*p.form).ui().referencePicture->picture().cacheKey(), key);
+    QCOMPARE(MainWindowProbe(*p.form).sample().RedX, 0);
 }
 
 void CalibrationTest::clickOnScrolledPictureStoresThePixelUnderThePointer() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(1600, 1200));
-    p.form->UpdateSpectrumView(0);
-    QScrollArea* box = p.form->ScrollBox1;
+    MainWindowProbe(*p.form).updateSpectrumView(0);
+    QScrollArea* box = MainWindowProbe(*p.form).ui().sampleScroll;
     box->horizontalScrollBar()->setValue(300);
     box->verticalScrollBar()->setValue(200);
     QCOMPARE(box->horizontalScrollBar()->value(), 300);
@@ -261,11 +268,12 @@ void CalibrationTest::clickOnScrolledPictureStoresThePixelUnderThePointer() {
     QTest::mouseClick(p.form->windowHandle(), Qt::LeftButton, {},
                       box->viewport()->mapTo(p.form.get(), QPoint(50, 60)));
     QCOMPARE(p.dialogs.modalCount, 1);
-    QCOMPARE(p.form->Sample.BlueX, 350);
-    QCOMPARE(p.form->Sample.BlueY, 260);
-    QCOMPARE(p.form->Edit2->text(), QString("350"));
-    QCOMPARE(p.form->Edit3->text(), QString("260"));
-    QCOMPARE(p.form->Image1->picture().pixelColor(346, 260), QColor(0, 0, 255));
+    QCOMPARE(MainWindowProbe(*p.form).sample().BlueX, 350);
+    QCOMPARE(MainWindowProbe(*p.form).sample().BlueY, 260);
+    QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.blueX->text(), QString("350"));
+    QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.blueY->text(), QString("260"));
+    QCOMPARE(MainWindowProbe(*p.form).ui().samplePicture->picture().pixelColor(346, 260),
+             QColor(0, 0, 255));
 }
 
 void CalibrationTest::clickBetweenPixelsStoresThePixelContainingIt() {
@@ -275,10 +283,10 @@ void CalibrationTest::clickBetweenPixelsStoresThePixelContainingIt() {
     const QPointF at(10.75, 20.5);
     QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(p.form->Image1, &press);
-    QApplication::sendEvent(p.form->Image1, &release);
-    QCOMPARE(p.form->Sample.RedX, 10);
-    QCOMPARE(p.form->Sample.RedY, 20);
+    QApplication::sendEvent(MainWindowProbe(*p.form).ui().samplePicture, &press);
+    QApplication::sendEvent(MainWindowProbe(*p.form).ui().samplePicture, &release);
+    QCOMPARE(MainWindowProbe(*p.form).sample().RedX, 10);
+    QCOMPARE(MainWindowProbe(*p.form).sample().RedY, 20);
 }
 
 // --- typed values ---
@@ -301,8 +309,9 @@ void CalibrationTest::realFields_data() {
     row("200.0 equals the minimum", 1, "200.0", "200.0", "", 200.0);
     row("719.5 above the coupled maximum", 1, "719.5", "719.0", kAbove.arg("719.0"), 719.0);
     row("719.0 equals the coupled maximum", 1, "719.0", "719.0", "", 719.0);
-    row("1000 in Edit4", 4, "1000", "999.9", kAbove.arg("999.9"), 999.9);
-    row("Edit4 below the coupled minimum", 4, "400.5", "401.0", kBelow.arg("401.0"), 401.0);
+    row("1000 in sampleFields.redNm", 4, "1000", "999.9", kAbove.arg("999.9"), 999.9);
+    row("sampleFields.redNm below the coupled minimum", 4, "400.5", "401.0", kBelow.arg("401.0"),
+        401.0);
     row("400 gets one decimal", 1, "400", "400.0", "", 400.0);
     row("412.345 rounds to 412.3", 1, "412.345", "412.3", "", 412.3);
     row("412.25 rounds half away from zero", 1, "412.25", "412.3", "", 412.3);
@@ -321,10 +330,14 @@ void CalibrationTest::realFields_data() {
     row("400 digits within range", 1, longFraction, "412.4", "", 412.4);
     const QString longText(10000, QLatin1Char('x'));
     row("a very long text", 1, longText, longText, word, 400.0);
-    row("control characters", 1, QStringLiteral("41\x01" "2\t"), QStringLiteral("41\x01" "2\t"),
+    row("control characters", 1,
+        QStringLiteral("41\x01"
+                       "2\t"),
+        QStringLiteral("41\x01"
+                       "2\t"),
         word, 400.0);
-    row("reference side, Edit8", 8, "150", "200.0", kBelow.arg("200.0"), 200.0);
-    row("reference side, Edit11", 11, "1000", "999.9", kAbove.arg("999.9"), 999.9);
+    row("reference side, referenceFields.blueNm", 8, "150", "200.0", kBelow.arg("200.0"), 200.0);
+    row("reference side, referenceFields.redNm", 11, "1000", "999.9", kAbove.arg("999.9"), 999.9);
     row("classic, 150", 1, "150", "200.0", kBelow.arg("200.0"), 200.0, true);
     row("current, decimal comma accepts 412,5", 1, "412,5", "412,5", "", 412.5, false, true);
     row("current, decimal comma refuses 412.5", 1, "412.5", "412.5", kReal.arg("200,0", "719,0"),
@@ -339,13 +352,15 @@ void CalibrationTest::coupledBoundEqualToTheOtherFieldIsSilent() {
         Program p;
         QVERIFY(p.showActive());
         const QString blue = QString::number(QString(red).toDouble() - 1, 'f', 1);
-        p.form->Edit1->setText(blue);
-        p.leave(p.form->Edit4, red); // its minimum is the blue field + 1, exactly red
+        MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText(blue);
+        p.leave(MainWindowProbe(*p.form).ui().sampleFields.redNm,
+                red); // its minimum is the blue field + 1, exactly red
         QVERIFY2(p.dialogs.shown.isEmpty(), red);
-        p.leave(p.form->Edit1, blue); // its maximum is the red field - 1, exactly blue
+        p.leave(MainWindowProbe(*p.form).ui().sampleFields.blueNm,
+                blue); // its maximum is the red field - 1, exactly blue
         QVERIFY2(p.dialogs.shown.isEmpty(), qPrintable(blue));
-        QCOMPARE(p.form->Edit1->text(), blue);
-        QCOMPARE(p.form->Edit4->text(), QString(red));
+        QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.blueNm->text(), blue);
+        QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.redNm->text(), QString(red));
     }
 }
 
@@ -359,7 +374,7 @@ void CalibrationTest::realFields() {
     QFETCH(double, stored);
     Program p(classic, comma);
     QVERIFY(p.showActive());
-    CheckedEdit* field = p.form->Edits[edit];
+    CheckedEdit* field = MainWindowProbe(*p.form).ui().field(Field(edit));
     const int side = edit < 7 ? 0 : 1;
     const bool blue = edit == 1 || edit == 8;
     p.leave(field, typed);
@@ -367,12 +382,12 @@ void CalibrationTest::realFields() {
     QCOMPARE(p.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
     QVERIFY(p.dialogs.errors().isEmpty());
     QCOMPARE(field->text(), shown);
-    const TSpectrum& s = p.form->SpectrumOf(side);
+    const TSpectrum& s = MainWindowProbe(*p.form).spectrum(side);
     QCOMPARE(blue ? s.BlueWavelength : s.RedWavelength, stored);
     const bool refused = message.startsWith("Input");
     QCOMPARE(QApplication::focusWidget() == field, refused);
     // The other side is independent.
-    const TSpectrum& other = p.form->SpectrumOf(1 - side);
+    const TSpectrum& other = MainWindowProbe(*p.form).spectrum(1 - side);
     QCOMPARE(other.BlueWavelength, 400.0);
     QCOMPARE(other.RedWavelength, 720.0);
 }
@@ -400,7 +415,7 @@ void CalibrationTest::integerFields_data() {
     row("0 equals the minimum", 2, "0", "0", "", 0);
     row("beyond 32 bits", 9, "99999999999", "99999999999", kInteger.arg(0).arg(105), 0);
     row("a decimal", 10, "12.5", "12.5", kInteger.arg(0).arg(105), 0);
-    row("reference side, Edit13", 13, "200", "105", kAbove.arg(105), 105);
+    row("reference side, referenceFields.redY", 13, "200", "105", kAbove.arg(105), 105);
     row("width 0", 7, "0", "1", kBelow.arg(1), 1);
     row("width 150", 7, "150", "99", kAbove.arg(99), 99);
     row("width not a number", 7, "wide", "wide", kInteger.arg(1).arg(99), 1);
@@ -420,13 +435,13 @@ void CalibrationTest::integerFields() {
         p.load(0, QSize(1600, 1200));
         p.load(1, QSize(1600, 1200));
     }
-    CheckedEdit* field = p.form->Edits[edit];
+    CheckedEdit* field = MainWindowProbe(*p.form).ui().field(Field(edit));
     p.leave(field, typed);
     QCOMPARE(p.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
     QCOMPARE(field->text(), shown);
     if (edit == 7) {
-        QCOMPARE(p.form->Sample.SpectrumWidth, stored);
-        QCOMPARE(p.form->Reference.SpectrumWidth, stored);
+        QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, stored);
+        QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, stored);
     } else {
         QCOMPARE(CoordinateOf(*p.form, edit), stored);
     }
@@ -439,19 +454,21 @@ void CalibrationTest::widthIsStoredInBothRecordsAndBothSidesRefreshed() {
     p.load(0, QSize(50, 50));
     p.load(1, QSize(50, 50));
     // Typed but not yet checked: the refresh of each side reads them.
-    p.form->Edit2->setText("20");
-    p.form->Edit3->setText("20");
-    p.form->Edit9->setText("30");
-    p.form->Edit10->setText("30");
-    p.leave(p.form->Edit7, "9");
+    MainWindowProbe(*p.form).ui().sampleFields.blueX->setText("20");
+    MainWindowProbe(*p.form).ui().sampleFields.blueY->setText("20");
+    MainWindowProbe(*p.form).ui().referenceFields.blueX->setText("30");
+    MainWindowProbe(*p.form).ui().referenceFields.blueY->setText("30");
+    p.leave(MainWindowProbe(*p.form).ui().bandWidthEdit, "9");
     QVERIFY(p.dialogs.shown.isEmpty());
-    QCOMPARE(p.form->Sample.SpectrumWidth, 9);
-    QCOMPARE(p.form->Reference.SpectrumWidth, 9);
-    QCOMPARE(p.form->Sample.BlueX, 20);
-    QCOMPARE(p.form->Reference.BlueX, 30);
+    QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, 9);
+    QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, 9);
+    QCOMPARE(MainWindowProbe(*p.form).sample().BlueX, 20);
+    QCOMPARE(MainWindowProbe(*p.form).reference().BlueX, 30);
     // The blue squares' top sides (band edges cross them elsewhere).
-    QCOMPARE(p.form->Image1->picture().pixelColor(23, 16), QColor(0, 0, 255));
-    QCOMPARE(p.form->Image2->picture().pixelColor(33, 26), QColor(0, 0, 255));
+    QCOMPARE(MainWindowProbe(*p.form).ui().samplePicture->picture().pixelColor(23, 16),
+             QColor(0, 0, 255));
+    QCOMPARE(MainWindowProbe(*p.form).ui().referencePicture->picture().pixelColor(33, 26),
+             QColor(0, 0, 255));
 }
 
 void CalibrationTest::upDownSteps_data() {
@@ -462,8 +479,8 @@ void CalibrationTest::upDownSteps_data() {
     QTest::newRow("99 up gives 100") << "99" << 0 << "100";
     QTest::newRow("100 up stays 100") << "100" << 0 << "100";
     QTest::newRow("1 down stays 1") << "1" << 1 << "1";
-    QTest::newRow("Up key in Edit7") << "1" << 2 << "2";
-    QTest::newRow("Down key in Edit7") << "5" << 3 << "4";
+    QTest::newRow("Up key in bandWidthEdit") << "1" << 2 << "2";
+    QTest::newRow("Down key in bandWidthEdit") << "5" << 3 << "4";
     QTest::newRow("typed beyond the arrows' range") << "150" << 0 << "100";
 }
 
@@ -474,56 +491,58 @@ void CalibrationTest::upDownSteps() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(50, 50));
-    p.form->Edit7->setFocus();
-    p.form->Edit7->setText(typed);
-    p.form->Edit2->setText("33"); // would be read by a refresh
+    MainWindowProbe(*p.form).ui().bandWidthEdit->setFocus();
+    MainWindowProbe(*p.form).ui().bandWidthEdit->setText(typed);
+    MainWindowProbe(*p.form).ui().sampleFields.blueX->setText("33"); // would be read by a refresh
     switch (how) {
     case 0:
-        QTest::mouseClick(p.form->UpDown1->upButton(), Qt::LeftButton);
+        QTest::mouseClick(MainWindowProbe(*p.form).ui().bandWidthArrows->upButton(),
+                          Qt::LeftButton);
         break;
     case 1:
-        QTest::mouseClick(p.form->UpDown1->downButton(), Qt::LeftButton);
+        QTest::mouseClick(MainWindowProbe(*p.form).ui().bandWidthArrows->downButton(),
+                          Qt::LeftButton);
         break;
     case 2:
-        QTest::keyClick(p.form->Edit7, Qt::Key_Up);
+        QTest::keyClick(MainWindowProbe(*p.form).ui().bandWidthEdit, Qt::Key_Up);
         break;
     default:
-        QTest::keyClick(p.form->Edit7, Qt::Key_Down);
+        QTest::keyClick(MainWindowProbe(*p.form).ui().bandWidthEdit, Qt::Key_Down);
         break;
     }
-    QCOMPARE(p.form->Edit7->text(), shown);
-    QCOMPARE(p.form->Sample.SpectrumWidth, shown.toInt());
-    QCOMPARE(p.form->Reference.SpectrumWidth, shown.toInt());
+    QCOMPARE(MainWindowProbe(*p.form).ui().bandWidthEdit->text(), shown);
+    QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, shown.toInt());
+    QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, shown.toInt());
     QVERIFY(p.dialogs.shown.isEmpty());
-    QCOMPARE(p.form->Sample.BlueX, 0); // no check, no refresh, no redraw
-    QCOMPARE(QApplication::focusWidget(), p.form->Edit7);
+    QCOMPARE(MainWindowProbe(*p.form).sample().BlueX, 0); // no check, no refresh, no redraw
+    QCOMPARE(QApplication::focusWidget(), MainWindowProbe(*p.form).ui().bandWidthEdit);
 }
 
 void CalibrationTest::steppingToHundredThenLeavingClamps() {
     Program p;
     QVERIFY(p.showActive());
-    p.leave(p.form->Edit7, "99");
-    p.form->Edit7->setFocus();
-    QTest::mouseClick(p.form->UpDown1->upButton(), Qt::LeftButton);
-    QCOMPARE(p.form->Sample.SpectrumWidth, 100);
-    QCOMPARE(p.form->Reference.SpectrumWidth, 100);
+    p.leave(MainWindowProbe(*p.form).ui().bandWidthEdit, "99");
+    MainWindowProbe(*p.form).ui().bandWidthEdit->setFocus();
+    QTest::mouseClick(MainWindowProbe(*p.form).ui().bandWidthArrows->upButton(), Qt::LeftButton);
+    QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, 100);
+    QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, 100);
     QVERIFY(p.dialogs.shown.isEmpty());
-    QTest::keyClick(p.form->Edit7, Qt::Key_Tab);
+    QTest::keyClick(MainWindowProbe(*p.form).ui().bandWidthEdit, Qt::Key_Tab);
     QCOMPARE(p.dialogs.messages(), QStringList(kAbove.arg(99)));
-    QCOMPARE(p.form->Edit7->text(), QString("99"));
-    QCOMPARE(p.form->Sample.SpectrumWidth, 99);
-    QCOMPARE(p.form->Reference.SpectrumWidth, 99);
+    QCOMPARE(MainWindowProbe(*p.form).ui().bandWidthEdit->text(), QString("99"));
+    QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, 99);
+    QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, 99);
 }
 
 // --- leaving a field with the mouse ---
 
 void CalibrationTest::clickThatLeavesAField_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("onPicture"); // else on Button1
+    QTest::addColumn<bool>("onPicture"); // else on makePlotButton
     QTest::addColumn<bool>("goesAhead");
-    QTest::newRow("refused, then Button1") << "abc" << false << false;
-    QTest::newRow("clamped, then Button1") << "150" << false << true;
-    QTest::newRow("accepted, then Button1") << "412.5" << false << true;
+    QTest::newRow("refused, then makePlotButton") << "abc" << false << false;
+    QTest::newRow("clamped, then makePlotButton") << "150" << false << true;
+    QTest::newRow("accepted, then makePlotButton") << "412.5" << false << true;
     QTest::newRow("refused, then the picture") << "abc" << true << false;
     QTest::newRow("clamped, then the picture") << "150" << true << true;
 }
@@ -535,24 +554,26 @@ void CalibrationTest::clickThatLeavesAField() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(200, 100));
-    QSignalSpy buttonClicks(p.form->Button1, &QPushButton::clicked);
-    p.form->Edit1->setFocus();
-    p.form->Edit1->setText(typed);
+    QSignalSpy buttonClicks(MainWindowProbe(*p.form).ui().makePlotButton, &QPushButton::clicked);
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText(typed);
     if (onPicture)
-        QTest::mouseClick(p.form->Image1, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(MainWindowProbe(*p.form).ui().samplePicture, Qt::LeftButton, {},
+                          QPoint(20, 20));
     else
-        QTest::mouseClick(p.form->Button1, Qt::LeftButton);
+        QTest::mouseClick(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
 
     QVERIFY(!p.dialogs.messages().isEmpty() || typed == "412.5");
     if (typed == "abc")
         QCOMPARE(p.dialogs.messages().first(), kReal.arg("200.0", "719.0"));
     const int clicks = onPicture ? p.dialogs.modalCount : int(buttonClicks.count());
     QCOMPARE(clicks, goesAhead ? 1 : 0);
-    QCOMPARE(QApplication::focusWidget() == p.form->Edit1, !goesAhead);
+    QCOMPARE(QApplication::focusWidget() == MainWindowProbe(*p.form).ui().sampleFields.blueNm,
+             !goesAhead);
     // A dropped click leaves nothing behind: the next click goes ahead as usual.
     if (!goesAhead) {
-        p.form->Edit1->setText("500.0");
-        QTest::mouseClick(p.form->Button1, Qt::LeftButton);
+        MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("500.0");
+        QTest::mouseClick(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
         QCOMPARE(buttonClicks.count(), 1);
     }
 }
@@ -561,13 +582,13 @@ void CalibrationTest::refusedFieldLeftAgainIsCheckedAgain() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(200, 100));
-    QSignalSpy buttonClicks(p.form->Button1, &QPushButton::clicked);
-    p.leave(p.form->Edit3, "");
-    QTest::keyClick(p.form->Edit3, Qt::Key_Tab);
-    QTest::mouseClick(p.form->Button1, Qt::LeftButton);
+    QSignalSpy buttonClicks(MainWindowProbe(*p.form).ui().makePlotButton, &QPushButton::clicked);
+    p.leave(MainWindowProbe(*p.form).ui().sampleFields.blueY, "");
+    QTest::keyClick(MainWindowProbe(*p.form).ui().sampleFields.blueY, Qt::Key_Tab);
+    QTest::mouseClick(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
     const QString refused = kInteger.arg(0).arg(100);
     QCOMPARE(p.dialogs.messages(), QStringList({refused, refused, refused}));
-    QCOMPARE(QApplication::focusWidget(), p.form->Edit3);
+    QCOMPARE(QApplication::focusWidget(), MainWindowProbe(*p.form).ui().sampleFields.blueY);
     QCOMPARE(buttonClicks.count(), 0);
 }
 
@@ -577,42 +598,44 @@ void CalibrationTest::clampWhoseMessageTookTheReleaseStillClicks() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(200, 100));
-    QSignalSpy buttonClicks(p.form->Button1, &QPushButton::clicked);
-    p.form->Edit1->setFocus();
-    p.form->Edit1->setText("150");
+    QSignalSpy buttonClicks(MainWindowProbe(*p.form).ui().makePlotButton, &QPushButton::clicked);
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("150");
     p.dialogs.duringMessage = [&](const QString&) {
         p.dialogs.duringMessage = nullptr;
-        QTest::mouseRelease(p.form->Button1, Qt::LeftButton);
+        QTest::mouseRelease(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
     };
-    QTest::mousePress(p.form->Button1, Qt::LeftButton);
+    QTest::mousePress(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
     QCOMPARE(p.dialogs.messages(), QStringList(kBelow.arg("200.0")));
     QTRY_COMPARE(buttonClicks.count(), 1);
-    QVERIFY(!p.form->Button1->isDown());
+    QVERIFY(!MainWindowProbe(*p.form).ui().makePlotButton->isDown());
 }
 
 void CalibrationTest::focusToAnotherWindowChecksNothing() {
     Program p;
     QVERIFY(p.showActive());
-    p.form->Edit1->setFocus();
-    p.form->Edit1->setText("abc");
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("abc");
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(p.dialogs.shown.isEmpty());
-    QCOMPARE(p.form->Edit1->text(), QString("abc"));
+    QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.blueNm->text(), QString("abc"));
 }
 
 void CalibrationTest::clickIntoAnotherFieldChecksOnlyTheFieldLeft() {
     Program p;
     QVERIFY(p.showActive());
-    p.form->Edit2->setText("zz"); // left earlier to another window, so never checked
-    p.form->Edit1->setFocus();
-    p.form->Edit1->setText("abc");
-    QTest::mouseClick(p.form->Edit2, Qt::LeftButton);
-    // The focus going back to Edit1 takes it from Edit2, which must not be checked then.
+    MainWindowProbe(*p.form).ui().sampleFields.blueX->setText(
+        "zz"); // left earlier to another window, so never checked
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("abc");
+    QTest::mouseClick(MainWindowProbe(*p.form).ui().sampleFields.blueX, Qt::LeftButton);
+    // The focus going back to sampleFields.blueNm takes it from sampleFields.blueX, which must not
+    // be checked then.
     QCOMPARE(p.dialogs.messages(), QStringList(kReal.arg("200.0", "719.0")));
-    QCOMPARE(QApplication::focusWidget(), p.form->Edit1);
+    QCOMPARE(QApplication::focusWidget(), MainWindowProbe(*p.form).ui().sampleFields.blueNm);
 }
 
 namespace {
@@ -646,21 +669,22 @@ void CalibrationTest::realMessageBoxes() {
     QFETCH(QString, typed);
     QFETCH(bool, goesAhead);
     ClosingDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    form.Button1->setEnabled(true);
+    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindowProbe(form).ui().makePlotButton->setEnabled(true);
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QSignalSpy buttonClicks(form.Button1, &QPushButton::clicked);
-    form.Edit1->setFocus();
-    form.Edit1->setText(typed);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QSignalSpy buttonClicks(MainWindowProbe(form).ui().makePlotButton, &QPushButton::clicked);
+    MainWindowProbe(form).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(form).ui().sampleFields.blueNm->setText(typed);
+    QTest::mouseClick(MainWindowProbe(form).ui().makePlotButton, Qt::LeftButton);
     QCOMPARE(dialogs.texts.size(), 1);
     QTRY_COMPARE(int(buttonClicks.count()), goesAhead ? 1 : 0);
     // There is no window manager here to give the main window back its activation.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget() == form.Edit1, !goesAhead);
+    QCOMPARE(QApplication::focusWidget() == MainWindowProbe(form).ui().sampleFields.blueNm,
+             !goesAhead);
     QCOMPARE(dialogs.texts.size(), 1);
 }
 

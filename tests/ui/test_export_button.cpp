@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The export button and "CS&V File Export": the dialog, the file, the messages.
+#include "main_window_probe.h"
 #include "plot_test_support.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ void PlotThreePoints(PlotWindow& w) {
     w.select(0, 1);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    QCOMPARE(w.form->Sample.Count, 3);
+    QCOMPARE(MainWindowProbe(*w.form).sample().Count, 3);
     w.dialogs.clear();
 }
 
@@ -110,13 +111,12 @@ void ExportButtonTest::exportAfterAPlot() {
     QFETCH(bool, classic);
     QFETCH(QString, closing);
     QTemporaryDir dir;
-    PlotWindow w(classic);
-    TForm1::ProcessDecimalSeparator = &CommaSeparator; // the process-wide settings, not the fields'
+    PlotWindow w(classic, &CommaSeparator); // the process-wide settings, not the fields\'
     PlotThreePoints(w);
     const QString first = dir.filePath("first.txt"), second = dir.filePath("second.txt");
 
     w.dialogs.saveAnswer = first;
-    w.form->Button2->click();
+    MainWindowProbe(*w.form).ui().exportButton->click();
     QCOMPARE(w.dialogs.saveRequests.size(), 1);
     const SaveFileRequest request = w.dialogs.saveRequests[0];
     QTEST(request.defaultSuffix, "suffix");
@@ -129,11 +129,10 @@ void ExportButtonTest::exportAfterAPlot() {
 
     // The next export offers the file chosen last.
     w.dialogs.saveAnswer = second;
-    w.form->Button2->click();
+    MainWindowProbe(*w.form).ui().exportButton->click();
     QCOMPARE(w.dialogs.saveRequests[1].fileName, first);
-    QCOMPARE(classic ? w.form->ClassicExportName : w.form->ExportFileName, second);
+    QCOMPARE(MainWindowProbe(*w.form).exportFileName(), second);
     QTEST(ReadAll(second), "bytes");
-    TForm1::ProcessDecimalSeparator = &testing::PointSeparator;
 }
 
 void ExportButtonTest::appendsToAnExistingFile_data() {
@@ -149,14 +148,13 @@ void ExportButtonTest::appendsToAnExistingFile() {
     const QString path = dir.filePath("runs.txt");
     const QByteArray old = "earlier run\r\nno line end at the end";
     WriteFile(path, old);
-    PlotWindow w(classic);
-    TForm1::ProcessDecimalSeparator = &CommaSeparator;
+    PlotWindow w(classic, &CommaSeparator); // the process-wide settings, not the fields\'
     PlotThreePoints(w);
     // The appending message comes before anything is written.
     QList<qint64> sizeAtMessage;
     w.dialogs.duringMessage = [&](const QString&) { sizeAtMessage << QFileInfo(path).size(); };
     w.dialogs.saveAnswer = path;
-    w.form->Button2->click();
+    MainWindowProbe(*w.form).ui().exportButton->click();
     QTEST(w.dialogs.messages(), "messages");
     const QByteArray plot = classic ? ClassicFile() : CurrentFile();
     QCOMPARE(ReadAll(path), old + plot);
@@ -164,9 +162,8 @@ void ExportButtonTest::appendsToAnExistingFile() {
         QCOMPARE(sizeAtMessage.first(), qint64(old.size()));
 
     // Pressing again without a new plot appends the same numbers under a new header.
-    w.form->Button2->click();
+    MainWindowProbe(*w.form).ui().exportButton->click();
     QCOMPARE(ReadAll(path), old + plot + plot);
-    TForm1::ProcessDecimalSeparator = &testing::PointSeparator;
 }
 
 void ExportButtonTest::cancelledDialog_data() {
@@ -180,11 +177,12 @@ void ExportButtonTest::cancelledDialog() {
     PlotWindow w(classic);
     PlotThreePoints(w);
     w.dialogs.saveAnswer = std::nullopt;
-    w.form->Button2->click();
+    MainWindowProbe(*w.form).ui().exportButton->click();
     QCOMPARE(w.dialogs.saveRequests.size(), 1);
     QVERIFY(w.dialogs.shown.isEmpty());
-    QCOMPARE(w.form->ExportFileName, classic ? QString() : QString("TabDelimitedLUMData.txt"));
-    QCOMPARE(w.form->ClassicExportName, QString("LumetraData.CSV"));
+    // A cancelled dialog keeps the name offered.
+    QCOMPARE(MainWindowProbe(*w.form).exportFileName(),
+             classic ? QString("LumetraData.CSV") : QString("TabDelimitedLUMData.txt"));
 }
 
 void ExportButtonTest::failureNamesTheFileAndTheReason() {
@@ -193,15 +191,15 @@ void ExportButtonTest::failureNamesTheFileAndTheReason() {
     PlotThreePoints(w);
     const QString missing = dir.filePath("no such folder/data.txt");
     w.dialogs.saveAnswer = missing;
-    w.form->Button2->click();
+    MainWindowProbe(*w.form).ui().exportButton->click();
     QCOMPARE(w.dialogs.errors(),
              QStringList("Could not write \"" + missing + "\": No such file or directory."));
-    QVERIFY(w.dialogs.messages().isEmpty());   // no closing message after a failure
-    QCOMPARE(w.form->ExportFileName, missing); // kept for the next try
+    QVERIFY(w.dialogs.messages().isEmpty()); // no closing message after a failure
+    QCOMPARE(MainWindowProbe(*w.form).exportFileName(), missing); // kept for the next try
 
     w.dialogs.clear();
     w.dialogs.saveAnswer = dir.path(); // a folder
-    w.form->Button2->click();
+    MainWindowProbe(*w.form).ui().exportButton->click();
     QCOMPARE(w.dialogs.errors(),
              QStringList("Could not write \"" + dir.path() + "\": Is a directory."));
     QVERIFY(w.dialogs.messages().isEmpty());
@@ -214,13 +212,13 @@ void ExportButtonTest::exportKeepsOnlyThisPlotsRatio() {
     w.loadBoth();
     w.select(2, 1);
     w.makePlot();
-    QVERIFY(w.form->Ratio.RatioCount > 0);
+    QVERIFY(MainWindowProbe(*w.form).ratio().RatioCount > 0);
     w.unload(1);
     w.select(0, 1);
     w.makePlot();
     const QString path = dir.filePath("only-sample.txt");
     w.dialogs.saveAnswer = path;
-    w.form->Button2->click();
+    MainWindowProbe(*w.form).ui().exportButton->click();
     const QList<QByteArray> lines = ReadAll(path).split('\n');
     QCOMPARE(lines.size(), 1 + 52 + 1); // header, lines 0 .. 51, and after the last line end
     for (int i = 1; i <= 52; ++i)
@@ -232,11 +230,10 @@ void ExportButtonTest::csvMenuReplacesTheFile() {
     const QString path = dir.filePath("data.csv");
     WriteFile(path, "an older, longer file that must go entirely\r\n\r\n\r\n");
     for (bool classic : {false, true}) {
-        PlotWindow w(classic);
-        TForm1::ProcessDecimalSeparator = &CommaSeparator;
+        PlotWindow w(classic, &CommaSeparator); // the process-wide settings, not the fields\'
         PlotThreePoints(w);
         w.dialogs.saveAnswer = path;
-        w.form->CSVFileExport1->trigger();
+        MainWindowProbe(*w.form).ui().csvExportAction->trigger();
         QCOMPARE(w.dialogs.saveRequests.size(), 1);
         QVERIFY(w.dialogs.saveRequests[0].confirmOverwrite); // it asks before replacing
         QCOMPARE(w.dialogs.saveRequests[0].defaultSuffix, QString("csv"));
@@ -250,10 +247,9 @@ void ExportButtonTest::csvMenuReplacesTheFile() {
                             "2,601,1,2,3,6,,,,,,,,,\r\n"));
         QVERIFY(w.dialogs.shown.isEmpty());
         w.dialogs.saveAnswer = std::nullopt; // cancelled: the file stays
-        w.form->CSVFileExport1->trigger();
+        MainWindowProbe(*w.form).ui().csvExportAction->trigger();
         QCOMPARE(w.dialogs.saveRequests[1].fileName, path);
         QVERIFY(ReadAll(path).startsWith("pixel number,"));
-        TForm1::ProcessDecimalSeparator = &testing::PointSeparator;
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading photographs: each kind of file, the open dialog, and the file-browsing groups.
-#include "form1.h"
+#include "main_window.h"
+#include "main_window_probe.h"
 #include "scripted_dialogs.h"
 
 #include <QDir>
@@ -39,14 +40,17 @@ struct SideSnapshot {
     bool loaded;
     bool buttons;
 
-    SideSnapshot(TForm1& form, int side)
-        : bitmap(form.BitmapOf(side)), bitmapMemory(form.BitmapOf(side).constBits()),
-          pane(form.PictureOf(side)->picture()), paneSize(form.PictureOf(side)->size()),
-          loaded(form.LoadedOf(side)), buttons(form.Button1->isEnabled()) {}
+    SideSnapshot(MainWindow& form, int side)
+        : bitmap(MainWindowProbe(form).workingPicture(side)),
+          bitmapMemory(MainWindowProbe(form).workingPicture(side).constBits()),
+          pane(MainWindowProbe(form).picture(side)->picture()),
+          paneSize(MainWindowProbe(form).picture(side)->size()),
+          loaded(MainWindowProbe(form).loaded(side)),
+          buttons(MainWindowProbe(form).ui().makePlotButton->isEnabled()) {}
 };
 
-void Load(TForm1& form, const QString& path, int side) {
-    form.Guarded([&] { form.LoadSpectrumImage(path, side); });
+void Load(MainWindow& form, const QString& path, int side) {
+    form.guarded([&] { MainWindowProbe(form).loadSpectrumImage(path, side); });
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes = "x") {
@@ -151,30 +155,32 @@ void LoadingTest::outcomeOfEachKindOfFile() {
     // Once on a fresh window, once after a picture of another size was loaded into the side.
     for (const bool preloaded : {false, true}) {
         testing::ScriptedDialogs dialogs;
-        TForm1 form(EditionSettings::current(), dialogs);
+        MainWindow form(EditionSettings::current(), dialogs);
         if (preloaded) {
             Load(form, Fixture(file == "CAPS.JPEG" ? "colour.jpg" : "CAPS.JPEG"), side);
-            QVERIFY(form.LoadedOf(side));
+            QVERIFY(MainWindowProbe(form).loaded(side));
             dialogs.clear();
         }
         const SideSnapshot before(form, side);
         Load(form, path, side);
 
-        const QImage& pane = form.PictureOf(side)->picture();
+        const QImage& pane = MainWindowProbe(form).picture(side)->picture();
         switch (outcome) {
         case Outcome::Decoded: {
             QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(' ')));
-            const QImage& bitmap = form.BitmapOf(side);
+            const QImage& bitmap = MainWindowProbe(form).workingPicture(side);
             QCOMPARE(bitmap.size(), size);
             QCOMPARE(bitmap.format(),
                      detail == "grey" ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
             QCOMPARE(pane.size(), size);
-            QCOMPARE(form.PictureOf(side)->size(), size); // one picture pixel per pane pixel
+            QCOMPARE(MainWindowProbe(form).picture(side)->size(),
+                     size); // one picture pixel per pane pixel
             // Away from the markers in the top-left corner, the pane shows the decoded pixels.
             QCOMPARE(pane.pixel(size.width() - 1, size.height() - 1),
                      bitmap.pixel(size.width() - 1, size.height() - 1));
-            QVERIFY(form.LoadedOf(side));
-            QVERIFY(form.Button1->isEnabled() && form.Button2->isEnabled());
+            QVERIFY(MainWindowProbe(form).loaded(side));
+            QVERIFY(MainWindowProbe(form).ui().makePlotButton->isEnabled() &&
+                    MainWindowProbe(form).ui().exportButton->isEnabled());
             break;
         }
         case Outcome::OtherShown:
@@ -184,14 +190,14 @@ void LoadingTest::outcomeOfEachKindOfFile() {
             if (outcome == Outcome::OtherShown) {
                 QCOMPARE(pane.convertToFormat(QImage::Format_RGB32),
                          QImage(path).convertToFormat(QImage::Format_RGB32));
-                QCOMPARE(form.PictureOf(side)->size(), QSize(24, 16));
+                QCOMPARE(MainWindowProbe(form).picture(side)->size(), QSize(24, 16));
             } else {
                 QVERIFY(pane.isNull());
             }
-            QVERIFY(!form.LoadedOf(side));
-            QCOMPARE(form.BitmapOf(side).constBits(), before.bitmapMemory);
-            QCOMPARE(form.Button1->isEnabled(), before.buttons);
-            QCOMPARE(form.Button2->isEnabled(), before.buttons);
+            QVERIFY(!MainWindowProbe(form).loaded(side));
+            QCOMPARE(MainWindowProbe(form).workingPicture(side).constBits(), before.bitmapMemory);
+            QCOMPARE(MainWindowProbe(form).ui().makePlotButton->isEnabled(), before.buttons);
+            QCOMPARE(MainWindowProbe(form).ui().exportButton->isEnabled(), before.buttons);
             break;
         case Outcome::Unchanged:
             QVERIFY(dialogs.messages().isEmpty());
@@ -199,74 +205,77 @@ void LoadingTest::outcomeOfEachKindOfFile() {
             QVERIFY2(dialogs.errors().first().contains(detail),
                      qPrintable(dialogs.errors().first()));
             QCOMPARE(pane, before.pane);
-            QCOMPARE(form.PictureOf(side)->size(), before.paneSize);
-            QCOMPARE(form.BitmapOf(side), before.bitmap);
-            QCOMPARE(form.BitmapOf(side).constBits(), before.bitmapMemory);
-            QCOMPARE(form.LoadedOf(side), before.loaded);
-            QCOMPARE(form.Button1->isEnabled(), before.buttons);
-            QCOMPARE(form.Button2->isEnabled(), before.buttons);
+            QCOMPARE(MainWindowProbe(form).picture(side)->size(), before.paneSize);
+            QCOMPARE(MainWindowProbe(form).workingPicture(side), before.bitmap);
+            QCOMPARE(MainWindowProbe(form).workingPicture(side).constBits(), before.bitmapMemory);
+            QCOMPARE(MainWindowProbe(form).loaded(side), before.loaded);
+            QCOMPARE(MainWindowProbe(form).ui().makePlotButton->isEnabled(), before.buttons);
+            QCOMPARE(MainWindowProbe(form).ui().exportButton->isEnabled(), before.buttons);
             break;
         }
-        QVERIFY(!form.LoadedOf(other)); // the other side is never touched
-        QVERIFY(form.BitmapOf(other).isNull());
+        QVERIFY(!MainWindowProbe(form).loaded(other)); // the other side is never touched
+        QVERIFY(MainWindowProbe(form).workingPicture(other).isNull());
     }
 }
 
 void LoadingTest::loadingKeepsTypedCalibrationAndRedrawsMarkers() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    form.Edit1->setText("410.0");
-    form.Edit2->setText("10");
-    form.Edit3->setText("8");
-    form.Edit5->setText("40");
-    form.Edit6->setText("20");
-    form.Edit7->setText("5");
-    form.Sample.Count = 3; // the most recent plot's numbers stay until the next one
-    form.Sample.Total[0] = 7.0;
+    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindowProbe(form).ui().sampleFields.blueNm->setText("410.0");
+    MainWindowProbe(form).ui().sampleFields.blueX->setText("10");
+    MainWindowProbe(form).ui().sampleFields.blueY->setText("8");
+    MainWindowProbe(form).ui().sampleFields.redX->setText("40");
+    MainWindowProbe(form).ui().sampleFields.redY->setText("20");
+    MainWindowProbe(form).ui().bandWidthEdit->setText("5");
+    MainWindowProbe(form).sample().Count =
+        3; // the most recent plot's numbers stay until the next one
+    MainWindowProbe(form).sample().Total[0] = 7.0;
 
     const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
     for (const QString& name : {QString("colour.jpg"), QString("CAPS.JPEG")}) {
         Load(form, Fixture(name), 0);
         QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(form.Edit2->text(), QString("10"));
-        QCOMPARE(form.Edit1->text(), QString("410.0"));
-        QCOMPARE(form.Sample.BlueWavelength, 410.0);
-        QCOMPARE(form.Sample.BlueX, 10);
-        QCOMPARE(form.Sample.RedY, 20);
-        QCOMPARE(form.Sample.SpectrumWidth, 5);
-        QCOMPARE(form.Sample.Count, 3);
-        QCOMPARE(form.Sample.Total[0], 7.0);
-        const QImage& pane = form.Image1->picture();
-        QCOMPARE(pane.size(), form.SampleBitmap.size());
+        QCOMPARE(MainWindowProbe(form).ui().sampleFields.blueX->text(), QString("10"));
+        QCOMPARE(MainWindowProbe(form).ui().sampleFields.blueNm->text(), QString("410.0"));
+        QCOMPARE(MainWindowProbe(form).sample().BlueWavelength, 410.0);
+        QCOMPARE(MainWindowProbe(form).sample().BlueX, 10);
+        QCOMPARE(MainWindowProbe(form).sample().RedY, 20);
+        QCOMPARE(MainWindowProbe(form).sample().SpectrumWidth, 5);
+        QCOMPARE(MainWindowProbe(form).sample().Count, 3);
+        QCOMPARE(MainWindowProbe(form).sample().Total[0], 7.0);
+        const QImage& pane = MainWindowProbe(form).ui().samplePicture->picture();
+        QCOMPARE(pane.size(), MainWindowProbe(form).workingPicture(0).size());
         QCOMPARE(pane.pixel(40 - 4, 20 + 3), red);     // red square, lower-left corner
         QCOMPARE(pane.pixel(10 - 4, 8 - 3), blue);     // blue square, left side
         QCOMPARE(pane.pixel(20, 12), qRgb(0, 255, 0)); // centre line, over the red quarter
         QCOMPARE(pane.pixel(20, 10), qRgb(0, 128, 0)); // upper band edge, 2 pixels above
         // The working bitmap stays clean: red there.
-        QVERIFY(qRed(form.SampleBitmap.pixel(20, 12)) > 200);
-        QVERIFY(qGreen(form.SampleBitmap.pixel(20, 12)) < 50);
+        QVERIFY(qRed(MainWindowProbe(form).workingPicture(0).pixel(20, 12)) > 200);
+        QVERIFY(qGreen(MainWindowProbe(form).workingPicture(0).pixel(20, 12)) < 50);
     }
 }
 
 void LoadingTest::aFieldHoldingNoNumberStillShowsTheNewPicture() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    form.Edit9->setText("1x"); // still being typed when the load runs
+    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindowProbe(form).ui().referenceFields.blueX->setText(
+        "1x"); // still being typed when the load runs
     Load(form, Fixture("CAPS.JPEG"), 1);
     QCOMPARE(dialogs.errors(), QStringList("'1x' is not a valid integer value"));
-    QVERIFY(form.ReferenceLoaded);
-    QCOMPARE(form.Image2->picture(), form.ReferenceBitmap.convertToFormat(QImage::Format_RGB32));
-    QCOMPARE(form.Image2->size(), QSize(64, 48));
+    QVERIFY(MainWindowProbe(form).loaded(1));
+    QCOMPARE(MainWindowProbe(form).ui().referencePicture->picture(),
+             MainWindowProbe(form).workingPicture(1).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(MainWindowProbe(form).ui().referencePicture->size(), QSize(64, 48));
 }
 
 void LoadingTest::reloadingTheSameSizeReusesTheSidesMemory() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
+    MainWindow form(EditionSettings::current(), dialogs);
     QList<const uchar*> working, shown;
     for (int i = 0; i < 4; ++i) {
         Load(form, Fixture("colour.jpg"), 0);
-        working << form.SampleBitmap.constBits();
-        shown << form.Image1->picture().constBits();
+        working << MainWindowProbe(form).workingPicture(0).constBits();
+        shown << MainWindowProbe(form).ui().samplePicture->picture().constBits();
     }
     QVERIFY(dialogs.shown.isEmpty());
     // Two decode buffers take turns, and the pane keeps its one copy: three in all.
@@ -274,40 +283,40 @@ void LoadingTest::reloadingTheSameSizeReusesTheSidesMemory() {
     QCOMPARE(working[3], working[1]);
     QVERIFY(working[0] != working[1]);
     QCOMPARE(shown[3], shown[0]);
-    QCOMPARE(form.SpareBitmaps[0].constBits(), working[2]);
-    QVERIFY(form.SpareBitmaps[1].isNull());
+    QCOMPARE(MainWindowProbe(form).spareBitmaps()[0].constBits(), working[2]);
+    QVERIFY(MainWindowProbe(form).spareBitmaps()[1].isNull());
     // A picture of another size: the old memory could not serve it again, so it goes.
     Load(form, Fixture("CAPS.JPEG"), 0);
-    QVERIFY(form.SpareBitmaps[0].isNull());
+    QVERIFY(MainWindowProbe(form).spareBitmaps()[0].isNull());
 }
 
 void LoadingTest::openDialogLoadsTheConfirmedFile() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
+    MainWindow form(EditionSettings::current(), dialogs);
     dialogs.openAnswer = Fixture("colour.jpg");
-    form.LoadSampleLeft1->trigger();
+    MainWindowProbe(form).ui().loadSampleAction->trigger();
     QCOMPARE(dialogs.openRequests.size(), 1);
     const OpenFileRequest& first = dialogs.openRequests[0];
     QCOMPARE(first.filter, QString("JPeg Files (*.JPG) | *.JPG"));
     QCOMPARE(first.patterns, QStringList({"*.jpg", "*.jpeg"}));
     QCOMPARE(first.folder, QString("."));
     QVERIFY(first.selectedFile.isEmpty());
-    QVERIFY(form.SampleLoaded && !form.ReferenceLoaded);
+    QVERIFY(MainWindowProbe(form).loaded(0) && !MainWindowProbe(form).loaded(1));
 
     dialogs.openAnswer = Fixture("CAPS.JPEG");
-    form.LoadReferenceRight1->trigger();
+    MainWindowProbe(form).ui().loadReferenceAction->trigger();
     QCOMPARE(dialogs.openRequests[1].selectedFile, Fixture("colour.jpg")); // one dialog for both
-    QCOMPARE(form.ReferenceBitmap.size(), QSize(64, 48));
+    QCOMPARE(MainWindowProbe(form).workingPicture(1).size(), QSize(64, 48));
 
     // Cancel: nothing changes, and the file confirmed last is still the one offered.
     const SideSnapshot before(form, 0);
     dialogs.openAnswer.reset();
-    form.LoadSampleLeft1->trigger();
+    MainWindowProbe(form).ui().loadSampleAction->trigger();
     QCOMPARE(dialogs.openRequests[2].selectedFile, Fixture("CAPS.JPEG"));
-    QCOMPARE(form.SampleBitmap.constBits(), before.bitmapMemory);
-    QCOMPARE(form.Image1->picture(), before.pane);
-    QVERIFY(form.SampleLoaded);
-    QCOMPARE(form.LastOpenedFile, Fixture("CAPS.JPEG"));
+    QCOMPARE(MainWindowProbe(form).workingPicture(0).constBits(), before.bitmapMemory);
+    QCOMPARE(MainWindowProbe(form).ui().samplePicture->picture(), before.pane);
+    QVERIFY(MainWindowProbe(form).loaded(0));
+    QCOMPARE(MainWindowProbe(form).lastOpenedFile(), Fixture("CAPS.JPEG"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -341,11 +350,12 @@ void LoadingTest::foldersOpenByDoubleClickAndDrivesRememberTheirFolder() {
     WriteFile(base.filePath("beta/inner.jpg"));
 
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    QCOMPARE(form.DirectoryListBox1->directory(), startFolder_); // both groups start here
-    QCOMPARE(form.DirectoryListBox2->directory(), startFolder_);
+    MainWindow form(EditionSettings::current(), dialogs);
+    QCOMPARE(MainWindowProbe(form).ui().sampleFolders->directory(),
+             startFolder_); // both groups start here
+    QCOMPARE(MainWindowProbe(form).ui().referenceFolders->directory(), startFolder_);
 
-    DirectoryListBox* folders = form.DirectoryListBox1;
+    DirectoryListBox* folders = MainWindowProbe(form).ui().sampleFolders;
     folders->setDirectory(folder.path());
     const QString path = QDir::cleanPath(folder.path());
     QStringList expected{"/"};
@@ -361,14 +371,15 @@ void LoadingTest::foldersOpenByDoubleClickAndDrivesRememberTheirFolder() {
 
     emit folders->itemActivated(folders->item(depth + 1)); // double click on "beta"
     QCOMPARE(folders->directory(), path + "/beta");
-    QCOMPARE(Texts(form.FileListBox1), QStringList("inner.jpg"));
-    QCOMPARE(form.FileListBox1->directory(), path + "/beta");
-    QVERIFY(Texts(form.FileListBox2).isEmpty() || form.FileListBox2->directory() == startFolder_);
+    QCOMPARE(Texts(MainWindowProbe(form).ui().sampleFiles), QStringList("inner.jpg"));
+    QCOMPARE(MainWindowProbe(form).ui().sampleFiles->directory(), path + "/beta");
+    QVERIFY(Texts(MainWindowProbe(form).ui().referenceFiles).isEmpty() ||
+            MainWindowProbe(form).ui().referenceFiles->directory() == startFolder_);
     emit folders->itemActivated(folders->item(depth - 2)); // up to the parent of the folder
     QCOMPARE(folders->directory(), QFileInfo(path).path());
 
     // The drives: the root first; a drive offers the folder shown on it last.
-    DriveComboBox* drives = form.DriveComboBox1;
+    DriveComboBox* drives = MainWindowProbe(form).ui().sampleDrives;
     QCOMPARE(drives->drives().value(0), QString("/"));
     folders->setDirectory(path + "/zoo");
     const QString drive = drives->driveOf(path);
@@ -394,10 +405,10 @@ void LoadingTest::doubleClickInAFileList() {
     QTemporaryDir folder;
     QVERIFY(QFile::copy(Fixture("colour.jpg"), folder.filePath("photo.jpg")));
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
+    MainWindow form(EditionSettings::current(), dialogs);
     form.show();
-    form.DirectoryListBox2->setDirectory(folder.path());
-    FileListBox* files = form.FileListBox2;
+    MainWindowProbe(form).ui().referenceFolders->setDirectory(folder.path());
+    FileListBox* files = MainWindowProbe(form).ui().referenceFiles;
     QCOMPARE(Texts(files), QStringList("photo.jpg"));
 
     // With nothing selected an empty name goes through: refused, the pane cleared.
@@ -405,14 +416,14 @@ void LoadingTest::doubleClickInAFileList() {
     files->clearSelection();
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, QPoint(5, 60));
     QCOMPARE(dialogs.messages(), QStringList(kNotAJpeg));
-    QVERIFY(!form.ReferenceLoaded);
-    QVERIFY(form.Image2->picture().isNull());
+    QVERIFY(!MainWindowProbe(form).loaded(1));
+    QVERIFY(MainWindowProbe(form).ui().referencePicture->picture().isNull());
 
     const QPoint onName = files->visualItemRect(files->item(0)).center();
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, onName);
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, onName);
-    QVERIFY(form.ReferenceLoaded);
-    QCOMPARE(form.ReferenceBitmap.size(), QSize(48, 32));
+    QVERIFY(MainWindowProbe(form).loaded(1));
+    QCOMPARE(MainWindowProbe(form).workingPicture(1).size(), QSize(48, 32));
     QCOMPARE(dialogs.messages().size(), 1);
 }
 

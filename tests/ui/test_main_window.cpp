@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the window's controls, side parameters and markers.
-#include "form1.h"
+#include "main_window.h"
+#include "main_window_probe.h"
 #include "marker_geometry.h"
 #include "program_windows.h"
 
@@ -40,10 +41,14 @@ void MainWindowTest::startUpDefaults_data() {
     QTest::addColumn<bool>("decimalComma");
     QTest::addColumn<QString>("blueText");
     QTest::addColumn<QString>("redText");
-    QTest::newRow("current") << false << false << "400.0" << "720.0";
-    QTest::newRow("current, decimal comma") << false << true << "400,0" << "720,0";
-    QTest::newRow("classic") << true << false << "400.0" << "720.0";
-    QTest::newRow("classic, decimal comma") << true << true << "400.0" << "720.0";
+    QTest::newRow("current") << false << false << "400.0"
+                             << "720.0";
+    QTest::newRow("current, decimal comma") << false << true << "400,0"
+                                            << "720,0";
+    QTest::newRow("classic") << true << false << "400.0"
+                             << "720.0";
+    QTest::newRow("classic, decimal comma") << true << true << "400.0"
+                                            << "720.0";
 }
 
 void MainWindowTest::startUpDefaults() {
@@ -51,48 +56,75 @@ void MainWindowTest::startUpDefaults() {
     QFETCH(bool, decimalComma);
     QFETCH(QString, blueText);
     QFETCH(QString, redText);
-    TForm1::SystemDecimalSeparator = decimalComma ? &CommaSeparator : &PointSeparator;
     testing::ScriptedDialogs dialogs;
-    TForm1 form(classic ? EditionSettings::classic() : EditionSettings::current(), dialogs);
-    TForm1::SystemDecimalSeparator = &PointSeparator;
+    MainWindow form(classic ? EditionSettings::classic() : EditionSettings::current(), dialogs,
+                    {decimalComma ? &CommaSeparator : &PointSeparator, &PointSeparator});
 
     QCOMPARE(form.windowTitle(), QString("Lumetra Spectrometer"));
-    QCOMPARE(form.ClientArea->size(), classic ? QSize(1016, 722) : QSize(1192, 684));
-    for (CheckedEdit* e : {form.Edit1, form.Edit8})
+    QCOMPARE(MainWindowProbe(form).ui().clientArea->size(),
+             classic ? QSize(1016, 722) : QSize(1192, 684));
+    for (CheckedEdit* e : {MainWindowProbe(form).ui().sampleFields.blueNm,
+                           MainWindowProbe(form).ui().referenceFields.blueNm})
         QCOMPARE(e->text(), blueText);
-    for (CheckedEdit* e : {form.Edit4, form.Edit11})
+    for (CheckedEdit* e : {MainWindowProbe(form).ui().sampleFields.redNm,
+                           MainWindowProbe(form).ui().referenceFields.redNm})
         QCOMPARE(e->text(), redText);
-    for (const TSpectrum* s : {&form.Sample, &form.Reference}) {
+    for (const TSpectrum* s :
+         {&MainWindowProbe(form).sample(), &MainWindowProbe(form).reference()}) {
         QCOMPARE(s->BlueWavelength, 400.0);
         QCOMPARE(s->RedWavelength, 720.0);
         QCOMPARE(s->SpectrumWidth, 1);
         QCOMPARE(s->Count, 0);
         QCOMPARE(s->capacity(), classic ? 1025 : 4097);
     }
-    QVERIFY(!form.Button1->isEnabled());
-    QVERIFY(!form.Button2->isEnabled());
-    QVERIFY(!form.SampleLoaded && !form.ReferenceLoaded);
-    QCOMPARE(form.Button2->text(), classic ? QString("Generate CSV File for Excel")
-                                           : QString("Generate Tab-delimited TXT File for Excel"));
-    QCOMPARE(form.ExportFileName, classic ? QString() : QString("TabDelimitedLUMData.txt"));
-    QCOMPARE(form.Edit7->text(), QString("1"));
-    QCOMPARE(form.UpDown1->position(), 1);
-    QCOMPARE(form.RadioGroup1->itemIndex(), 0);
-    QCOMPARE(form.RadioGroup2->itemIndex(), 0);
-    QCOMPARE(form.FileListBox1->mask(),
+    QVERIFY(!MainWindowProbe(form).ui().makePlotButton->isEnabled());
+    QVERIFY(!MainWindowProbe(form).ui().exportButton->isEnabled());
+    QVERIFY(!MainWindowProbe(form).loaded(0) && !MainWindowProbe(form).loaded(1));
+    QCOMPARE(MainWindowProbe(form).ui().exportButton->text(),
+             classic ? QString("Generate CSV File for Excel")
+                     : QString("Generate Tab-delimited TXT File for Excel"));
+    QCOMPARE(MainWindowProbe(form).exportFileName(),
+             classic ? QString("LumetraData.CSV") : QString("TabDelimitedLUMData.txt"));
+    QCOMPARE(MainWindowProbe(form).ui().bandWidthEdit->text(), QString("1"));
+    QCOMPARE(MainWindowProbe(form).ui().bandWidthArrows->position(), 1);
+    QCOMPARE(MainWindowProbe(form).ui().traceGroup->itemIndex(), 0);
+    QCOMPARE(MainWindowProbe(form).ui().abscissaGroup->itemIndex(), 0);
+    QCOMPARE(MainWindowProbe(form).ui().sampleFiles->mask(),
              QStringList({"*.png", "*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf"}));
-    QVERIFY(form.LoadSampleLeft1->isEnabled() && form.Print1->isEnabled());
+    QVERIFY(MainWindowProbe(form).ui().loadSampleAction->isEnabled() &&
+            MainWindowProbe(form).ui().printAction->isEnabled());
 }
 
 void MainWindowTest::tabOrderFollowsTheLayout() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    const QList<QWidget*> expected = {
-        form.DriveComboBox2, form.iXYPlot1, form.RadioGroup1, form.RadioGroup2, form.Button1,
-        form.FileListBox1, form.DirectoryListBox1, form.DriveComboBox1, form.ScrollBox1,
-        form.DirectoryListBox2, form.FileListBox2, form.ScrollBox2, form.Edit1, form.Edit2,
-        form.Edit3, form.Edit4, form.Edit5, form.Edit6, form.Edit7, form.UpDown1, form.Edit8,
-        form.Edit9, form.Edit10, form.Edit11, form.Edit12, form.Edit13, form.Button2};
+    MainWindow form(EditionSettings::current(), dialogs);
+    const QList<QWidget*> expected = {MainWindowProbe(form).ui().referenceDrives,
+                                      MainWindowProbe(form).ui().plot,
+                                      MainWindowProbe(form).ui().traceGroup,
+                                      MainWindowProbe(form).ui().abscissaGroup,
+                                      MainWindowProbe(form).ui().makePlotButton,
+                                      MainWindowProbe(form).ui().sampleFiles,
+                                      MainWindowProbe(form).ui().sampleFolders,
+                                      MainWindowProbe(form).ui().sampleDrives,
+                                      MainWindowProbe(form).ui().sampleScroll,
+                                      MainWindowProbe(form).ui().referenceFolders,
+                                      MainWindowProbe(form).ui().referenceFiles,
+                                      MainWindowProbe(form).ui().referenceScroll,
+                                      MainWindowProbe(form).ui().sampleFields.blueNm,
+                                      MainWindowProbe(form).ui().sampleFields.blueX,
+                                      MainWindowProbe(form).ui().sampleFields.blueY,
+                                      MainWindowProbe(form).ui().sampleFields.redNm,
+                                      MainWindowProbe(form).ui().sampleFields.redX,
+                                      MainWindowProbe(form).ui().sampleFields.redY,
+                                      MainWindowProbe(form).ui().bandWidthEdit,
+                                      MainWindowProbe(form).ui().bandWidthArrows,
+                                      MainWindowProbe(form).ui().referenceFields.blueNm,
+                                      MainWindowProbe(form).ui().referenceFields.blueX,
+                                      MainWindowProbe(form).ui().referenceFields.blueY,
+                                      MainWindowProbe(form).ui().referenceFields.redNm,
+                                      MainWindowProbe(form).ui().referenceFields.redX,
+                                      MainWindowProbe(form).ui().referenceFields.redY,
+                                      MainWindowProbe(form).ui().exportButton};
     for (int i = 0; i + 1 < expected.size(); ++i) {
         // nextInFocusChain may pass through a control's own children; walk to the next listed.
         QWidget* w = expected[i]->nextInFocusChain();
@@ -104,16 +136,17 @@ void MainWindowTest::tabOrderFollowsTheLayout() {
 
 void MainWindowTest::controlsSitWhereTheEditionPutsThem() {
     testing::ScriptedDialogs dialogs;
-    TForm1 current(EditionSettings::current(), dialogs);
-    TForm1 classic(EditionSettings::classic(), dialogs);
-    QCOMPARE(current.ScrollBox2->geometry(), QRect(690, 0, 500, 300));
-    QCOMPARE(classic.ScrollBox2->geometry(), QRect(595, 0, 420, 400));
-    QCOMPARE(current.Edit7->geometry(), QRect(969, 457, 33, 21));
-    QCOMPARE(classic.Edit7->geometry(), QRect(809, 560, 33, 21));
-    QCOMPARE(current.iXYPlot1->geometry(), QRect(184, 364, 673, 313));
-    QCOMPARE(classic.iXYPlot1->geometry(), QRect(159, 400, 546, 313));
-    QCOMPARE(current.Labels[6]->text(), QString("Sample Spectrum Parameters"));
-    QCOMPARE(current.Image1->size(), QSize(105, 105));
+    MainWindow current(EditionSettings::current(), dialogs);
+    MainWindow classic(EditionSettings::classic(), dialogs);
+    QCOMPARE(MainWindowProbe(current).ui().referenceScroll->geometry(), QRect(690, 0, 500, 300));
+    QCOMPARE(MainWindowProbe(classic).ui().referenceScroll->geometry(), QRect(595, 0, 420, 400));
+    QCOMPARE(MainWindowProbe(current).ui().bandWidthEdit->geometry(), QRect(969, 457, 33, 21));
+    QCOMPARE(MainWindowProbe(classic).ui().bandWidthEdit->geometry(), QRect(809, 560, 33, 21));
+    QCOMPARE(MainWindowProbe(current).ui().plot->geometry(), QRect(184, 364, 673, 313));
+    QCOMPARE(MainWindowProbe(classic).ui().plot->geometry(), QRect(159, 400, 546, 313));
+    QCOMPARE(MainWindowProbe(current).ui().sampleHeading->text(),
+             QString("Sample Spectrum Parameters"));
+    QCOMPARE(MainWindowProbe(current).ui().samplePicture->size(), QSize(105, 105));
 }
 
 void MainWindowTest::messageBoxIsTitledWithTheApplicationTitle() {
@@ -134,7 +167,7 @@ void MainWindowTest::messageBoxIsTitledWithTheApplicationTitle() {
 void MainWindowTest::markerGeometry_data() {
     QTest::addColumn<QRect>("band"); // blue (x, y) and red (width, height) used as a point
     QTest::addColumn<int>("width");
-    QTest::addColumn<int>("offset");   // 0: no edges
+    QTest::addColumn<int>("offset");  // 0: no edges
     QTest::addColumn<bool>("alongY"); // edges offset up and down
     QTest::newRow("width 4, no edges") << QRect(100, 100, 300, 150) << 4 << 0 << false;
     QTest::newRow("width 5, across") << QRect(100, 100, 300, 150) << 5 << 2 << true;
@@ -188,56 +221,59 @@ QImage GreyPicture(int w, int h) {
 
 void MainWindowTest::markersAreDrawnOnTheDisplayedCopyOnly() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    form.SampleBitmap = GreyPicture(60, 40);
-    form.SampleLoaded = true;
-    form.Edit2->setText("10");
-    form.Edit3->setText("20");
-    form.Edit5->setText("50");
-    form.Edit6->setText("20");
-    form.UpdateSpectrumView(0);
+    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindowProbe(form).workingPicture(0) = GreyPicture(60, 40);
+    MainWindowProbe(form).loaded(0) = true;
+    MainWindowProbe(form).ui().sampleFields.blueX->setText("10");
+    MainWindowProbe(form).ui().sampleFields.blueY->setText("20");
+    MainWindowProbe(form).ui().sampleFields.redX->setText("50");
+    MainWindowProbe(form).ui().sampleFields.redY->setText("20");
+    MainWindowProbe(form).updateSpectrumView(0);
     QVERIFY(dialogs.shown.isEmpty());
-    const QImage& shown = form.Image1->picture();
+    const QImage& shown = MainWindowProbe(form).ui().samplePicture->picture();
     QCOMPARE(shown.size(), QSize(60, 40));
-    QCOMPARE(form.Image1->size(), QSize(60, 40));
-    QCOMPARE(shown.pixelColor(50 - 4, 17).rgb(), qRgb(255, 0, 0)); // red square, left side
-    QCOMPARE(shown.pixelColor(10 + 3, 20 - 4).rgb(), qRgb(0, 0, 255)); // blue square's top
-    QCOMPARE(shown.pixelColor(30, 20).rgb(), qRgb(0, 255, 0));        // centre line
+    QCOMPARE(MainWindowProbe(form).ui().samplePicture->size(), QSize(60, 40));
+    QCOMPARE(shown.pixelColor(50 - 4, 17).rgb(), qRgb(255, 0, 0));         // red square, left side
+    QCOMPARE(shown.pixelColor(10 + 3, 20 - 4).rgb(), qRgb(0, 0, 255));     // blue square's top
+    QCOMPARE(shown.pixelColor(30, 20).rgb(), qRgb(0, 255, 0));             // centre line
     QCOMPARE(shown.pixelColor(10 + 4, 20 - 4).rgb(), qRgb(128, 128, 128)); // far corner left out
-    QCOMPARE(form.SampleBitmap.pixelColor(30, 20).rgb(), qRgb(128, 128, 128));
-    QCOMPARE(form.Sample.RedX, 50);
+    QCOMPARE(MainWindowProbe(form).workingPicture(0).pixelColor(30, 20).rgb(), qRgb(128, 128, 128));
+    QCOMPARE(MainWindowProbe(form).sample().RedX, 50);
 }
 
 void MainWindowTest::redPointBeyondThePictureShowsTheSizeMessage() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    form.SampleBitmap = GreyPicture(60, 40);
-    form.SampleLoaded = true;
-    form.Edit5->setText("60");
-    form.Edit6->setText("40");
-    form.UpdateSpectrumView(0);
+    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindowProbe(form).workingPicture(0) = GreyPicture(60, 40);
+    MainWindowProbe(form).loaded(0) = true;
+    MainWindowProbe(form).ui().sampleFields.redX->setText("60");
+    MainWindowProbe(form).ui().sampleFields.redY->setText("40");
+    MainWindowProbe(form).updateSpectrumView(0);
     QVERIFY(dialogs.shown.isEmpty());
-    form.Edit5->setText("61");
-    form.UpdateSpectrumView(0);
+    MainWindowProbe(form).ui().sampleFields.redX->setText("61");
+    MainWindowProbe(form).updateSpectrumView(0);
     QCOMPARE(dialogs.messages(),
              QStringList("Not showing spectrum location in image.  Current drawing parameters "
                          "exceed image size.  Please retry setting spectrum location."));
-    QCOMPARE(form.Image1->picture().pixelColor(59, 39).rgb(), qRgb(128, 128, 128));
-    QCOMPARE(form.Sample.RedX, 61);
+    QCOMPARE(MainWindowProbe(form).ui().samplePicture->picture().pixelColor(59, 39).rgb(),
+             qRgb(128, 128, 128));
+    QCOMPARE(MainWindowProbe(form).sample().RedX, 61);
 }
 
 void MainWindowTest::paneTakesTheNewPictureSizeAlsoWhenMarkersDoNotFit() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    form.SampleLoaded = true;
-    form.Edit5->setText("70");
-    form.SampleBitmap = GreyPicture(100, 80);
-    form.UpdateSpectrumView(0);
-    QCOMPARE(form.Image1->size(), QSize(100, 80));
-    form.SampleBitmap = GreyPicture(60, 40); // a smaller photograph, the red point beyond it
-    form.UpdateSpectrumView(0);
+    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindowProbe(form).loaded(0) = true;
+    MainWindowProbe(form).ui().sampleFields.redX->setText("70");
+    MainWindowProbe(form).workingPicture(0) = GreyPicture(100, 80);
+    MainWindowProbe(form).updateSpectrumView(0);
+    QCOMPARE(MainWindowProbe(form).ui().samplePicture->size(), QSize(100, 80));
+    MainWindowProbe(form).workingPicture(0) =
+        GreyPicture(60, 40); // a smaller photograph, the red point beyond it
+    MainWindowProbe(form).updateSpectrumView(0);
     QCOMPARE(dialogs.messages().size(), 1);
-    QCOMPARE(form.Image1->size(), QSize(60, 40)); // the coordinate bounds follow the picture
+    QCOMPARE(MainWindowProbe(form).ui().samplePicture->size(),
+             QSize(60, 40)); // the coordinate bounds follow the picture
 }
 
 void MainWindowTest::markersOfPointsAtTheEndsOfTheIntegerRange() {
@@ -250,55 +286,56 @@ void MainWindowTest::markersOfPointsAtTheEndsOfTheIntegerRange() {
     QCOMPARE(g.bandEdges[1].x1, int64_t(big) + 4); // down > across: offsets along x
     // Drawing them neither overflows nor touches the picture's pixels far from the line.
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    form.SampleBitmap = GreyPicture(100, 100);
-    form.SampleLoaded = true;
-    form.Edit2->setText(QString::number(big));
-    form.Edit3->setText(QString::number(small));
-    form.Edit5->setText("10");
-    form.Edit6->setText("10");
-    form.Edit7->setText("9");
-    form.UpdateSpectrumView(0);
+    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindowProbe(form).workingPicture(0) = GreyPicture(100, 100);
+    MainWindowProbe(form).loaded(0) = true;
+    MainWindowProbe(form).ui().sampleFields.blueX->setText(QString::number(big));
+    MainWindowProbe(form).ui().sampleFields.blueY->setText(QString::number(small));
+    MainWindowProbe(form).ui().sampleFields.redX->setText("10");
+    MainWindowProbe(form).ui().sampleFields.redY->setText("10");
+    MainWindowProbe(form).ui().bandWidthEdit->setText("9");
+    MainWindowProbe(form).updateSpectrumView(0);
     QVERIFY(dialogs.shown.isEmpty());
-    QCOMPARE(form.Image1->picture().pixelColor(90, 90).rgb(), qRgb(128, 128, 128));
+    QCOMPARE(MainWindowProbe(form).ui().samplePicture->picture().pixelColor(90, 90).rgb(),
+             qRgb(128, 128, 128));
 }
 
 void MainWindowTest::sideNotLoadedReadsFieldsAndDrawsNothing() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    form.Edit8->setText("412.3");
-    form.Edit7->setText("9");
-    form.Edit12->setText("5000");
-    form.UpdateSpectrumView(1);
+    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindowProbe(form).ui().referenceFields.blueNm->setText("412.3");
+    MainWindowProbe(form).ui().bandWidthEdit->setText("9");
+    MainWindowProbe(form).ui().referenceFields.redX->setText("5000");
+    MainWindowProbe(form).updateSpectrumView(1);
     QVERIFY(dialogs.shown.isEmpty());
-    QVERIFY(form.Image2->picture().isNull());
-    QCOMPARE(form.Reference.BlueWavelength, 412.3);
-    QCOMPARE(form.Reference.SpectrumWidth, 9);
-    QCOMPARE(form.Reference.RedX, 5000);
-    QCOMPARE(form.Sample.SpectrumWidth, 1);
+    QVERIFY(MainWindowProbe(form).ui().referencePicture->picture().isNull());
+    QCOMPARE(MainWindowProbe(form).reference().BlueWavelength, 412.3);
+    QCOMPARE(MainWindowProbe(form).reference().SpectrumWidth, 9);
+    QCOMPARE(MainWindowProbe(form).reference().RedX, 5000);
+    QCOMPARE(MainWindowProbe(form).sample().SpectrumWidth, 1);
 }
 
 void MainWindowTest::conversionErrorReachesTheGuard() {
     testing::ScriptedDialogs dialogs;
-    TForm1 form(EditionSettings::current(), dialogs);
-    form.Edit4->setText("abc");
-    form.Edit2->setText("7");
-    form.Guarded([&] { form.UpdateSpectrumView(0); });
+    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindowProbe(form).ui().sampleFields.redNm->setText("abc");
+    MainWindowProbe(form).ui().sampleFields.blueX->setText("7");
+    form.guarded([&] { MainWindowProbe(form).updateSpectrumView(0); });
     QCOMPARE(dialogs.errors(), QStringList("'abc' is not a valid floating point value"));
-    form.Edit4->setText("720.0");
-    form.Edit3->setText("x1");
-    form.Guarded([&] { form.UpdateSpectrumView(0); });
+    MainWindowProbe(form).ui().sampleFields.redNm->setText("720.0");
+    MainWindowProbe(form).ui().sampleFields.blueY->setText("x1");
+    form.guarded([&] { MainWindowProbe(form).updateSpectrumView(0); });
     QCOMPARE(dialogs.errors().last(), QString("'x1' is not a valid integer value"));
-    QCOMPARE(form.Sample.BlueX, 7); // read before the failing field
+    QCOMPARE(MainWindowProbe(form).sample().BlueX, 7); // read before the failing field
 }
 
 void MainWindowTest::closingWithAFieldInFocusChecksNothing() {
     testing::ScriptedDialogs dialogs;
-    auto* form = new TForm1(EditionSettings::current(), dialogs);
+    auto* form = new MainWindow(EditionSettings::current(), dialogs);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    form->Edit1->setFocus();
-    form->Edit1->setText("not a number");
+    MainWindowProbe(*form).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*form).ui().sampleFields.blueNm->setText("not a number");
     delete form; // the field loses the focus while the window is torn down
     QVERIFY(dialogs.shown.isEmpty());
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Make Plot: extraction, scaling, the channels' roles and data, and its failures.
+#include "main_window_probe.h"
 #include "plot_rules.h"
 #include "plot_scaling.h"
 #include "plot_test_support.h"
@@ -33,7 +34,7 @@ struct PlotState {
     bool operator==(const PlotState&) const = default;
 };
 
-PlotState StateOf(TiXYPlot& plot) {
+PlotState StateOf(SpectrumPlot& plot) {
     PlotState s;
     for (int i = 0; i < plot.ChannelCount(); ++i) {
         s.counts << plot.Channel(i).count();
@@ -49,14 +50,14 @@ PlotState StateOf(TiXYPlot& plot) {
     return s;
 }
 
-QList<double> Xs(const TiPlotChannel& c) {
+QList<double> Xs(const PlotChannel& c) {
     QList<double> v;
     for (int i = 0; i < c.count(); ++i)
         v << c.x(i);
     return v;
 }
 
-QList<double> Ys(const TiPlotChannel& c) {
+QList<double> Ys(const PlotChannel& c) {
     QList<double> v;
     for (int i = 0; i < c.count(); ++i)
         v << c.y(i);
@@ -158,14 +159,14 @@ void MakePlotTest::failureLeavesThePlotAsItWas() {
         w.calibrate(0, {"400.0", "400.0", 5, 5, 45, 35});
         w.calibrate(1, {"400.0", "400.09", 10, 2, 10, 32});
     } else {
-        w.form->Edit4->setText(sampleRed);
+        MainWindowProbe(*w.form).ui().sampleFields.redNm->setText(sampleRed);
     }
     w.select(trace, abscissa);
     w.makePlot();
 
     QCOMPARE(w.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
     QVERIFY(w.dialogs.errors().isEmpty());
-    TiPlotAxis& x = w.plot().XAxis(0);
+    PlotAxis& x = w.plot().XAxis(0);
     QTEST(x.title(), "xTitle");
     QTEST(x.titleShow(), "xTitleShow");
     QTEST(x.min(), "xMin");
@@ -213,14 +214,14 @@ void MakePlotTest::axisFigures() {
     w.select(2, abscissa);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    TiPlotAxis& x = w.plot().XAxis(0);
+    PlotAxis& x = w.plot().XAxis(0);
     QTEST(x.min(), "xMin");
     QTEST(x.span(), "xSpan");
     QTEST(x.desiredIncrement(), "xIncrement");
     QVERIFY(x.titleShow());
     QCOMPARE(x.title(), abscissa == 0 ? QString("Pixel") : QString("Wavelength (nm)"));
     if (abscissa == 0) // sample points at X = 0, 1, 2, ...
-        QCOMPARE(Xs(w.plot().Channel(0)), Indexes(w.form->Sample.Count));
+        QCOMPARE(Xs(w.plot().Channel(0)), Indexes(MainWindowProbe(*w.form).sample().Count));
     if (QTest::currentDataTag() == QLatin1String("wavelength, both sides 400.0 to 720.0")) {
         w.plot().replotNow();
         QCOMPARE(x.axis()->tickVector(),
@@ -303,7 +304,7 @@ void MakePlotTest::channelRoles() {
     w.select(trace, 1);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    TiXYPlot& plot = w.plot();
+    SpectrumPlot& plot = w.plot();
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(plot.Channel(i).titleText(), titles[i]);
         QCOMPARE(plot.Channel(i).visible(), shown[i] != 'H');
@@ -338,17 +339,19 @@ void MakePlotTest::dataFedForEachSelection() {
     w.select(trace, abscissa);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    const TForm1& f = *w.form;
-    QVERIFY(f.Sample.Count == 51 && f.Reference.Count == 31 && f.Ratio.RatioCount > 0);
-    TiXYPlot& plot = w.plot();
+    MainWindow& f = *w.form;
+    QVERIFY(MainWindowProbe(f).sample().Count == 51 && MainWindowProbe(f).reference().Count == 31 &&
+            MainWindowProbe(f).ratio().RatioCount > 0);
+    SpectrumPlot& plot = w.plot();
     const bool sample = trace == 0 || trace == 2;
     const bool reference = trace == 1 || trace == 2;
     for (int side = 0; side < 2; ++side) {
-        const TSpectrum& s = side == 0 ? f.Sample : f.Reference;
+        const TSpectrum& s =
+            side == 0 ? MainWindowProbe(f).sample() : MainWindowProbe(f).reference();
         const bool fed = side == 0 ? sample : reference;
         const std::vector<double>* columns[4] = {&s.Red, &s.Green, &s.Blue, &s.Total};
         for (int c = 0; c < 4; ++c) {
-            const TiPlotChannel& channel = plot.Channel(side * 4 + c);
+            const PlotChannel& channel = plot.Channel(side * 4 + c);
             if (!fed) {
                 if (side * 4 + c != 0 || trace < 3)
                     QCOMPARE(channel.count(), 0);
@@ -359,7 +362,7 @@ void MakePlotTest::dataFedForEachSelection() {
         }
     }
     if (trace >= 3) {
-        const RatioResults& r = f.Ratio;
+        const RatioResults& r = MainWindowProbe(f).ratio();
         QCOMPARE(Xs(plot.Channel(0)), First(r.RatioWavelength, r.RatioCount));
         QCOMPARE(Ys(plot.Channel(0)),
                  First(trace == 3 ? r.Transmittance : r.Absorbance, r.RatioCount));
@@ -371,10 +374,10 @@ void MakePlotTest::transmittanceAgainstPixelsLiesAtItsWavelengths() {
     w.loadBoth();
     w.select(3, 0);
     w.makePlot();
-    TiPlotAxis& x = w.plot().XAxis(0);
+    PlotAxis& x = w.plot().XAxis(0);
     QCOMPARE(x.title(), QString("Pixel"));
     QCOMPARE(x.desiredIncrement(), 10.0); // scaled as the pixel abscissa: 0 to 50
-    const RatioResults& r = w.form->Ratio;
+    const RatioResults& r = MainWindowProbe(*w.form).ratio();
     QCOMPARE(Xs(w.plot().Channel(0)), First(r.RatioWavelength, r.RatioCount));
     // The axis widened from 0..50 to bring the points at 420..700 nm into view.
     QCOMPARE(x.min(), 0.0);
@@ -418,29 +421,31 @@ void MakePlotTest::recordsBelongToThisPlot() {
     w.loadBoth();
     w.select(2, 1);
     w.makePlot();
-    QVERIFY(w.form->Reference.Count == 31 && w.form->Ratio.RatioCount > 0);
+    QVERIFY(MainWindowProbe(*w.form).reference().Count == 31 &&
+            MainWindowProbe(*w.form).ratio().RatioCount > 0);
 
     // The reference's picture is gone: its earlier spectrum and the ratio go with it.
     w.unload(1);
     w.select(0, 1);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    QCOMPARE(w.form->Sample.Count, 51);
-    QCOMPARE(w.form->Reference.Count, 0);
-    QVERIFY(std::all_of(w.form->Reference.Wavelength.begin(), w.form->Reference.Wavelength.end(),
+    QCOMPARE(MainWindowProbe(*w.form).sample().Count, 51);
+    QCOMPARE(MainWindowProbe(*w.form).reference().Count, 0);
+    QVERIFY(std::all_of(MainWindowProbe(*w.form).reference().Wavelength.begin(),
+                        MainWindowProbe(*w.form).reference().Wavelength.end(),
                         [](double v) { return v == 0; }));
-    QCOMPARE(w.form->Ratio.RatioCount, 0);
+    QCOMPARE(MainWindowProbe(*w.form).ratio().RatioCount, 0);
 
     // Both loaded again but without a 2 nm overlap: no ratio of an earlier plot survives.
     w.load(1, GradientPicture());
     w.select(2, 1);
     w.makePlot();
-    QVERIFY(w.form->Ratio.RatioCount > 0);
+    QVERIFY(MainWindowProbe(*w.form).ratio().RatioCount > 0);
     w.calibrate(1, {"800.0", "900.0", 10, 2, 10, 32});
     w.makePlot();
     QCOMPARE(w.dialogs.messages().size(), 1); // the ratio's own overlap message
-    QCOMPARE(w.form->Reference.Count, 31);
-    QCOMPARE(w.form->Ratio.RatioCount, 0);
+    QCOMPARE(MainWindowProbe(*w.form).reference().Count, 31);
+    QCOMPARE(MainWindowProbe(*w.form).ratio().RatioCount, 0);
 }
 
 void MakePlotTest::extractionMessageDoesNotStopTheCommand() {
@@ -453,7 +458,7 @@ void MakePlotTest::extractionMessageDoesNotStopTheCommand() {
     QCOMPARE(w.dialogs.messages(),
              QStringList("JPG pixel format not 15, 16, 24, or 32 bit.  Can not process data."));
     // The command went on: the sample's channels are set up, with no points.
-    QCOMPARE(w.form->Sample.Count, 0);
+    QCOMPARE(MainWindowProbe(*w.form).sample().Count, 0);
     QCOMPARE(w.plot().Channel(0).titleText(), QString("Sample Red I"));
     QVERIFY(w.plot().Legend(0).visible());
     QCOMPARE(w.plot().Channel(0).count(), 0);
@@ -479,13 +484,13 @@ void MakePlotTest::fieldThatIsNotANumberEndsTheCommand() {
     w.makePlot();
     const PlotState before = StateOf(w.plot());
     const double xSpan = w.plot().XAxis(0).span();
-    const int32_t count = w.form->Sample.Count;
-    w.form->Edit9->setText("x9");
+    const int32_t count = MainWindowProbe(*w.form).sample().Count;
+    MainWindowProbe(*w.form).ui().referenceFields.blueX->setText("x9");
     w.makePlot();
     QCOMPARE(w.dialogs.errors(), QStringList("'x9' is not a valid integer value"));
     QVERIFY(StateOf(w.plot()) == before);
     QCOMPARE(w.plot().XAxis(0).span(), xSpan);
-    QCOMPARE(w.form->Sample.Count, count);
+    QCOMPARE(MainWindowProbe(*w.form).sample().Count, count);
 }
 
 QTEST_MAIN(MakePlotTest)

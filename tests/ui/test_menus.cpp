@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands: Print, Print Setup, Exit and the About window.
+#include "main_window_probe.h"
 #include "program_windows.h"
 
 #include <QApplication>
@@ -77,13 +78,13 @@ void MenusTest::printCancelledDoesNothing() {
     Program p;
     QTemporaryDir dir;
     const QString path = dir.filePath("cancelled.pdf");
-    PrintToFile(p.form->Printer(), path);
+    PrintToFile(MainWindowProbe(*p.form).printer(), path);
     p.dialogs.printAnswer = false;
-    p.form->Print1->trigger();
+    MainWindowProbe(*p.form).ui().printAction->trigger();
     QCOMPARE(p.dialogs.printDialogCount, 1);
     QVERIFY(p.dialogs.shown.isEmpty());
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(p.form->Printer().printerState(), QPrinter::Idle);
+    QCOMPARE(MainWindowProbe(*p.form).printer().printerState(), QPrinter::Idle);
 }
 
 void MenusTest::printConfirmed_data() {
@@ -99,12 +100,12 @@ void MenusTest::printConfirmed() {
     Program p(classic);
     QTemporaryDir dir;
     const QString path = dir.filePath("job.pdf");
-    QPrinter& printer = p.form->Printer();
+    QPrinter& printer = MainWindowProbe(*p.form).printer();
     PrintToFile(printer, path);
     p.dialogs.printAnswer = true;
     QPrinter::PrinterState during = QPrinter::Idle;
     p.dialogs.duringMessage = [&](const QString&) { during = printer.printerState(); };
-    p.form->Print1->trigger();
+    MainWindowProbe(*p.form).ui().printAction->trigger();
     QCOMPARE(p.dialogs.messages(), QStringList(message));
     QVERIFY(p.dialogs.errors().isEmpty());
     QCOMPARE(during, QPrinter::Active); // the job is open while the message is up
@@ -117,26 +118,26 @@ void MenusTest::printConfirmed() {
 void MenusTest::printJobThatCannotStartIsReported() {
     Program p;
     QTemporaryDir dir;
-    PrintToFile(p.form->Printer(), dir.filePath("no such folder/job.pdf"));
+    PrintToFile(MainWindowProbe(*p.form).printer(), dir.filePath("no such folder/job.pdf"));
     p.dialogs.printAnswer = true;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QPainter::begin.*"));
-    p.form->Print1->trigger();
+    MainWindowProbe(*p.form).ui().printAction->trigger();
     QVERIFY(p.dialogs.messages().isEmpty());
     QCOMPARE(p.dialogs.errors(),
              QStringList("The print job could not be started on the chosen printer."));
-    QVERIFY(p.form->Printer().printerState() != QPrinter::Active);
+    QVERIFY(MainWindowProbe(*p.form).printer().printerState() != QPrinter::Active);
 }
 
 void MenusTest::printJobEndsWhenTheMessageFails() {
     Program p;
     QTemporaryDir dir;
     const QString path = dir.filePath("job.pdf");
-    PrintToFile(p.form->Printer(), path);
+    PrintToFile(MainWindowProbe(*p.form).printer(), path);
     p.dialogs.printAnswer = true;
     p.dialogs.duringMessage = [](const QString&) { throw std::runtime_error("no message box"); };
-    p.form->Print1->trigger();
+    MainWindowProbe(*p.form).ui().printAction->trigger();
     QCOMPARE(p.dialogs.errors(), QStringList("no message box"));
-    QCOMPARE(p.form->Printer().printerState(), QPrinter::Idle);
+    QCOMPARE(MainWindowProbe(*p.form).printer().printerState(), QPrinter::Idle);
     QCOMPARE(PdfPages(path).size(), 1);
 }
 
@@ -150,13 +151,13 @@ void MenusTest::printSetupChoiceIsUsedByLaterPrint() {
         PrintToFile(printer, path);
         printer.setPageOrientation(QPageLayout::Landscape);
     };
-    p.form->PrintSetup1->trigger();
+    MainWindowProbe(*p.form).ui().printSetupAction->trigger();
     QCOMPARE(p.dialogs.printSetupCount, 1);
-    QCOMPARE(chosenOn, &p.form->Printer());
+    QCOMPARE(chosenOn, &MainWindowProbe(*p.form).printer());
     QVERIFY(p.dialogs.shown.isEmpty());
 
     p.dialogs.printAnswer = true;
-    p.form->Print1->trigger();
+    MainWindowProbe(*p.form).ui().printAction->trigger();
     const QList<QRectF> pages = PdfPages(path);
     QCOMPARE(pages.size(), 1);
     QVERIFY2(pages.first().width() > pages.first().height(), "the page is landscape");
@@ -165,11 +166,14 @@ void MenusTest::printSetupChoiceIsUsedByLaterPrint() {
 void MenusTest::exitClosesWithoutAQuestion() {
     Program p;
     QVERIFY(p.showActive());
-    p.form->Edit1->setFocus();
-    p.form->Edit1->setText("not checked on the way out");
-    p.form->About1->trigger(); // an open About window does not keep the program going
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("not checked on the way out");
+    MainWindowProbe(*p.form)
+        .ui()
+        .aboutAction->trigger(); // an open About window does not keep the program going
     // The program's message loop, as start-up runs it; it must end by itself.
-    QTimer::singleShot(0, p.form.get(), [&] { p.form->Exit1->trigger(); });
+    QTimer::singleShot(0, p.form.get(),
+                       [&] { MainWindowProbe(*p.form).ui().exitAction->trigger(); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!p.form->isVisible());
@@ -185,29 +189,27 @@ void MenusTest::aboutWindowLayout_data() {
 
 void MenusTest::aboutWindowLayout() {
     QFETCH(bool, classic);
-    TForm2 about(classic);
+    AboutDialog about(classic);
     QCOMPARE(about.windowTitle(), QString("About This Program"));
     QCOMPARE(about.size(), QSize(385, 256));
     QCOMPARE(about.palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(about.StaticText1->text().contains("Prismara"));
-    QVERIFY(about.StaticText3->text().contains("2025") &&
-            about.StaticText3->text().contains("2026"));
-    QCOMPARE(about.StaticText4->text(), QString("Distributed for educational purposes."));
-    for (QLabel* line :
-         {about.StaticText1, about.StaticText2, about.StaticText3, about.StaticText4})
+    QVERIFY(about.titleText->text().contains("Prismara"));
+    QVERIFY(about.yearsText->text().contains("2025") && about.yearsText->text().contains("2026"));
+    QCOMPARE(about.licenceText->text(), QString("Distributed for educational purposes."));
+    for (QLabel* line : {about.titleText, about.subtitleText, about.yearsText, about.licenceText})
         QVERIFY2(line->width() >= line->sizeHint().width(), qPrintable(line->text()));
-    const QImage picture = about.Image1->pixmap().toImage();
+    const QImage picture = about.picture->pixmap().toImage();
     QCOMPARE(picture.size(), QSize(60, 63));
-    QCOMPARE(about.Image1->geometry(), QRect(24, 157, 65, 68));
-    QCOMPARE(about.Button1->text(), QString("Close"));
-    QVERIFY(about.Button1->isDefault());
-    QCOMPARE(about.Button1->geometry(), QRect(152, 176, 75, 25));
+    QCOMPARE(about.picture->geometry(), QRect(24, 157, 65, 68));
+    QCOMPARE(about.closeButton->text(), QString("Close"));
+    QVERIFY(about.closeButton->isDefault());
+    QCOMPARE(about.closeButton->geometry(), QRect(152, 176, 75, 25));
 }
 
 void MenusTest::aboutTwiceKeepsOneWindowInFront() {
     Program p;
     QVERIFY(p.showActive());
-    p.form->About1->trigger();
+    MainWindowProbe(*p.form).ui().aboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowActive(p.form2));
     QVERIFY(!p.form2->isModal());
     const QPoint offCentre = p.form2->frameGeometry().center() - p.form->frameGeometry().center();
@@ -217,23 +219,23 @@ void MenusTest::aboutTwiceKeepsOneWindowInFront() {
     // The main window stays usable; About again brings the same window to the front.
     p.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(p.form.get()));
-    p.form->About1->trigger();
+    MainWindowProbe(*p.form).ui().aboutAction->trigger();
     QVERIFY(QTest::qWaitForWindowActive(p.form2));
-    QCOMPARE(p.form->findChildren<TForm2*>().size(), 1);
+    QCOMPARE(p.form->findChildren<AboutDialog*>().size(), 1);
     QVERIFY(p.form2->isVisible());
 }
 
 void MenusTest::aboutWindowCloseBoxHides() {
     Program p;
     QVERIFY(p.showActive());
-    QPointer<TForm2> about = p.form2;
-    p.form->About1->trigger();
+    QPointer<AboutDialog> about = p.form2;
+    MainWindowProbe(*p.form).ui().aboutAction->trigger();
     QVERIFY(about->isVisible());
     about->close(); // the title bar's close box
     QVERIFY(about && !about->isVisible());
-    p.form->About1->trigger();
+    MainWindowProbe(*p.form).ui().aboutAction->trigger();
     QVERIFY(about->isVisible());
-    about->Button1->click();
+    about->closeButton->click();
     QVERIFY(about && !about->isVisible());
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plot's own tools: zoom, pause, data cursor, edit, copy, save and print.
+#include "main_window_probe.h"
 #include "plot_cursor.h"
 #include "plot_edit_dialog.h"
 #include "plot_output.h"
@@ -8,8 +9,8 @@
 
 #include <QClipboard>
 #include <QColorDialog>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ namespace {
 // A plot of its window's size with two short traces: channel 0 rises, channel 1 falls.
 struct SmallPlot {
     ScriptedDialogs dialogs;
-    TiXYPlot plot;
+    SpectrumPlot plot;
     SmallPlot() {
         plot.resize(673, 313);
         plot.show(); // laid out at its size
@@ -47,7 +48,7 @@ struct SmallPlot {
         return {plot.customPlot()->xAxis->coordToPixel(x),
                 plot.customPlot()->yAxis->coordToPixel(y)};
     }
-    TiPlotToolBar& tools() { return *plot.toolBar(); }
+    PlotToolBar& tools() { return *plot.toolBar(); }
 };
 
 QByteArray ReadAll(const QString& path) {
@@ -87,7 +88,7 @@ void PlotToolBarTest::hasTheToolsInOrder() {
     QCOMPARE(s.tools().CursorMenu->actions().size(), 6);
     QCOMPARE(s.tools().CursorMenu->actions()[3]->text(), QString("Period"));
     // Dragging does nothing until a mode is chosen.
-    QCOMPARE(s.plot.dragMode(), TiXYPlot::DragMode::None);
+    QCOMPARE(s.plot.dragMode(), SpectrumPlot::DragMode::None);
     QVERIFY(!(s.plot.customPlot()->interactions() & QCP::iRangeDrag));
     s.tools().ScrollMode->trigger();
     QVERIFY(s.plot.customPlot()->interactions() & QCP::iRangeDrag);
@@ -298,7 +299,7 @@ void PlotToolBarTest::printsOnTheProgramsPrinter() {
     PlotWindow w;
     w.loadBoth();
     w.makePlot();
-    QPrinter& printer = w.form->Printer(); // the printer Print Setup chose
+    QPrinter& printer = MainWindowProbe(*w.form).printer(); // the printer Print Setup chose
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("printed.pdf"));
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -332,13 +333,13 @@ void PlotToolBarTest::aFailedPrintLeavesThePrinterUsable() {
     // As on a machine without printers: the dialog confirmed with no printer and no file.
     w.plot().toolBar()->Print->trigger();
     QCOMPARE(w.dialogs.errors().size(), 1); // the job could not start
-    w.form->Printer().setOutputFormat(QPrinter::PdfFormat);
-    w.form->Printer().setOutputFileName(dir.filePath("plot.pdf"));
+    MainWindowProbe(*w.form).printer().setOutputFormat(QPrinter::PdfFormat);
+    MainWindowProbe(*w.form).printer().setOutputFileName(dir.filePath("plot.pdf"));
     w.plot().toolBar()->Print->trigger();
     QCOMPARE(w.dialogs.errors().size(), 1);
     QVERIFY(ReadAll(dir.filePath("plot.pdf")).startsWith("%PDF-"));
-    w.form->Printer().setOutputFileName(dir.filePath("menu.pdf"));
-    w.form->Print1Click(); // and the menu's job too
+    MainWindowProbe(*w.form).printer().setOutputFileName(dir.filePath("menu.pdf"));
+    w.form->printFromMenu(); // and the menu's job too
     QVERIFY(ReadAll(dir.filePath("menu.pdf")).startsWith("%PDF-"));
 }
 

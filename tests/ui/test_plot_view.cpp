@@ -2,7 +2,7 @@
 // The plot view as the window drives it, and the scaling rules behind Make Plot.
 #include "plot_rules.h"
 #include "plot_scaling.h"
-#include "plot_view.h"
+#include "spectrum_plot.h"
 
 #include <QtTest>
 #include <qcustomplot.h>
@@ -15,7 +15,7 @@ using namespace prismara::ui;
 
 namespace {
 
-QStringList LegendEntries(TiXYPlot& plot) {
+QStringList LegendEntries(SpectrumPlot& plot) {
     QStringList entries;
     QCPLegend* legend = plot.Legend(0).legend();
     for (int i = 0; i < legend->itemCount(); ++i)
@@ -42,7 +42,7 @@ private slots:
 };
 
 void PlotViewTest::startsAsDesigned() {
-    TiXYPlot plot;
+    SpectrumPlot plot;
     const char* names[] = {"Channel 1", "Channel 2", "Channel 3", "Channel 4",
                            "Channel 5", "Channel 6", "Channel 7", "Channel 8"};
     const char* titles[] = {"Sample",         "Reference",        "Channel 3",
@@ -53,7 +53,7 @@ void PlotViewTest::startsAsDesigned() {
                               QColor(0, 0, 255),     QColor(255, 255, 0)};
     QCOMPARE(plot.ChannelCount(), 8);
     for (int i = 0; i < 8; ++i) {
-        const TiPlotChannel& c = plot.Channel(i);
+        const PlotChannel& c = plot.Channel(i);
         QCOMPARE(c.name(), QString(names[i]));
         QCOMPARE(c.titleText(), QString(titles[i]));
         QCOMPARE(c.color(), colours[i]);
@@ -66,7 +66,7 @@ void PlotViewTest::startsAsDesigned() {
     QCOMPARE(plot.Legend(0).legend()->fillOrder(), QCPLayoutGrid::foRowsFirst); // one column
     QCOMPARE(plot.titleText(), QString("Lumetra Spectrum"));
     QCOMPARE(plot.customPlot()->axisRect()->backgroundBrush().color(), QColor(Qt::black));
-    for (TiPlotAxis* axis : {&plot.XAxis(0), &plot.YAxis(0)}) {
+    for (PlotAxis* axis : {&plot.XAxis(0), &plot.YAxis(0)}) {
         QCOMPARE(axis->min(), 0.0);
         QCOMPARE(axis->span(), 100.0);
         QVERIFY(!axis->titleShow());
@@ -82,7 +82,7 @@ void PlotViewTest::startsAsDesigned() {
 }
 
 void PlotViewTest::hiddenChannelLeavesTheLegend() {
-    TiXYPlot plot;
+    SpectrumPlot plot;
     for (int i : {5, 0, 2})
         plot.Channel(i).setVisibleInLegend(true);
     QCOMPARE(LegendEntries(plot), QStringList({"Sample", "Channel 3", "Green Reference"}));
@@ -107,8 +107,8 @@ void PlotViewTest::hiddenChannelLeavesTheLegend() {
 }
 
 void PlotViewTest::pointsAreKeptAndDeletedFromTheStart() {
-    TiXYPlot plot;
-    TiPlotChannel& c = plot.Channel(3);
+    SpectrumPlot plot;
+    PlotChannel& c = plot.Channel(3);
     const std::vector<double> x = {1, 2, 3, 4}, y = {10, 20, 30, 40};
     c.addPoints(x, y);
     c.addPoint(5, 50);
@@ -140,7 +140,7 @@ void PlotViewTest::axesTrackPointsOutsideThem_data() {
 void PlotViewTest::axesTrackPointsOutsideThem() {
     QFETCH(double, x);
     QFETCH(double, y);
-    TiXYPlot plot;
+    SpectrumPlot plot;
     plot.Channel(0).addPoint(x, y);
     QTEST(plot.XAxis(0).min(), "xMin");
     QTEST(plot.XAxis(0).span(), "xSpan");
@@ -149,8 +149,8 @@ void PlotViewTest::axesTrackPointsOutsideThem() {
 }
 
 void PlotViewTest::ticksFollowTheDesiredIncrementFromTheMinimum() {
-    TiXYPlot plot;
-    TiPlotAxis& x = plot.XAxis(0);
+    SpectrumPlot plot;
+    PlotAxis& x = plot.XAxis(0);
     x.setMin(400);
     x.setSpan(320);
     x.setDesiredIncrement(64);
@@ -165,8 +165,8 @@ void PlotViewTest::ticksFollowTheDesiredIncrementFromTheMinimum() {
 
 void PlotViewTest::tickCountIsCapped() {
     // A 0.1 nm range's increment of 0.02 nm, and then points at 400..720 widen the axis.
-    TiXYPlot plot;
-    TiPlotAxis& x = plot.XAxis(0);
+    SpectrumPlot plot;
+    PlotAxis& x = plot.XAxis(0);
     x.setMin(400);
     x.setSpan(0.1);
     x.setDesiredIncrement(0.02);
@@ -182,7 +182,7 @@ void PlotViewTest::tickCountIsCapped() {
 }
 
 void PlotViewTest::spanThatCannotBeDrawn() {
-    TiXYPlot plot;
+    SpectrumPlot plot;
     plot.XAxis(0).setMin(5);
     plot.XAxis(0).setSpan(0);
     QCOMPARE(plot.XAxis(0).min(), 5.0);

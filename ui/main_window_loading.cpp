@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading photographs into a side.
-#include "form1.h"
+#include "main_window.h"
 
 #include "jpeg_decoder.h"
 
@@ -20,7 +20,7 @@ namespace prismara::ui {
 
 namespace {
 
-const QString kNotAJpeg = QStringLiteral("When is a JPG not a JPG?");
+const QString kNotAJpeg = QString::fromLatin1(kNotAJpegMessage);
 
 // The reader a file gets, by its name's extension in any letter case.
 enum class PictureKind { Jpeg, Png, Bmp, Icon, Metafile, Unknown };
@@ -111,26 +111,24 @@ QImage ReadOtherPicture(const QString& fileName, PictureKind kind) {
     return QImage();
 }
 
-void LoadThroughOpenDialog(TForm1& form, int side) {
+} // namespace
+
+void MainWindow::LoadThroughOpenDialog(Side side) {
     OpenFileRequest request;
     request.filter = QStringLiteral("JPeg Files (*.JPG) | *.JPG");
     // Our file systems tell letter cases apart: a photo.jpg or a .jpeg must show too.
     request.patterns = QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")};
     request.folder = QStringLiteral(".");
-    request.selectedFile = form.LastOpenedFile;
-    const std::optional<QString> chosen = form.Dialogs.getOpenFileName(&form, request);
+    request.selectedFile = lastOpenedFile_;
+    const std::optional<QString> chosen = dialogs_.getOpenFileName(this, request);
     if (!chosen)
         return;
-    form.LastOpenedFile = *chosen;
-    form.LoadSpectrumImage(*chosen, side);
+    lastOpenedFile_ = *chosen;
+    loadSpectrumImage(*chosen, side);
 }
 
-} // namespace
-
-void TForm1::LoadSpectrumImage(const QString& FileName, int Side) {
-    if (Side != 0 && Side != 1)
-        return;
-    PictureControl* pane = PictureOf(Side);
+void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
+    PictureControl* pane = PictureOf(side);
 
     const PictureKind kind = KindOf(FileName);
     if (kind != PictureKind::Jpeg) {
@@ -141,13 +139,13 @@ void TForm1::LoadSpectrumImage(const QString& FileName, int Side) {
         else
             pane->setPicture(std::move(other));
         ShowMessage(kNotAJpeg);
-        LoadedOf(Side) = false;
+        LoadedOf(side) = false;
         return;
     }
 
     // Decode into the side's spare memory: a failure halfway leaves the working bitmap, the
     // pane and the loaded flag exactly as they were.
-    QImage& spare = SpareBitmaps[Side];
+    QImage& spare = spareBitmaps_[size_t(IndexOf(side))];
     ImageDestination destination(spare);
     const DecodeResult result = DecodeJpegFile(NativePath(FileName), destination);
     switch (result.status) {
@@ -156,7 +154,7 @@ void TForm1::LoadSpectrumImage(const QString& FileName, int Side) {
     case DecodeStatus::NotJpeg:
         pane->clearPicture();
         ShowMessage(kNotAJpeg);
-        LoadedOf(Side) = false;
+        LoadedOf(side) = false;
         return;
     case DecodeStatus::Failed:
     case DecodeStatus::TooLarge:
@@ -164,33 +162,33 @@ void TForm1::LoadSpectrumImage(const QString& FileName, int Side) {
         throw std::runtime_error(result.message);
     }
 
-    QImage& working = BitmapOf(Side);
+    QImage& working = BitmapOf(side);
     working.swap(spare); // the previous picture's memory serves the next decode...
     if (spare.size() != working.size() || spare.format() != working.format())
         spare = QImage(); // ...when it has the same size; otherwise it only holds memory
-    LoadedOf(Side) = true;
+    LoadedOf(side) = true;
     try {
-        UpdateSpectrumView(Side); // fields into the record, the markers over the new picture
+        UpdateSpectrumView(side); // fields into the record, the markers over the new picture
     } catch (...) {
         // A field that does not hold a number ends the load here; still show the new picture.
         pane->setPicture(working.convertToFormat(QImage::Format_RGB32));
         throw;
     }
-    Button1->setEnabled(true);
-    Button2->setEnabled(true);
+    ui_.makePlotButton->setEnabled(true);
+    ui_.exportButton->setEnabled(true);
 }
 
-void TForm1::FileListBox1DblClick() {
-    LoadSpectrumImage(FileListBox1->selectedPath(), 0);
+void MainWindow::sampleFileChosen() {
+    loadSpectrumImage(ui_.sampleFiles->selectedPath(), Side::Sample);
 }
-void TForm1::FileListBox2DblClick() {
-    LoadSpectrumImage(FileListBox2->selectedPath(), 1);
+void MainWindow::referenceFileChosen() {
+    loadSpectrumImage(ui_.referenceFiles->selectedPath(), Side::Reference);
 }
-void TForm1::LoadSampleLeft1Click() {
-    LoadThroughOpenDialog(*this, 0);
+void MainWindow::loadSampleFromDialog() {
+    LoadThroughOpenDialog(Side::Sample);
 }
-void TForm1::LoadReferenceRight1Click() {
-    LoadThroughOpenDialog(*this, 1);
+void MainWindow::loadReferenceFromDialog() {
+    LoadThroughOpenDialog(Side::Reference);
 }
 
 } // namespace prismara::ui

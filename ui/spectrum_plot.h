@@ -23,15 +23,15 @@ class QVBoxLayout;
 
 namespace prismara::ui {
 
-class TiXYPlot;
+class SpectrumPlot;
 class AnchoredTicker;
 class PlotDataCursor;
-class TiPlotToolBar;
+class PlotToolBar;
 class UserDialogs;
 
 // One axis of the plot. Min and Span are read back as the axis shows them: tracking,
 // zooming and panning change them too.
-class TiPlotAxis {
+class PlotAxis {
 public:
     const QString& title() const { return title_; }
     void setTitle(const QString& title);
@@ -57,13 +57,13 @@ public:
     QCPAxis* axis() const { return axis_; }
 
 private:
-    friend class TiXYPlot;
-    TiPlotAxis(TiXYPlot& plot, QCPAxis* axis);
+    friend class SpectrumPlot;
+    PlotAxis(SpectrumPlot& plot, QCPAxis* axis);
     void include(double lo, double hi); // tracking
     void rangeChanged();
     void updateLabel();
 
-    TiXYPlot& plot_;
+    SpectrumPlot& plot_;
     QCPAxis* axis_;
     QSharedPointer<AnchoredTicker> ticker_;
     QString title_;
@@ -74,7 +74,7 @@ private:
 };
 
 // One trace of the plot.
-class TiPlotChannel {
+class PlotChannel {
 public:
     const QString& name() const { return name_; }
     QString titleText() const;
@@ -98,27 +98,27 @@ public:
     QCPGraph* graph() const { return graph_; }
 
 private:
-    friend class TiXYPlot;
-    TiPlotChannel(TiXYPlot& plot, QCPGraph* graph, QString name);
+    friend class SpectrumPlot;
+    PlotChannel(SpectrumPlot& plot, QCPGraph* graph, QString name);
 
-    TiXYPlot& plot_;
+    SpectrumPlot& plot_;
     QCPGraph* graph_;
     QString name_;
     bool visible_ = true;
     bool visibleInLegend_ = false;
 };
 
-class TiPlotLegend {
+class PlotLegend {
 public:
     bool visible() const { return visible_; }
     void setVisible(bool visible);
     QCPLegend* legend() const { return legend_; }
 
 private:
-    friend class TiXYPlot;
-    TiPlotLegend(TiXYPlot& plot, QCPLegend* legend) : plot_(plot), legend_(legend) {}
+    friend class SpectrumPlot;
+    PlotLegend(SpectrumPlot& plot, QCPLegend* legend) : plot_(plot), legend_(legend) {}
 
-    TiXYPlot& plot_;
+    SpectrumPlot& plot_;
     QCPLegend* legend_;
     bool visible_ = true;
 };
@@ -126,20 +126,20 @@ private:
 // The spectrum plot: one X and one Y axis, eight channels, a vertical legend of the channels
 // marked for it, the title "Lumetra Spectrum", white on black. Axes follow added points.
 // Changes are drawn together at the next pass of the event loop (replotNow draws at once).
-class TiXYPlot : public QWidget {
+class SpectrumPlot : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kChannelCount = 8;
 
-    explicit TiXYPlot(QWidget* parent = nullptr);
-    ~TiXYPlot() override;
+    explicit SpectrumPlot(QWidget* parent = nullptr);
+    ~SpectrumPlot() override;
 
-    TiPlotAxis& XAxis(int index = 0);
-    TiPlotAxis& YAxis(int index = 0);
+    PlotAxis& XAxis(int index = 0);
+    PlotAxis& YAxis(int index = 0);
     int ChannelCount() const { return kChannelCount; }
-    TiPlotChannel& Channel(int index);
-    const TiPlotChannel& Channel(int index) const;
-    TiPlotLegend& Legend(int index = 0);
+    PlotChannel& Channel(int index);
+    const PlotChannel& Channel(int index) const;
+    PlotLegend& Legend(int index = 0);
     QString titleText() const;
 
     // While paused the axes stay where they are as points arrive; resuming brings every
@@ -160,7 +160,7 @@ public:
     void zoomToPixels(QPointF corner1, QPointF corner2);
 
     PlotDataCursor& DataCursor() { return *cursor_; }
-    TiPlotToolBar* toolBar() const { return toolBar_; }
+    PlotToolBar* toolBar() const { return toolBar_; }
 
     // Where the tools show their dialogs and find the program's one printer.
     void setServices(UserDialogs* dialogs, std::function<QPrinter&()> printer);
@@ -176,8 +176,8 @@ signals:
     void rangesChanged(); // an axis' range changed, whatever changed it
 
 private:
-    friend class TiPlotChannel;
-    friend class TiPlotLegend;
+    friend class PlotChannel;
+    friend class PlotLegend;
     void track(std::span<const double> x, std::span<const double> y);
     void rebuildLegend();
     void placeLegend(bool visible);
@@ -187,7 +187,7 @@ private:
 
     QVBoxLayout* layout_ = nullptr;
     QCustomPlot* plot_ = nullptr;
-    TiPlotToolBar* toolBar_ = nullptr;
+    PlotToolBar* toolBar_ = nullptr;
     PlotDataCursor* cursor_ = nullptr;
     UserDialogs* dialogs_ = nullptr;
     std::function<QPrinter&()> printerSource_;
@@ -196,10 +196,10 @@ private:
     bool zoomBoxOnce_ = false;
     QCPTextElement* title_ = nullptr;
     QCPLayoutGrid* legendColumn_ = nullptr; // the legend above a filler, right of the axes
-    std::unique_ptr<TiPlotAxis> xAxis_;
-    std::unique_ptr<TiPlotAxis> yAxis_;
-    std::array<std::unique_ptr<TiPlotChannel>, kChannelCount> channels_;
-    std::unique_ptr<TiPlotLegend> legend_;
+    std::unique_ptr<PlotAxis> xAxis_;
+    std::unique_ptr<PlotAxis> yAxis_;
+    std::array<std::unique_ptr<PlotChannel>, kChannelCount> channels_;
+    std::unique_ptr<PlotLegend> legend_;
     bool paused_ = false;
 };
 

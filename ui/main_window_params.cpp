@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checking typed parameters when a field is left.
-#include "form1.h"
+#include "main_window.h"
 
 #include "calibration_rules.h"
 #include "number_format.h"
@@ -99,63 +99,63 @@ QString Text(int32_t value) {
 
 } // namespace
 
-bool TForm1::CheckIntegerEdit(CheckedEdit* field, int32_t minimum, int32_t maximum) {
-    const FieldCheck<int32_t> check =
-        CheckIntegerField(ParseInteger(field->text().toStdString()), {minimum, maximum}, Edition);
+// Shows what a check says and writes back what the field keeps; false when it was refused.
+template <typename T, typename Format>
+bool MainWindow::ApplyFieldCheck(CheckedEdit* field, const FieldCheck<T>& check,
+                                 const Format& format) {
     if (!check.message.empty())
         ShowMessage(QString::fromStdString(check.message));
     if (!check.value)
         return false;
-    field->setText(Text(*check.value));
+    field->setText(format(*check.value));
     return true;
 }
 
-bool TForm1::CheckRealEdit(CheckedEdit* field, double minimum, double maximum) {
-    const FieldCheck<double> check =
-        CheckWavelengthField(ParseReal(field->text().toStdString(), WavelengthSeparator()),
-                             {minimum, maximum}, WavelengthSeparator());
-    if (!check.message.empty())
-        ShowMessage(QString::fromStdString(check.message));
-    if (!check.value)
-        return false;
-    field->setText(FormatWavelengthField(*check.value));
-    return true;
+bool MainWindow::CheckIntegerEdit(CheckedEdit* field, Limits<int32_t> limits) {
+    return ApplyFieldCheck(
+        field, CheckIntegerField(ParseInteger(field->text().toStdString()), limits, edition_),
+        Text);
 }
 
-bool TForm1::EditExit(int editNumber) {
-    if (editNumber < 1 || editNumber > 13)
+bool MainWindow::CheckRealEdit(CheckedEdit* field, Limits<double> limits) {
+    const char separator = WavelengthSeparator();
+    return ApplyFieldCheck(
+        field,
+        CheckWavelengthField(ParseReal(field->text().toStdString(), separator), limits, separator),
+        [this](double value) { return FormatWavelengthField(value); });
+}
+
+void MainWindow::SetBandWidth(int32_t width) {
+    session_.spectrum(Side::Reference).SpectrumWidth = width;
+    session_.spectrum(Side::Sample).SpectrumWidth = width;
+}
+
+bool MainWindow::checkField(Field which) {
+    CheckedEdit* field = ui_.field(which);
+    if (!field)
         return true;
-    CheckedEdit* field = Edits[editNumber];
     bool accepted = false;
-    if (editNumber == 7) {
-        accepted = CheckIntegerEdit(field, kTypedBandWidthLimits.min, kTypedBandWidthLimits.max);
+    if (which == Field::BandWidth) {
+        accepted = CheckIntegerEdit(field, kTypedBandWidthLimits);
         if (accepted) {
-            const int32_t width = *ParseInteger(Edit7->text().toStdString());
-            Reference.SpectrumWidth = width;
-            Sample.SpectrumWidth = width;
-            UpdateSpectrumView(0);
-            UpdateSpectrumView(1);
+            SetBandWidth(*ParseInteger(ui_.bandWidthEdit->text().toStdString()));
+            UpdateSpectrumView(Side::Sample);
+            UpdateSpectrumView(Side::Reference);
         }
     } else {
-        const int side = editNumber < 7 ? 0 : 1;
-        const SideEdits& edits = EditsOf(side);
+        const Side side = which < Field::BandWidth ? Side::Sample : Side::Reference;
+        const SideFields& fields = ui_.fieldsOf(side);
         const PictureControl* picture = PictureOf(side);
-        auto checkReal = [&](Limits<double> limits) {
-            return CheckRealEdit(field, limits.min, limits.max);
-        };
-        auto checkInteger = [&](Limits<int32_t> limits) {
-            return CheckIntegerEdit(field, limits.min, limits.max);
-        };
-        if (field == edits.BlueWavelengthEdit)
+        if (field == fields.blueNm)
             accepted =
-                checkReal(BlueWavelengthLimits(ParseWavelengthField(edits.RedWavelengthEdit)));
-        else if (field == edits.RedWavelengthEdit)
+                CheckRealEdit(field, BlueWavelengthLimits(ParseWavelengthField(fields.redNm)));
+        else if (field == fields.redNm)
             accepted =
-                checkReal(RedWavelengthLimits(ParseWavelengthField(edits.BlueWavelengthEdit)));
-        else if (field == edits.BlueXEdit || field == edits.RedXEdit)
-            accepted = checkInteger(CoordinateLimits(picture->width()));
+                CheckRealEdit(field, RedWavelengthLimits(ParseWavelengthField(fields.blueNm)));
+        else if (field == fields.blueX || field == fields.redX)
+            accepted = CheckIntegerEdit(field, CoordinateLimits(picture->width()));
         else
-            accepted = checkInteger(CoordinateLimits(picture->height()));
+            accepted = CheckIntegerEdit(field, CoordinateLimits(picture->height()));
         if (accepted)
             UpdateSpectrumView(side);
     }
@@ -164,7 +164,7 @@ bool TForm1::EditExit(int editNumber) {
     return accepted;
 }
 
-void TForm1::FieldLeft(int editNumber, Qt::FocusReason reason) {
+void MainWindow::FieldLeft(Field field, Qt::FocusReason reason) {
     // Another window, a popup or the menu bar taking the focus is not the user leaving the
     // field; the field keeps its text until it is really left.
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
@@ -181,7 +181,7 @@ void TForm1::FieldLeft(int editNumber, Qt::FocusReason reason) {
             ~Checking() { flag = false; }
         } checking{checkingField_};
         checkingField_ = true;
-        Guarded([&] { accepted = EditExit(editNumber); });
+        guarded([&] { accepted = checkField(field); });
     }
     if (reason == Qt::MouseFocusReason) {
         if (!pendingClick_)
@@ -191,15 +191,14 @@ void TForm1::FieldLeft(int editNumber, Qt::FocusReason reason) {
     }
 }
 
-void TForm1::UpDown1ChangingEx(int direction) {
+void MainWindow::stepBandWidth(int direction) {
     // A step starts from the width the field shows now, typed or not; the arrows keep it in
     // their own range.
-    const std::optional<int32_t> shown = ParseInteger(Edit7->text().toStdString());
-    const int position = UpDown1->step(direction, shown ? *shown : UpDown1->position());
-    Edit7->setText(Text(position));
-    const int32_t width = *ParseInteger(Edit7->text().toStdString());
-    Reference.SpectrumWidth = width;
-    Sample.SpectrumWidth = width;
+    const std::optional<int32_t> shown = ParseInteger(ui_.bandWidthEdit->text().toStdString());
+    const int position =
+        ui_.bandWidthArrows->step(direction, shown ? *shown : ui_.bandWidthArrows->position());
+    ui_.bandWidthEdit->setText(Text(position));
+    SetBandWidth(*ParseInteger(ui_.bandWidthEdit->text().toStdString()));
 }
 
 } // namespace prismara::ui

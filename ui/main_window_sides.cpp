@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping a side's record, fields and markers in step.
-#include "form1.h"
+#include "main_window.h"
 
 #include "marker_geometry.h"
 #include "number_format.h"
@@ -64,23 +64,21 @@ void CopyToDisplayed(const QImage& clean, QImage& shown) {
 
 } // namespace
 
-void TForm1::ReadSpectrumParameters(int side) {
-    if (side != 0 && side != 1)
-        return;
+void MainWindow::ReadSpectrumParameters(Side side) {
     // Each value is stored as soon as it is read, so a bad field leaves the earlier ones set.
     TSpectrum& spectrum = SpectrumOf(side);
-    const SideEdits& edits = EditsOf(side);
-    spectrum.BlueWavelength = ParseWavelengthField(edits.BlueWavelengthEdit);
-    spectrum.RedWavelength = ParseWavelengthField(edits.RedWavelengthEdit);
-    spectrum.BlueX = ParseIntegerField(edits.BlueXEdit);
-    spectrum.BlueY = ParseIntegerField(edits.BlueYEdit);
-    spectrum.RedX = ParseIntegerField(edits.RedXEdit);
-    spectrum.RedY = ParseIntegerField(edits.RedYEdit);
-    spectrum.SpectrumWidth = ParseIntegerField(edits.SpectrumWidthEdit);
+    const SideFields& edits = ui_.fieldsOf(side);
+    spectrum.BlueWavelength = ParseWavelengthField(edits.blueNm);
+    spectrum.RedWavelength = ParseWavelengthField(edits.redNm);
+    spectrum.BlueX = ParseIntegerField(edits.blueX);
+    spectrum.BlueY = ParseIntegerField(edits.blueY);
+    spectrum.RedX = ParseIntegerField(edits.redX);
+    spectrum.RedY = ParseIntegerField(edits.redY);
+    spectrum.SpectrumWidth = ParseIntegerField(edits.bandWidth);
 }
 
-void TForm1::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
-                                 const TSpectrum& spectrum) {
+void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
+                                     const TSpectrum& spectrum) {
     // Markers go on the displayed copy only; the working bitmap stays clean.
     QImage& shown = picture->picture();
     const QImage::Format format = QImage::Format_RGB32;
@@ -92,9 +90,9 @@ void TForm1::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* pi
     }
     if (!workingBitmap.isNull())
         CopyToDisplayed(workingBitmap, shown);
-    const MarkerGeometry g =
-        ComputeMarkerGeometry(spectrum.BlueX, spectrum.BlueY, spectrum.RedX, spectrum.RedY,
-                              spectrum.SpectrumWidth, workingBitmap.width(), workingBitmap.height());
+    const MarkerGeometry g = ComputeMarkerGeometry(spectrum.BlueX, spectrum.BlueY, spectrum.RedX,
+                                                   spectrum.RedY, spectrum.SpectrumWidth,
+                                                   workingBitmap.width(), workingBitmap.height());
     // The control takes the picture's size in every case: its size bounds the coordinates.
     if (picture->size() != shown.size() && !shown.isNull())
         picture->resize(shown.size());
@@ -121,12 +119,10 @@ void TForm1::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* pi
     picture->repaintPicture();
 }
 
-void TForm1::UpdateSpectrumView(int side) {
+void MainWindow::UpdateSpectrumView(Side side) {
     ReadSpectrumParameters(side);
-    if (side == 0 || side == 1) {
-        if (LoadedOf(side))
-            DrawSpectrumMarkers(BitmapOf(side), PictureOf(side), SpectrumOf(side));
-    }
+    if (LoadedOf(side))
+        DrawSpectrumMarkers(BitmapOf(side), PictureOf(side), SpectrumOf(side));
 }
 
 } // namespace prismara::ui

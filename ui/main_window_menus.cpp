@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands: printing, printer set-up, exit and About.
-#include "form1.h"
+#include "main_window.h"
 
-#include "form2.h"
+#include "about_dialog.h"
 
 #include <QPainter>
 #include <QPrinter>
 
 namespace prismara::ui {
 
-void TForm1::Print1Click() {
+void MainWindow::printFromMenu() {
     QPrinter& printer = Printer();
-    if (!Dialogs.execPrintDialog(this, printer))
+    if (!dialogs_.execPrintDialog(this, printer))
         return;
     // Opening the painter starts the job and its first page.
     QPainter job;
@@ -23,7 +23,7 @@ void TForm1::Print1Click() {
         QPainter& job;
         ~EndJob() { job.end(); }
     } endJob{job};
-    ShowMessage(Edition.isClassic()
+    ShowMessage(edition_.isClassic()
                     ? QStringLiteral("Printing not yet coded.  Sorry, this is beta software.  "
                                      "Printing from graphics window may work.")
                     : QStringLiteral("Printing numbers not coded.\rClick the \"Generate "
@@ -32,24 +32,24 @@ void TForm1::Print1Click() {
                                      "window."));
 }
 
-void TForm1::PrintSetup1Click() {
+void MainWindow::printSetup() {
     // The choice stays with the one printer of the run; its outcome needs no answer here.
-    Dialogs.execPrintSetup(this, Printer());
+    dialogs_.execPrintSetup(this, Printer());
 }
 
-void TForm1::Exit1Click() {
+void MainWindow::exitProgram() {
     close();
 }
 
-void TForm1::About1Click() {
-    if (!Form2)
+void MainWindow::showAbout() {
+    if (!aboutDialog_)
         return;
-    if (!Form2->isVisible()) {
-        Form2->CentreOver(*this);
-        Form2->show();
+    if (!aboutDialog_->isVisible()) {
+        aboutDialog_->CentreOver(*this);
+        aboutDialog_->show();
     }
-    Form2->raise();
-    Form2->activateWindow();
+    aboutDialog_->raise();
+    aboutDialog_->activateWindow();
 }
 
 } // namespace prismara::ui

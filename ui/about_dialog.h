@@ -13,21 +13,19 @@ namespace prismara::ui {
 void CentreWindowOver(QWidget& window, const QWidget& owner);
 
 // The About window: modeless, one instance for the run; closing it only hides it.
-class TForm2 : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(bool classic, QWidget* parent = nullptr);
+    explicit AboutDialog(bool classic, QWidget* parent = nullptr);
     // Places the window so that its centre is the centre of `owner`.
     void CentreOver(const QWidget& owner);
 
-    QLabel* StaticText1 = nullptr;
-    QLabel* StaticText2 = nullptr;
-    QLabel* StaticText3 = nullptr;
-    QLabel* StaticText4 = nullptr;
-    QLabel* Image1 = nullptr;
-    QPushButton* Button1 = nullptr;
-
-    void Button1Click();
+    QLabel* titleText = nullptr;
+    QLabel* subtitleText = nullptr;
+    QLabel* yearsText = nullptr;
+    QLabel* licenceText = nullptr;
+    QLabel* picture = nullptr;
+    QPushButton* closeButton = nullptr;
 };
 
 } // namespace prismara::ui

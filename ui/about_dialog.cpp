@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "form2.h"
+#include "about_dialog.h"
 
 #include "about_picture.h"
 
@@ -22,8 +22,8 @@ QLabel* MakeText(QWidget* parent, const char* name, const QString& text, const Q
 
 } // namespace
 
-TForm2::TForm2(bool classic, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form2"));
+AboutDialog::AboutDialog(bool classic, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About This Program"));
     setFixedSize(385, 256);
     setAutoFillBackground(true);
@@ -34,37 +34,34 @@ TForm2::TForm2(bool classic, QWidget* parent) : QDialog(parent) {
     font.setPixelSize(11);
     setFont(font);
 
-    StaticText1 = MakeText(this, "StaticText1",
-                           classic ? QStringLiteral("Prismara Classic, a spectrometer for teaching")
-                                   : QStringLiteral("Prismara, a spectrometer for teaching"),
-                           QRect(72, 48, 255, 17));
-    StaticText2 = MakeText(this, "StaticText2", QStringLiteral("Spectra from photographs of light"),
-                           QRect(72, 64, 237, 17));
-    StaticText3 =
-        MakeText(this, "StaticText3", QStringLiteral("2025\u20132026"), QRect(136, 87, 124, 17));
-    StaticText4 =
-        MakeText(this, "StaticText4", QStringLiteral("Distributed for educational purposes."),
+    titleText = MakeText(this, "titleText",
+                         classic ? QStringLiteral("Prismara Classic, a spectrometer for teaching")
+                                 : QStringLiteral("Prismara, a spectrometer for teaching"),
+                         QRect(72, 48, 255, 17));
+    subtitleText =
+        MakeText(this, "subtitleText", QStringLiteral("Spectra from photographs of light"),
+                 QRect(72, 64, 237, 17));
+    yearsText =
+        MakeText(this, "yearsText", QStringLiteral("2025\u20132026"), QRect(136, 87, 124, 17));
+    licenceText =
+        MakeText(this, "licenceText", QStringLiteral("Distributed for educational purposes."),
                  QRect(104, 110, 182, 17));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(24, 157, 65, 68);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap::fromImage(AboutPicture()));
+    picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setGeometry(24, 157, 65, 68);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setPixmap(QPixmap::fromImage(AboutPicture()));
 
-    Button1 = new QPushButton(QStringLiteral("Close"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(152, 176, 75, 25);
-    Button1->setDefault(true);
-    Button1->setFocus();
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setGeometry(152, 176, 75, 25);
+    closeButton->setDefault(true);
+    closeButton->setFocus();
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void TForm2::Button1Click() {
-    hide();
-}
-
-void TForm2::CentreOver(const QWidget& owner) {
+void AboutDialog::CentreOver(const QWidget& owner) {
     CentreWindowOver(*this, owner);
 }
 

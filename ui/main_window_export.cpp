@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writing the most recent plot's numbers to a file.
-#include "form1.h"
+// Writing the most recent ui_.plot's numbers to a file.
+#include "main_window.h"
 
 #include "csv_file.h"
 #include "decimal_separator.h"
@@ -11,8 +11,6 @@
 #include <stdexcept>
 
 namespace prismara::ui {
-
-char (*TForm1::ProcessDecimalSeparator)() = &EnvironmentDecimalSeparator;
 
 namespace {
 
@@ -28,42 +26,42 @@ std::string FileSystemPath(const QString& path) {
 
 } // namespace
 
-void TForm1::Button2Click() {
-    const ExportFormat& format = ExportFormatFor(Edition);
+void MainWindow::exportText() {
+    const ExportFormat& format = ExportFormatFor(edition_);
     SaveFileRequest request;
     request.defaultSuffix = QString::fromStdString(format.defaultExtension);
     // The file is appended to, so there is nothing to ask before writing to an existing one.
     request.confirmOverwrite = false;
-    request.fileName = Edition.isClassic() ? ClassicExportName : ExportFileName;
-    const std::optional<QString> chosen = Dialogs.getSaveFileName(this, request);
+    request.fileName = exportFileName_;
+    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
     if (!chosen)
         return; // cancelled: nothing is written and nothing is said
-    if (Edition.isClassic())
-        ClassicExportName = *chosen;
-    else
-        ExportFileName = *chosen;
+    exportFileName_ = *chosen;
 
     const std::string text =
-        ExportText(Sample, Reference, Ratio, Edition, ProcessDecimalSeparator());
-    const FileResult result = WriteExportFile(FileSystemPath(*chosen), text, Edition, Messages());
+        ExportText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
+                   session_.ratio(), edition_, separators_.process());
+    const FileResult result =
+        WriteExportFile(FileSystemPath(*chosen), text, edition_, messageSink_);
     if (!result.ok)
         ThrowFileError(result);
 }
 
-void TForm1::CSVFileExport1Click() {
+void MainWindow::exportCsv() {
     SaveFileRequest request;
     request.defaultSuffix = QStringLiteral("csv");
     request.filter = QStringLiteral("CSV files (*.csv);;All files (*)");
     // Unlike the export button's file, this one is replaced: ask first.
     request.confirmOverwrite = true;
     request.fileName =
-        CsvExportFileName.isEmpty() ? QStringLiteral("LumetraData.csv") : CsvExportFileName;
-    const std::optional<QString> chosen = Dialogs.getSaveFileName(this, request);
+        csvExportFileName_.isEmpty() ? QStringLiteral("LumetraData.csv") : csvExportFileName_;
+    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
     if (!chosen)
         return;
-    CsvExportFileName = *chosen;
-    const FileResult result =
-        ReplaceFile(FileSystemPath(*chosen), CsvText(Sample, Reference, Ratio));
+    csvExportFileName_ = *chosen;
+    const FileResult result = ReplaceFile(
+        FileSystemPath(*chosen), CsvText(session_.spectrum(Side::Sample),
+                                         session_.spectrum(Side::Reference), session_.ratio()));
     if (!result.ok)
         ThrowFileError(result);
 }

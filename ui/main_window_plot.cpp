@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Make Plot: the fields into the session, the session's plot onto the plot view.
-#include "form1.h"
+// Make Plot: the fields into the session, the session's ui_.plot onto the ui_.plot view.
+#include "main_window.h"
 
 #include "plot_description_view.h"
-#include "plot_view.h"
+#include "spectrum_plot.h"
 
 #include <QSysInfo>
 
@@ -49,30 +49,29 @@ PictureView ViewOf(const QImage& image, QImage& converted) {
 
 } // namespace
 
-void TForm1::Button1Click() {
+void MainWindow::makePlot() {
     // One item of each group is always chosen.
-    const Trace trace = TraceAt(RadioGroup1->itemIndex()).value_or(Trace::SampleIntensity);
-    const Abscissa abscissa = AbscissaAt(RadioGroup2->itemIndex());
+    const Trace trace = TraceAt(ui_.traceGroup->itemIndex()).value_or(Trace::SampleIntensity);
+    const Abscissa abscissa = AbscissaAt(ui_.abscissaGroup->itemIndex());
 
     // The fields are the calibration; a field that is not a number ends the command here.
     for (Side side : kBothSides)
         if (TraceUsesSide(trace, side))
-            ReadSpectrumParameters(IndexOf(side));
+            ReadSpectrumParameters(side);
 
     std::array<QImage, 2> converted;
     for (Side side : kBothSides) {
-        const int s = IndexOf(side);
-        if (LoadedOf(s))
-            Session.setPicture(side, ViewOf(BitmapOf(s), converted[size_t(s)]));
+        if (LoadedOf(side))
+            session_.setPicture(side, ViewOf(BitmapOf(side), converted[size_t(IndexOf(side))]));
         else
-            Session.clearPicture(side);
+            session_.clearPicture(side);
     }
-    const PlotDescription plot = Session.makePlot(trace, abscissa);
+    const PlotDescription description = session_.makePlot(trace, abscissa);
     for (Side side : kBothSides)
-        Session.releasePixels(side); // the views lapse with this command
-    for (const std::string& message : plot.messages)
+        session_.releasePixels(side); // the views lapse with this command
+    for (const std::string& message : description.messages)
         ShowMessage(QString::fromStdString(message));
-    ApplyPlotDescription(*iXYPlot1, plot);
+    ApplyPlotDescription(*ui_.plot, description);
 }
 
 } // namespace prismara::ui

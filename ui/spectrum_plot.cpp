@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "plot_view.h"
+#include "spectrum_plot.h"
 
 #include "plot_cursor.h"
 #include "plot_scaling.h"
@@ -35,7 +35,7 @@ struct ChannelDesign {
     QColor color;
 };
 
-const ChannelDesign kChannelDesigns[TiXYPlot::kChannelCount] = {
+const ChannelDesign kChannelDesigns[SpectrumPlot::kChannelCount] = {
     {"Channel 1", "Sample", QColor(255, 0, 0)},
     {"Channel 2", "Reference", QColor(0, 255, 0)},
     {"Channel 3", "Channel 3", QColor(0, 128, 255)},
@@ -93,46 +93,46 @@ protected:
 
 // --- axis ---
 
-TiPlotAxis::TiPlotAxis(TiXYPlot& plot, QCPAxis* axis)
+PlotAxis::PlotAxis(SpectrumPlot& plot, QCPAxis* axis)
     : plot_(plot), axis_(axis), ticker_(new AnchoredTicker) {
     axis_->setTicker(ticker_);
     QObject::connect(axis_, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), &plot_,
                      [this](const QCPRange&) { rangeChanged(); });
 }
 
-void TiPlotAxis::setTitle(const QString& title) {
+void PlotAxis::setTitle(const QString& title) {
     title_ = title;
     updateLabel();
 }
 
-void TiPlotAxis::setTitleShow(bool show) {
+void PlotAxis::setTitleShow(bool show) {
     titleShow_ = show;
     updateLabel();
 }
 
-void TiPlotAxis::updateLabel() {
+void PlotAxis::updateLabel() {
     axis_->setLabel(titleShow_ ? title_ : QString());
     plot_.scheduleReplot();
 }
 
-double TiPlotAxis::min() const {
+double PlotAxis::min() const {
     return axis_->range().lower;
 }
 
-double TiPlotAxis::span() const {
+double PlotAxis::span() const {
     return axis_->range().size();
 }
 
-void TiPlotAxis::setMin(double min) {
+void PlotAxis::setMin(double min) {
     anchor_ = min;
     setRange(min, span());
 }
 
-void TiPlotAxis::setSpan(double span) {
+void PlotAxis::setSpan(double span) {
     setRange(min(), span);
 }
 
-void TiPlotAxis::setRange(double min, double span) {
+void PlotAxis::setRange(double min, double span) {
     if (!std::isfinite(min))
         min = 0;
     if (!std::isfinite(span) || !(span > 0))
@@ -141,16 +141,16 @@ void TiPlotAxis::setRange(double min, double span) {
     rangeChanged();
 }
 
-void TiPlotAxis::setDesiredIncrement(double increment) {
+void PlotAxis::setDesiredIncrement(double increment) {
     desiredIncrement_ = increment;
     rangeChanged();
 }
 
-double TiPlotAxis::tickStep() const {
+double PlotAxis::tickStep() const {
     return ticker_->step;
 }
 
-void TiPlotAxis::rangeChanged() {
+void PlotAxis::rangeChanged() {
     // The step follows the span so that no range can crowd the axis with ticks.
     ticker_->step = AxisTickStep(span(), desiredIncrement_);
     ticker_->anchor = anchor_;
@@ -158,7 +158,7 @@ void TiPlotAxis::rangeChanged() {
     plot_.scheduleReplot();
 }
 
-void TiPlotAxis::include(double lo, double hi) {
+void PlotAxis::include(double lo, double hi) {
     if (!trackingEnabled_ || lo > hi)
         return;
     const QCPRange range = axis_->range();
@@ -171,52 +171,52 @@ void TiPlotAxis::include(double lo, double hi) {
 
 // --- channel ---
 
-TiPlotChannel::TiPlotChannel(TiXYPlot& plot, QCPGraph* graph, QString name)
+PlotChannel::PlotChannel(SpectrumPlot& plot, QCPGraph* graph, QString name)
     : plot_(plot), graph_(graph), name_(std::move(name)) {}
 
-QString TiPlotChannel::titleText() const {
+QString PlotChannel::titleText() const {
     return graph_->name();
 }
 
-void TiPlotChannel::setTitleText(const QString& title) {
+void PlotChannel::setTitleText(const QString& title) {
     graph_->setName(title);
     plot_.scheduleReplot();
 }
 
-void TiPlotChannel::setVisible(bool visible) {
+void PlotChannel::setVisible(bool visible) {
     visible_ = visible;
     graph_->setVisible(visible);
     plot_.rebuildLegend();
     emit plot_.dataChanged(); // what is shown changed
 }
 
-void TiPlotChannel::setVisibleInLegend(bool visible) {
+void PlotChannel::setVisibleInLegend(bool visible) {
     visibleInLegend_ = visible;
     plot_.rebuildLegend();
 }
 
-QColor TiPlotChannel::color() const {
+QColor PlotChannel::color() const {
     return graph_->pen().color();
 }
 
-void TiPlotChannel::setColor(const QColor& color) {
+void PlotChannel::setColor(const QColor& color) {
     graph_->setPen(QPen(color, 1));
     plot_.scheduleReplot();
 }
 
-int TiPlotChannel::count() const {
+int PlotChannel::count() const {
     return graph_->dataCount();
 }
 
-double TiPlotChannel::x(int index) const {
+double PlotChannel::x(int index) const {
     return graph_->data()->at(index)->key;
 }
 
-double TiPlotChannel::y(int index) const {
+double PlotChannel::y(int index) const {
     return graph_->data()->at(index)->value;
 }
 
-void TiPlotChannel::deletePoints(int count) {
+void PlotChannel::deletePoints(int count) {
     const int held = this->count();
     if (count <= 0 || held == 0)
         return;
@@ -231,11 +231,11 @@ void TiPlotChannel::deletePoints(int count) {
     plot_.scheduleReplot();
 }
 
-void TiPlotChannel::addPoint(double x, double y) {
+void PlotChannel::addPoint(double x, double y) {
     addPoints({&x, 1}, {&y, 1});
 }
 
-void TiPlotChannel::addPoints(std::span<const double> x, std::span<const double> y) {
+void PlotChannel::addPoints(std::span<const double> x, std::span<const double> y) {
     const size_t n = std::min(x.size(), y.size());
     if (n == 0)
         return;
@@ -259,15 +259,15 @@ void TiPlotChannel::addPoints(std::span<const double> x, std::span<const double>
 
 // --- legend ---
 
-void TiPlotLegend::setVisible(bool visible) {
+void PlotLegend::setVisible(bool visible) {
     visible_ = visible;
     plot_.placeLegend(visible);
 }
 
 // --- plot ---
 
-TiXYPlot::TiXYPlot(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("iXYPlot1"));
+SpectrumPlot::SpectrumPlot(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("plot"));
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
@@ -291,12 +291,12 @@ TiXYPlot::TiXYPlot(QWidget* parent) : QWidget(parent) {
         axis->grid()->setPen(QPen(QColor(96, 96, 96), 1, Qt::DotLine));
         axis->grid()->setZeroLinePen(Qt::NoPen);
     }
-    xAxis_.reset(new TiPlotAxis(*this, plot_->xAxis));
-    yAxis_.reset(new TiPlotAxis(*this, plot_->yAxis));
+    xAxis_.reset(new PlotAxis(*this, plot_->xAxis));
+    yAxis_.reset(new PlotAxis(*this, plot_->yAxis));
     xAxis_->setTitle(QStringLiteral("X-Axis 1"));
     yAxis_->setTitle(QStringLiteral("Y-Axis 1"));
     xAxis_->setDesiredIncrement(20);
-    for (TiPlotAxis* axis : {xAxis_.get(), yAxis_.get()}) {
+    for (PlotAxis* axis : {xAxis_.get(), yAxis_.get()}) {
         axis->setMin(0);
         axis->setSpan(100);
     }
@@ -324,7 +324,7 @@ TiXYPlot::TiXYPlot(QWidget* parent) : QWidget(parent) {
     legendColumn_->setRowStretchFactor(0, 0.001);
     legendColumn_->setMargins(QMargins(0, 8, 6, 0));
     plot_->plotLayout()->setColumnStretchFactor(1, 0.001);
-    legend_.reset(new TiPlotLegend(*this, legend));
+    legend_.reset(new PlotLegend(*this, legend));
     legend->setVisible(true);
 
     for (int i = 0; i < kChannelCount; ++i) {
@@ -334,12 +334,12 @@ TiXYPlot::TiXYPlot(QWidget* parent) : QWidget(parent) {
         graph->setLineStyle(QCPGraph::lsLine);
         graph->removeFromLegend();
         channels_[static_cast<size_t>(i)].reset(
-            new TiPlotChannel(*this, graph, QString::fromLatin1(kChannelDesigns[i].name)));
+            new PlotChannel(*this, graph, QString::fromLatin1(kChannelDesigns[i].name)));
     }
     rebuildLegend();
 
     cursor_ = new PlotDataCursor(*this);
-    toolBar_ = new TiPlotToolBar(*this);
+    toolBar_ = new PlotToolBar(*this);
     layout_->insertWidget(0, toolBar_);
     connect(plot_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) { mousePressed(e); });
     connect(plot_, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) { mouseMoved(e); });
@@ -354,37 +354,37 @@ TiXYPlot::TiXYPlot(QWidget* parent) : QWidget(parent) {
     applyInteractions();
 }
 
-TiXYPlot::~TiXYPlot() {
+SpectrumPlot::~SpectrumPlot() {
     // A legend column taken out of the plot's layout is no longer the plot's to delete.
     if (legendColumn_ && !legend_->visible())
         delete legendColumn_;
 }
 
-TiPlotAxis& TiXYPlot::XAxis(int) {
+PlotAxis& SpectrumPlot::XAxis(int) {
     return *xAxis_;
 }
 
-TiPlotAxis& TiXYPlot::YAxis(int) {
+PlotAxis& SpectrumPlot::YAxis(int) {
     return *yAxis_;
 }
 
-TiPlotChannel& TiXYPlot::Channel(int index) {
+PlotChannel& SpectrumPlot::Channel(int index) {
     return *channels_.at(static_cast<size_t>(index));
 }
 
-const TiPlotChannel& TiXYPlot::Channel(int index) const {
+const PlotChannel& SpectrumPlot::Channel(int index) const {
     return *channels_.at(static_cast<size_t>(index));
 }
 
-TiPlotLegend& TiXYPlot::Legend(int) {
+PlotLegend& SpectrumPlot::Legend(int) {
     return *legend_;
 }
 
-QString TiXYPlot::titleText() const {
+QString SpectrumPlot::titleText() const {
     return title_->text();
 }
 
-void TiXYPlot::setPaused(bool paused) {
+void SpectrumPlot::setPaused(bool paused) {
     paused_ = paused;
     if (toolBar_)
         toolBar_->syncWithPlot();
@@ -411,7 +411,7 @@ void TiXYPlot::setPaused(bool paused) {
     }
 }
 
-void TiXYPlot::track(std::span<const double> x, std::span<const double> y) {
+void SpectrumPlot::track(std::span<const double> x, std::span<const double> y) {
     if (paused_)
         return;
     const auto [xLo, xHi] = FiniteBounds(x);
@@ -420,7 +420,7 @@ void TiXYPlot::track(std::span<const double> x, std::span<const double> y) {
     yAxis_->include(yLo, yHi);
 }
 
-void TiXYPlot::rebuildLegend() {
+void SpectrumPlot::rebuildLegend() {
     // Entries in channel order; a hidden channel is not listed whatever its legend flag.
     QCPLegend* legend = legend_->legend();
     legend->clearItems();
@@ -430,7 +430,7 @@ void TiXYPlot::rebuildLegend() {
     placeLegend(legend_->visible());
 }
 
-void TiXYPlot::placeLegend(bool visible) {
+void SpectrumPlot::placeLegend(bool visible) {
     // A hidden legend gives its column back to the axes; one listing nothing is not drawn
     // either (at start no channel is listed).
     const bool shown = visible && legend_->legend()->itemCount() > 0;
@@ -447,18 +447,18 @@ void TiXYPlot::placeLegend(bool visible) {
     scheduleReplot();
 }
 
-void TiXYPlot::setDragMode(DragMode mode) {
+void SpectrumPlot::setDragMode(DragMode mode) {
     dragMode_ = mode;
     zoomBoxOnce_ = false;
     applyInteractions();
 }
 
-void TiXYPlot::startZoomBox() {
+void SpectrumPlot::startZoomBox() {
     zoomBoxOnce_ = true;
     applyInteractions();
 }
 
-void TiXYPlot::applyInteractions() {
+void SpectrumPlot::applyInteractions() {
     // Dragging does nothing until the user picks a mode on the toolbar.
     const bool box = zoomBoxOnce_ || dragMode_ == DragMode::Zoom;
     plot_->setSelectionRectMode(box ? QCP::srmCustom : QCP::srmNone);
@@ -473,17 +473,17 @@ void TiXYPlot::applyInteractions() {
         toolBar_->syncWithPlot();
 }
 
-void TiXYPlot::zoomBy(double factor) {
+void SpectrumPlot::zoomBy(double factor) {
     if (!(factor > 0))
         return;
-    for (TiPlotAxis* axis : {xAxis_.get(), yAxis_.get()}) {
+    for (PlotAxis* axis : {xAxis_.get(), yAxis_.get()}) {
         const double centre = axis->min() + axis->span() / 2;
         const double span = axis->span() / factor;
         axis->setRange(centre - span / 2, span);
     }
 }
 
-void TiXYPlot::zoomToPixels(QPointF corner1, QPointF corner2) {
+void SpectrumPlot::zoomToPixels(QPointF corner1, QPointF corner2) {
     const double x1 = plot_->xAxis->pixelToCoord(corner1.x());
     const double x2 = plot_->xAxis->pixelToCoord(corner2.x());
     const double y1 = plot_->yAxis->pixelToCoord(corner1.y());
@@ -495,7 +495,7 @@ void TiXYPlot::zoomToPixels(QPointF corner1, QPointF corner2) {
     yAxis_->setRange(std::min(y1, y2), std::fabs(y2 - y1));
 }
 
-void TiXYPlot::mousePressed(QMouseEvent* event) {
+void SpectrumPlot::mousePressed(QMouseEvent* event) {
     if (!cursor_->visible())
         return;
     if (event->button() == Qt::RightButton) {
@@ -506,18 +506,18 @@ void TiXYPlot::mousePressed(QMouseEvent* event) {
         cursor_->moveNearestCursor(event->position());
 }
 
-void TiXYPlot::mouseMoved(QMouseEvent* event) {
+void SpectrumPlot::mouseMoved(QMouseEvent* event) {
     if (cursor_->visible() && (event->buttons() & Qt::LeftButton) && dragMode_ == DragMode::None &&
         !zoomBoxOnce_)
         cursor_->moveNearestCursor(event->position());
 }
 
-void TiXYPlot::setServices(UserDialogs* dialogs, std::function<QPrinter&()> printer) {
+void SpectrumPlot::setServices(UserDialogs* dialogs, std::function<QPrinter&()> printer) {
     dialogs_ = dialogs;
     printerSource_ = std::move(printer);
 }
 
-QPrinter& TiXYPlot::printer() {
+QPrinter& SpectrumPlot::printer() {
     if (printerSource_)
         return printerSource_();
     if (!ownPrinter_)
@@ -525,11 +525,11 @@ QPrinter& TiXYPlot::printer() {
     return *ownPrinter_;
 }
 
-void TiXYPlot::replotNow() {
+void SpectrumPlot::replotNow() {
     plot_->replot(QCustomPlot::rpImmediateRefresh);
 }
 
-void TiXYPlot::scheduleReplot() {
+void SpectrumPlot::scheduleReplot() {
     if (plot_)
         plot_->replot(QCustomPlot::rpQueuedReplot);
 }

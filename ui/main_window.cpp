@@ -1,0 +1,420 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "main_window.h"
+
+#include "app_icon.h"
+#include "calibration_rules.h"
+#include "decimal_separator.h"
+#include "export_file.h"
+#include "number_format.h"
+#include "spectrum_plot.h"
+#include "window_layout.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QScrollArea>
+
+namespace prismara::ui {
+
+namespace {
+
+const QStringList kPictureMask = {"*.png", "*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf"};
+
+QLabel* MakeLabel(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// A red bar drawn by a label's background, as laid out between the file groups.
+QLabel* MakeRedBar(QWidget* parent, const QString& text, bool wrap) {
+    auto* label = MakeLabel(parent, text);
+    label->setAutoFillBackground(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    p.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(p);
+    label->setWordWrap(wrap);
+    return label;
+}
+
+QLabel* MakeVerticalWord(QWidget* parent, const QString& text) {
+    // One character a line, as a word-wrapped label one character wide shows it.
+    QString stacked;
+    for (const QString& part : text.split(QLatin1Char(' ')))
+        stacked += (stacked.isEmpty() ? QString() : QStringLiteral("\n")) + part;
+    auto* label = MakeLabel(parent, stacked);
+    label->setAccessibleName(text);
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPixelSize(13);
+    label->setFont(bold);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+CheckedEdit* MainWindowControls::field(Field which) const {
+    switch (which) {
+    case Field::SampleBlueNm:
+        return sampleFields.blueNm;
+    case Field::SampleBlueX:
+        return sampleFields.blueX;
+    case Field::SampleBlueY:
+        return sampleFields.blueY;
+    case Field::SampleRedNm:
+        return sampleFields.redNm;
+    case Field::SampleRedX:
+        return sampleFields.redX;
+    case Field::SampleRedY:
+        return sampleFields.redY;
+    case Field::BandWidth:
+        return bandWidthEdit;
+    case Field::ReferenceBlueNm:
+        return referenceFields.blueNm;
+    case Field::ReferenceBlueX:
+        return referenceFields.blueX;
+    case Field::ReferenceBlueY:
+        return referenceFields.blueY;
+    case Field::ReferenceRedNm:
+        return referenceFields.redNm;
+    case Field::ReferenceRedX:
+        return referenceFields.redX;
+    case Field::ReferenceRedY:
+        return referenceFields.redY;
+    }
+    return nullptr;
+}
+
+void MainWindow::WindowMessageSink::showMessage(const std::string& text) {
+    form_.ShowMessage(QString::fromStdString(text));
+}
+
+MainWindow::MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
+                       DecimalSeparatorSources separators, QWidget* parent)
+    : QMainWindow(parent), edition_(edition), dialogs_(dialogs), separators_(separators),
+      session_(edition) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(kApplicationTitle);
+    setWindowIcon(ProgramIcon());
+    BuildControls();
+    BuildMenu();
+    SetTabOrder();
+    ConnectHandlers();
+    FormCreate();
+    move(0, 0);
+}
+
+MainWindow::~MainWindow() {
+    // The fields lose the focus while the window's children are torn down; by then this
+    // window is no longer there to check them.
+    for (int n = 1; n <= kFieldCount; ++n) {
+        ui_.field(Field(n))->onFocusLeft = nullptr;
+        ui_.field(Field(n))->onKey = nullptr;
+    }
+}
+
+void MainWindow::setDialogs(AboutDialog* about, ClickMeaningDialog* clickMeaning) {
+    aboutDialog_ = about;
+    clickMeaningDialog_ = clickMeaning;
+}
+
+void MainWindow::SetGeometry(QWidget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(ControlGeometry(QString::fromLatin1(name), edition_.isClassic()));
+}
+
+void MainWindow::BuildControls() {
+    // Controls keep their designed places whatever the window's size.
+    ui_.clientArea = new QWidget(this);
+    ui_.clientArea->setObjectName(QStringLiteral("clientArea"));
+    ui_.clientArea->setFixedSize(ClientSize(edition_.isClassic()));
+    setCentralWidget(ui_.clientArea);
+
+    for (int side = 0; side < 2; ++side) {
+        auto* box = new QScrollArea(ui_.clientArea);
+        auto* picture = new PictureControl();
+        picture->setObjectName(side == 0 ? QStringLiteral("samplePicture")
+                                         : QStringLiteral("referencePicture"));
+        picture->resize(105, 105);
+        box->setWidget(picture);
+        box->setWidgetResizable(false);
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        SetGeometry(box, side == 0 ? "sampleScroll" : "referenceScroll");
+        (side == 0 ? ui_.sampleScroll : ui_.referenceScroll) = box;
+        (side == 0 ? ui_.samplePicture : ui_.referencePicture) = picture;
+    }
+
+    ui_.sampleDrives = new DriveComboBox(ui_.clientArea);
+    ui_.sampleFolders = new DirectoryListBox(ui_.clientArea);
+    ui_.sampleFiles = new FileListBox(ui_.clientArea);
+    ui_.referenceDrives = new DriveComboBox(ui_.clientArea);
+    ui_.referenceFolders = new DirectoryListBox(ui_.clientArea);
+    ui_.referenceFiles = new FileListBox(ui_.clientArea);
+    SetGeometry(ui_.sampleDrives, "sampleDrives");
+    SetGeometry(ui_.sampleFolders, "sampleFolders");
+    SetGeometry(ui_.sampleFiles, "sampleFiles");
+    SetGeometry(ui_.referenceDrives, "referenceDrives");
+    SetGeometry(ui_.referenceFolders, "referenceFolders");
+    SetGeometry(ui_.referenceFiles, "referenceFiles");
+    ui_.sampleDrives->setDirList(ui_.sampleFolders);
+    ui_.sampleFolders->setFileList(ui_.sampleFiles);
+    ui_.referenceDrives->setDirList(ui_.referenceFolders);
+    ui_.referenceFolders->setFileList(ui_.referenceFiles);
+
+    ui_.sampleTitle = MakeVerticalWord(ui_.clientArea, QStringLiteral("< S a m p l e <"));
+    ui_.referenceTitle = MakeVerticalWord(ui_.clientArea, QStringLiteral("> R e f e r e n c e >"));
+    SetGeometry(ui_.sampleTitle, "sampleTitle");
+    SetGeometry(ui_.referenceTitle, "referenceTitle");
+    const QString bars = QStringList(15, QStringLiteral("|")).join(QLatin1Char(' '));
+    ui_.dividerBars = {MakeRedBar(ui_.clientArea, QString(27, QLatin1Char('_')), false),
+                       MakeRedBar(ui_.clientArea, bars, true),
+                       MakeRedBar(ui_.clientArea, bars, true)};
+    SetGeometry(ui_.dividerBars[0], "dividerBar");
+    SetGeometry(ui_.dividerBars[1], "sampleBar");
+    SetGeometry(ui_.dividerBars[2], "referenceBar");
+
+    // Our fonts are a little wider than the ones the layout was drawn for: let a caption
+    // grow to the right rather than be cut.
+    auto caption = [this](const char* text, const char* name, bool heading = false) {
+        QLabel* label = MakeLabel(ui_.clientArea, QString::fromLatin1(text));
+        if (heading) { // the group headings are drawn in a 13-pixel face
+            QFont font = label->font();
+            font.setPixelSize(13);
+            label->setFont(font);
+        }
+        SetGeometry(label, name);
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+        return label;
+    };
+    ui_.sampleHeading = caption("Sample Spectrum Parameters", "sampleHeading", true);
+    ui_.referenceHeading = caption("Reference Spectrum Parameters", "referenceHeading", true);
+    ui_.bandWidthHeading = caption("Spectrum Width (Pixels)", "bandWidthHeading", true);
+    const char* captionNames[12][2] = {
+        {"Blue Wavelength (nm)", "sampleBlueNmCaption"},
+        {"Red Wavelength (nm)", "sampleRedNmCaption"},
+        {"x (pixels)", "sampleBlueXCaption"},
+        {"y (pixels)", "sampleBlueYCaption"},
+        {"x (pixels)", "sampleRedXCaption"},
+        {"y (pixels)", "sampleRedYCaption"},
+        {"Blue Wavelength (nm)", "referenceBlueNmCaption"},
+        {"x (pixels)", "referenceBlueXCaption"},
+        {"y (pixels)", "referenceBlueYCaption"},
+        {"Red Wavelength (nm)", "referenceRedNmCaption"},
+        {"x (pixels)", "referenceRedXCaption"},
+        {"y (pixels)", "referenceRedYCaption"},
+    };
+    for (size_t i = 0; i < 12; ++i)
+        ui_.fieldCaptions[i] = caption(captionNames[i][0], captionNames[i][1]);
+
+    auto field = [this](const char* text, const char* name) {
+        auto* edit = new CheckedEdit(QString::fromLatin1(text), ui_.clientArea);
+        SetGeometry(edit, name);
+        return edit;
+    };
+    for (Side side : kBothSides) {
+        const bool sample = side == Side::Sample;
+        SideFields& f = sample ? ui_.sampleFields : ui_.referenceFields;
+        f.blueNm = field("400.0", sample ? "sampleBlueNm" : "referenceBlueNm");
+        f.blueX = field("0", sample ? "sampleBlueX" : "referenceBlueX");
+        f.blueY = field("0", sample ? "sampleBlueY" : "referenceBlueY");
+        f.redNm = field("720.0", sample ? "sampleRedNm" : "referenceRedNm");
+        f.redX = field("0", sample ? "sampleRedX" : "referenceRedX");
+        f.redY = field("0", sample ? "sampleRedY" : "referenceRedY");
+        if (sample)
+            ui_.bandWidthEdit = field("1", "bandWidthEdit");
+    }
+    ui_.sampleFields.bandWidth = ui_.referenceFields.bandWidth = ui_.bandWidthEdit;
+
+    ui_.bandWidthArrows = new UpDownControl(ui_.clientArea);
+    ui_.bandWidthArrows->setRange(kMinBandWidth, kMaxBandWidth);
+    ui_.bandWidthArrows->setPosition(1);
+    SetGeometry(ui_.bandWidthArrows, "bandWidthArrows");
+
+    ui_.traceGroup = new RadioGroup(QStringLiteral("Plot Trace Selection"),
+                                    {"Intensity (Sample)", "Intensity (Reference)",
+                                     "Intensity (Both)", "Transmittance", "Absorbance"},
+                                    ui_.clientArea);
+    ui_.abscissaGroup = new RadioGroup(QStringLiteral("Abscissa Selection"),
+                                       {"Pixel Number", "Wavelength (nm)"}, ui_.clientArea);
+    SetGeometry(ui_.traceGroup, "traceGroup");
+    SetGeometry(ui_.abscissaGroup, "abscissaGroup");
+
+    ui_.makePlotButton =
+        new WrappingButton(QStringLiteral("Make Plot Compute T Compute A"), ui_.clientArea);
+    ui_.exportButton = new WrappingButton(
+        edition_.isClassic() ? QStringLiteral("Generate CSV File for Excel")
+                             : QStringLiteral("Generate Tab-delimited TXT File for Excel"),
+        ui_.clientArea);
+    SetGeometry(ui_.makePlotButton, "makePlotButton");
+    SetGeometry(ui_.exportButton, "exportButton");
+
+    ui_.plot = new SpectrumPlot(ui_.clientArea);
+    SetGeometry(ui_.plot, "plot");
+    ui_.plot->setFocusPolicy(Qt::TabFocus);
+    // The ui_.plot's own tools show their dialogs and print like the rest of the window.
+    ui_.plot->setServices(&dialogs_, [this]() -> QPrinter& { return Printer(); });
+}
+
+void MainWindow::BuildMenu() {
+    ui_.fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    ui_.fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    auto add = [this](const QString& caption, const char* name) {
+        QAction* action = ui_.fileMenu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    ui_.loadSampleAction = add(QStringLiteral("Load Sample (&Left)"), "loadSampleAction");
+    ui_.loadReferenceAction = add(QStringLiteral("Load Reference (&Right)"), "loadReferenceAction");
+    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    ui_.printAction = add(QStringLiteral("&Print"), "printAction");
+    ui_.printSetupAction = add(QStringLiteral("Print Setup"), "printSetupAction");
+    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    ui_.csvExportAction = add(QStringLiteral("CS&V File Export"), "csvExportAction");
+    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("N3"));
+    ui_.exitAction = add(QStringLiteral("E&xit"), "exitAction");
+    ui_.aboutAction = menuBar()->addAction(QStringLiteral("&About"));
+    ui_.aboutAction->setObjectName(QStringLiteral("aboutAction"));
+}
+
+void MainWindow::SetTabOrder() {
+    QWidget* order[] = {ui_.referenceDrives,
+                        ui_.plot,
+                        ui_.traceGroup,
+                        ui_.abscissaGroup,
+                        ui_.makePlotButton,
+                        ui_.sampleFiles,
+                        ui_.sampleFolders,
+                        ui_.sampleDrives,
+                        ui_.sampleScroll,
+                        ui_.referenceFolders,
+                        ui_.referenceFiles,
+                        ui_.referenceScroll,
+                        ui_.sampleFields.blueNm,
+                        ui_.sampleFields.blueX,
+                        ui_.sampleFields.blueY,
+                        ui_.sampleFields.redNm,
+                        ui_.sampleFields.redX,
+                        ui_.sampleFields.redY,
+                        ui_.bandWidthEdit,
+                        ui_.bandWidthArrows,
+                        ui_.referenceFields.blueNm,
+                        ui_.referenceFields.blueX,
+                        ui_.referenceFields.blueY,
+                        ui_.referenceFields.redNm,
+                        ui_.referenceFields.redX,
+                        ui_.referenceFields.redY,
+                        ui_.exportButton};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void MainWindow::ConnectHandlers() {
+    auto safely = [this](auto handler) { return [this, handler] { guarded(handler); }; };
+    connect(ui_.makePlotButton, &QPushButton::clicked, this, safely([this] { makePlot(); }));
+    connect(ui_.exportButton, &QPushButton::clicked, this, safely([this] { exportText(); }));
+    connect(ui_.loadSampleAction, &QAction::triggered, this,
+            safely([this] { loadSampleFromDialog(); }));
+    connect(ui_.loadReferenceAction, &QAction::triggered, this,
+            safely([this] { loadReferenceFromDialog(); }));
+    connect(ui_.printAction, &QAction::triggered, this, safely([this] { printFromMenu(); }));
+    connect(ui_.printSetupAction, &QAction::triggered, this, safely([this] { printSetup(); }));
+    connect(ui_.csvExportAction, &QAction::triggered, this, safely([this] { exportCsv(); }));
+    connect(ui_.exitAction, &QAction::triggered, this, safely([this] { exitProgram(); }));
+    connect(ui_.aboutAction, &QAction::triggered, this, safely([this] { showAbout(); }));
+    // Any double click, also one with no file selected (an empty name then goes through).
+    connect(ui_.sampleFiles, &FileListBox::DblClick, this, safely([this] { sampleFileChosen(); }));
+    connect(ui_.referenceFiles, &FileListBox::DblClick, this,
+            safely([this] { referenceFileChosen(); }));
+    connect(ui_.samplePicture, &PictureControl::clicked, this,
+            [this](QPoint pixel) { guarded([&] { samplePictureClicked(pixel); }); });
+    connect(ui_.referencePicture, &PictureControl::clicked, this,
+            [this](QPoint pixel) { guarded([&] { referencePictureClicked(pixel); }); });
+    for (int n = 1; n <= kFieldCount; ++n)
+        ui_.field(Field(n))->onFocusLeft = [this, n](Qt::FocusReason reason) {
+            FieldLeft(Field(n), reason);
+        };
+    connect(ui_.bandWidthArrows, &UpDownControl::stepRequested, this,
+            [this](int direction) { guarded([&] { stepBandWidth(direction); }); });
+    ui_.bandWidthEdit->onKey = [this](int key) {
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        guarded([&] { stepBandWidth(key == Qt::Key_Up ? +1 : -1); });
+        return true;
+    };
+}
+
+char MainWindow::WavelengthSeparator() const {
+    return edition_.isClassic() ? '.' : decimalSeparator_;
+}
+
+double MainWindow::ParseWavelengthField(const CheckedEdit* field) const {
+    const QString text = field->text();
+    const std::optional<double> value = ParseReal(text.toStdString(), WavelengthSeparator());
+    if (!value)
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
+    return *value;
+}
+
+QString MainWindow::FormatWavelengthField(double value) const {
+    return QString::fromStdString(FormatWavelength(value, WavelengthSeparator()));
+}
+
+void MainWindow::FormCreate() {
+    ui_.sampleFiles->setMask(kPictureMask);
+    ui_.referenceFiles->setMask(kPictureMask);
+    if (!edition_.isClassic())
+        decimalSeparator_ = separators_.system();
+    exportFileName_ = QString::fromStdString(ExportFormatFor(edition_).offeredFileName);
+    for (Side side : kBothSides) {
+        TSpectrum& spectrum = SpectrumOf(side);
+        const SideFields& edits = ui_.fieldsOf(side);
+        if (!edition_.isClassic()) {
+            spectrum.BlueWavelength = *ParseReal("400", decimalSeparator_);
+            edits.blueNm->setText(FormatWavelengthField(400.0));
+            spectrum.RedWavelength = *ParseReal("720", decimalSeparator_);
+            edits.redNm->setText(FormatWavelengthField(720.0));
+        } else {
+            spectrum.BlueWavelength = 400.0;
+            spectrum.RedWavelength = 720.0;
+        }
+        spectrum.BlueX = spectrum.BlueY = spectrum.RedX = spectrum.RedY = 0;
+        spectrum.SpectrumWidth = 1;
+    }
+    ui_.makePlotButton->setEnabled(false);
+    ui_.exportButton->setEnabled(false);
+
+    const QString start = QDir::currentPath();
+    ui_.sampleFolders->setDirectory(start);
+    ui_.referenceFolders->setDirectory(start);
+}
+
+void MainWindow::ShowMessage(const QString& text) {
+    dialogs_.showMessage(this, text);
+}
+
+QPrinter& MainWindow::Printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    } else if (printer_->printerState() != QPrinter::Idle) {
+        // Between jobs the printer is idle. A job that could not start leaves Qt's printer
+        // refusing every later setting and job, so a fresh one takes over the chosen printer.
+        auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        fresh->setOutputFormat(printer_->outputFormat());
+        if (printer_->outputFormat() == QPrinter::NativeFormat)
+            fresh->setPrinterName(printer_->printerName());
+        fresh->setOutputFileName(printer_->outputFileName());
+        fresh->setPageLayout(printer_->pageLayout());
+        fresh->setCopyCount(printer_->copyCount());
+        fresh->setColorMode(printer_->colorMode());
+        printer_ = std::move(fresh);
+    }
+    return *printer_;
+}
+
+} // namespace prismara::ui

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "controls.h"
+#include "file_browser.h"
+#include "spectrum_plot.h"
+#include "user_dialogs.h"
+
+#include "calibration_rules.h"
+#include "decimal_separator.h"
+#include "edition.h"
+#include "measurement_session.h"
+#include "message_sink.h"
+#include "spectrum.h"
+#include "transmittance.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QScrollArea;
+
+namespace prismara::ui {
+
+class AboutDialog;
+class ClickMeaningDialog;
+class SpectrumPlot;
+class PendingClickFilter;
+
+// A failure no handler catches; the window's error box shows its text.
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The fields a side's calibration is read from; the band width field is shared.
+struct SideFields {
+    CheckedEdit* blueNm = nullptr;
+    CheckedEdit* redNm = nullptr;
+    CheckedEdit* blueX = nullptr;
+    CheckedEdit* blueY = nullptr;
+    CheckedEdit* redX = nullptr;
+    CheckedEdit* redY = nullptr;
+    CheckedEdit* bandWidth = nullptr;
+};
+
+// The typed fields, in their designed order (the band width between the two sides).
+enum class Field {
+    SampleBlueNm = 1,
+    SampleBlueX,
+    SampleBlueY,
+    SampleRedNm,
+    SampleRedX,
+    SampleRedY,
+    BandWidth,
+    ReferenceBlueNm,
+    ReferenceBlueX,
+    ReferenceBlueY,
+    ReferenceRedNm,
+    ReferenceRedX,
+    ReferenceRedY,
+};
+inline constexpr int kFieldCount = 13;
+
+// The main window's widgets, by role.
+struct MainWindowControls {
+    QWidget* clientArea = nullptr;
+    QScrollArea* sampleScroll = nullptr;
+    QScrollArea* referenceScroll = nullptr;
+    PictureControl* samplePicture = nullptr;
+    PictureControl* referencePicture = nullptr;
+    DriveComboBox* sampleDrives = nullptr;
+    DirectoryListBox* sampleFolders = nullptr;
+    FileListBox* sampleFiles = nullptr;
+    DriveComboBox* referenceDrives = nullptr;
+    DirectoryListBox* referenceFolders = nullptr;
+    FileListBox* referenceFiles = nullptr;
+    QLabel* sampleTitle = nullptr;        // "< S a m p l e <", read downwards
+    QLabel* referenceTitle = nullptr;     // "> R e f e r e n c e >"
+    std::array<QLabel*, 3> dividerBars{}; // the red bars between the file groups
+    QLabel* sampleHeading = nullptr;
+    QLabel* referenceHeading = nullptr;
+    QLabel* bandWidthHeading = nullptr;
+    std::array<QLabel*, 12> fieldCaptions{}; // under the fields: blue nm, red nm, x, y, x, y a side
+    SideFields sampleFields;
+    SideFields referenceFields;
+    CheckedEdit* bandWidthEdit = nullptr;
+    UpDownControl* bandWidthArrows = nullptr;
+    RadioGroup* traceGroup = nullptr;
+    RadioGroup* abscissaGroup = nullptr;
+    WrappingButton* makePlotButton = nullptr;
+    WrappingButton* exportButton = nullptr;
+    SpectrumPlot* plot = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* loadSampleAction = nullptr;
+    QAction* loadReferenceAction = nullptr;
+    QAction* printAction = nullptr;
+    QAction* printSetupAction = nullptr;
+    QAction* csvExportAction = nullptr;
+    QAction* exitAction = nullptr;
+    QAction* aboutAction = nullptr;
+
+    const SideFields& fieldsOf(Side side) const {
+        return side == Side::Sample ? sampleFields : referenceFields;
+    }
+    CheckedEdit* field(Field which) const;
+};
+
+// Where the window takes decimal separators from: the system's number settings when it starts
+// (for the wavelength fields) and the process's at each export.
+struct DecimalSeparatorSources {
+    char (*system)() = &EnvironmentDecimalSeparator;
+    char (*process)() = &EnvironmentDecimalSeparator;
+};
+
+// The main window: a view of the measurement session, owning the working bitmaps for the run.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
+               DecimalSeparatorSources separators = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The other two windows, created after this one at start-up.
+    void setDialogs(AboutDialog* about, ClickMeaningDialog* clickMeaning);
+
+    // --- the user's commands ---
+    void makePlot();
+    void exportText();
+    void exportCsv();
+    void loadSpectrumImage(const QString& fileName, Side side);
+    void sampleFileChosen();
+    void referenceFileChosen();
+    void loadSampleFromDialog();
+    void loadReferenceFromDialog();
+    void samplePictureClicked(QPoint pixel);
+    void referencePictureClicked(QPoint pixel);
+    // Checks a field as the user leaving it does; false when the field is refused.
+    bool checkField(Field field);
+    void stepBandWidth(int direction);
+    void printFromMenu();
+    void printSetup();
+    void exitProgram();
+    void showAbout();
+
+    // Runs a handler so that an error escaping it is shown in the error box and the
+    // program goes on with the state the handler had reached.
+    template <typename Handler> void guarded(Handler&& handler);
+
+private:
+    friend class MainWindowProbe; // the tests' and benchmarks' view of the window's state
+
+    class WindowMessageSink : public MessageSink {
+    public:
+        explicit WindowMessageSink(MainWindow& form) : form_(form) {}
+        void showMessage(const std::string& text) override;
+
+    private:
+        MainWindow& form_;
+    };
+
+    // --- start-up ---
+    void BuildControls();
+    void BuildMenu();
+    void SetTabOrder();
+    void ConnectHandlers();
+    void FormCreate();
+    void SetGeometry(QWidget* widget, const char* name);
+
+    // --- side parameters and markers ---
+    void ReadSpectrumParameters(Side side);
+    void DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
+                             const TSpectrum& spectrum);
+    void UpdateSpectrumView(Side side);
+    void PickSpectrumPoint(Side side, QPoint pixel);
+    void LoadThroughOpenDialog(Side side);
+
+    // --- parameter entry ---
+    template <typename T, typename Format>
+    bool ApplyFieldCheck(CheckedEdit* field, const FieldCheck<T>& check, const Format& format);
+    bool CheckIntegerEdit(CheckedEdit* field, Limits<int32_t> limits);
+    bool CheckRealEdit(CheckedEdit* field, Limits<double> limits);
+    // A parameter field lost the keyboard focus: checks it as the user leaving it, and
+    // drops or completes the mouse click that took the focus away.
+    void FieldLeft(Field field, Qt::FocusReason reason);
+    void SetBandWidth(int32_t width);
+    double ParseWavelengthField(const CheckedEdit* field) const;
+    QString FormatWavelengthField(double value) const;
+    char WavelengthSeparator() const;
+
+    void ShowMessage(const QString& text);
+    QPrinter& Printer(); // the one printer of the run
+
+    // Per side: its picture control, working bitmap, loaded flag and record.
+    PictureControl* PictureOf(Side side) const {
+        return side == Side::Sample ? ui_.samplePicture : ui_.referencePicture;
+    }
+    QImage& BitmapOf(Side side) { return bitmaps_[size_t(IndexOf(side))]; }
+    bool& LoadedOf(Side side) { return loaded_[size_t(IndexOf(side))]; }
+    TSpectrum& SpectrumOf(Side side) { return session_.spectrum(side); }
+
+    const EditionSettings edition_;
+    UserDialogs& dialogs_;
+    const DecimalSeparatorSources separators_;
+    MainWindowControls ui_;
+    AboutDialog* aboutDialog_ = nullptr;
+    ClickMeaningDialog* clickMeaningDialog_ = nullptr;
+
+    // The measurement: both sides' records and the ratio. The window keeps the pictures and
+    // gives the session a view of each at Make Plot.
+    MeasurementSession session_;
+    std::array<QImage, 2> bitmaps_; // clean decoded pictures (24-bit BGR or 8-bit grey)
+    std::array<bool, 2> loaded_{};
+    // Per side, the memory the next decode writes into. A success swaps it with the working
+    // bitmap, so a failed decode leaves the side as it was and reloading a photograph of the
+    // same size takes no new memory.
+    std::array<QImage, 2> spareBitmaps_;
+    char decimalSeparator_ = '.'; // of the wavelength fields
+    QString exportFileName_;      // the export's save dialog offers the name chosen last
+    QString lastOpenedFile_;      // the open dialog offers the file confirmed last
+    QString csvExportFileName_;   // the CSV save dialog offers the file written last
+
+    WindowMessageSink messageSink_{*this};
+    std::unique_ptr<QPrinter> printer_;
+    bool checkingField_ = false; // a message shown during a field check must not start another
+    PendingClickFilter* pendingClick_ = nullptr; // the click that moved the focus off a field
+};
+
+template <typename Handler> void MainWindow::guarded(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        dialogs_.showError(this, QString::fromStdString(error.what()));
+    }
+}
+
+} // namespace prismara::ui

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "main_window.h"
+
+namespace prismara::ui {
+
+// The window's state as tests and benchmarks see it, without making it public: the widgets by
+// role, the session, the working pictures and the names the dialogs offer. Sides are given
+// by index, 0 the sample and 1 the reference.
+class MainWindowProbe {
+public:
+    explicit MainWindowProbe(MainWindow& window) : w_(window) {}
+
+    const MainWindowControls& ui() const { return w_.ui_; }
+    const SideFields& fields(int side) const { return w_.ui_.fieldsOf(SideAt(side)); }
+    PictureControl* picture(int side) const { return w_.PictureOf(SideAt(side)); }
+    QScrollArea* scroll(int side) const {
+        return side == 0 ? w_.ui_.sampleScroll : w_.ui_.referenceScroll;
+    }
+
+    MeasurementSession& session() { return w_.session_; }
+    TSpectrum& spectrum(int side) { return w_.SpectrumOf(SideAt(side)); }
+    TSpectrum& sample() { return spectrum(0); }
+    TSpectrum& reference() { return spectrum(1); }
+    RatioResults& ratio() { return w_.session_.ratio(); }
+
+    QImage& workingPicture(int side) { return w_.BitmapOf(SideAt(side)); }
+    bool& loaded(int side) { return w_.LoadedOf(SideAt(side)); }
+    std::array<QImage, 2>& spareBitmaps() { return w_.spareBitmaps_; }
+
+    QString& exportFileName() { return w_.exportFileName_; }
+    QString& csvExportFileName() { return w_.csvExportFileName_; }
+    QString& lastOpenedFile() { return w_.lastOpenedFile_; }
+    QPrinter& printer() { return w_.Printer(); }
+
+    void readSpectrumParameters(int side) { w_.ReadSpectrumParameters(SideAt(side)); }
+    void updateSpectrumView(int side) { w_.UpdateSpectrumView(SideAt(side)); }
+    void loadSpectrumImage(const QString& fileName, int side) {
+        w_.loadSpectrumImage(fileName, SideAt(side));
+    }
+
+private:
+    static Side SideAt(int index) { return index == 0 ? Side::Sample : Side::Reference; }
+
+    MainWindow& w_;
+};
+
+} // namespace prismara::ui
