@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "jpeg_decoder.h"
+#include "picture_memory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,7 +42,8 @@ PictureKind KindOf(const QString& fileName) {
 }
 
 // Lets the decoder write its rows straight into a QImage, keeping the image's memory when the
-// size and format already fit. Qt pads rows to 4 bytes, so its own row length is the stride.
+// size and format already fit. New memory is a PictureMemory block, which a 12-megapixel
+// photograph fills in huge pages rather than 4 KiB at a time; the image frees it.
 class ImageDestination : public PixelDestination {
 public:
     explicit ImageDestination(QImage& image) : image_(image) {}
@@ -54,9 +56,15 @@ public:
             bitsPerPixel == 8 ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
         if (image_.width() != width || image_.height() != height || image_.format() != format) {
             image_ = QImage(); // give the old block back before asking for the new one
-            image_ = QImage(width, height, format);
-            if (image_.isNull())
+            // Qt's own row length for these formats: padded to 4 bytes.
+            const qsizetype rowBytes = (qsizetype(width) * (bitsPerPixel / 8) + 3) / 4 * 4;
+            PictureMemory memory(std::size_t(rowBytes) * std::size_t(height));
+            std::uint8_t* rows = memory.release();
+            image_ = QImage(rows, width, height, rowBytes, format, PictureMemory::Free, rows);
+            if (image_.isNull()) {
+                PictureMemory::Free(rows);
                 throw std::bad_alloc();
+            }
         }
         stride = image_.bytesPerLine();
         return image_.bits(); // not shared with anyone: the spare is ours alone

@@ -207,17 +207,27 @@ PlotToolBar::PlotToolBar(SpectrumPlot& plot) : QToolBar(&plot), plot_(plot) {
 
     connect(Resume, &QAction::triggered, this, [this] { plot_.setPaused(false); });
     connect(Pause, &QAction::triggered, this, [this] { plot_.setPaused(true); });
-    connect(ScrollMode, &QAction::triggered, this, [this](bool on) {
-        plot_.setDragMode(on ? SpectrumPlot::DragMode::Scroll : SpectrumPlot::DragMode::None);
-    });
-    connect(ZoomMode, &QAction::triggered, this, [this](bool on) {
-        plot_.setDragMode(on ? SpectrumPlot::DragMode::Zoom : SpectrumPlot::DragMode::None);
-    });
+    // Dragging to scroll or zoom and clicking to read values exclude each other: a click must
+    // never be taken by a mode the user no longer sees pressed.
+    auto chooseDragMode = [this](bool on, SpectrumPlot::DragMode mode) {
+        if (on)
+            plot_.DataCursor().setVisible(false);
+        plot_.setDragMode(on ? mode : SpectrumPlot::DragMode::None);
+        syncWithPlot();
+    };
+    connect(ScrollMode, &QAction::triggered, this,
+            [chooseDragMode](bool on) { chooseDragMode(on, SpectrumPlot::DragMode::Scroll); });
+    connect(ZoomMode, &QAction::triggered, this,
+            [chooseDragMode](bool on) { chooseDragMode(on, SpectrumPlot::DragMode::Zoom); });
     connect(ZoomIn, &QAction::triggered, this, [this] { plot_.zoomBy(2.0); });
     connect(ZoomOut, &QAction::triggered, this, [this] { plot_.zoomBy(0.5); });
     connect(ZoomBox, &QAction::triggered, this, [this] { plot_.startZoomBox(); });
-    connect(DataCursor, &QAction::triggered, this,
-            [this](bool on) { plot_.DataCursor().setVisible(on); });
+    connect(DataCursor, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            plot_.setDragMode(SpectrumPlot::DragMode::None);
+        plot_.DataCursor().setVisible(on);
+        syncWithPlot();
+    });
     connect(Edit, &QAction::triggered, this, [this] { editPlot(); });
     connect(Copy, &QAction::triggered, this, [this] { CopyPlot(plot_); });
     connect(Save, &QAction::triggered, this, [this] { savePlot(); });

@@ -66,6 +66,7 @@ private slots:
     void zoomBoxSetsTheRanges();
     void pauseHoldsTheAxesWhileDataChange();
     void dataCursorFindsTheNearestVisiblePoint();
+    void dragModesAndTheDataCursorExcludeEachOther();
     void twoCursorReadouts_data();
     void twoCursorReadouts();
     void savesEachFormat_data();
@@ -171,6 +172,29 @@ void PlotToolBarTest::dataCursorFindsTheNearestVisiblePoint() {
     s.plot.Channel(1).setVisible(false);
     QCOMPARE(cursor.point(0), NearestVisiblePoint(s.plot, s.pixel(90, 12)));
     QCOMPARE(cursor.point(0)->channel, 0);
+}
+
+void PlotToolBarTest::dragModesAndTheDataCursorExcludeEachOther() {
+    SmallPlot s;
+    PlotToolBar& tools = s.tools();
+    auto pressed = [&] {
+        return QString("%1%2%3").arg(tools.ScrollMode->isChecked() ? "S" : "-",
+                                      tools.ZoomMode->isChecked() ? "Z" : "-",
+                                      tools.DataCursor->isChecked() ? "C" : "-");
+    };
+    tools.ZoomMode->trigger();
+    QCOMPARE(pressed(), QString("-Z-"));
+    tools.DataCursor->trigger(); // leaves zoom mode: a click now reads values
+    QCOMPARE(pressed(), QString("--C"));
+    QCOMPARE(s.plot.dragMode(), SpectrumPlot::DragMode::None);
+    QVERIFY(s.plot.DataCursor().visible());
+    tools.ScrollMode->trigger(); // and the reverse
+    QCOMPARE(pressed(), QString("S--"));
+    QVERIFY(!s.plot.DataCursor().visible());
+    tools.ZoomMode->trigger();
+    QCOMPARE(pressed(), QString("-Z-"));
+    tools.ZoomMode->trigger(); // off again: nothing pressed
+    QCOMPARE(pressed(), QString("---"));
 }
 
 void PlotToolBarTest::twoCursorReadouts_data() {
