@@ -107,6 +107,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--linear") {
+            options.linear = true;
+        } else if (arg == "--background") {
+            options.background = true;
+        } else if (arg == "--notes") {
+            options.notes = true;
         } else if (arg == "--classic") {
             options.classic = true;
         } else if (arg == "--width") {
@@ -182,7 +190,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
     if (!options.sample.given && !options.reference.given) {
         error = "give at least one side: --sample FILE or --reference FILE";
@@ -211,12 +219,13 @@ std::string UsageText() {
          [--sample FILE --sample-blue X,Y --sample-red X,Y [--sample-nm BLUE,RED]]
          [--reference FILE --reference-blue X,Y --reference-red X,Y [--reference-nm BLUE,RED]]
          [--plot IMAGE [--trace TRACE] [--abscissa pixel|wavelength]]
+         [--linear] [--background] [--notes]
 
 Does without a window what loading the photographs, typing the calibration, pressing
 Make Plot and then the export button do in Prismara on a fresh start: same numbers,
 same file bytes.
 
-  --sample FILE          the sample photograph (a JPEG), the left side
+  --sample FILE          the sample photograph (JPEG or PNG), the left side
   --sample-blue X,Y      pixel of the blue end of the band in the sample photograph
   --sample-red X,Y       pixel of the red end (0 to the photograph's width and height)
   --sample-nm BLUE,RED   wavelengths of the two ends in nm (default 400,720; 200 to 999.9,
@@ -229,12 +238,21 @@ same file bytes.
                          (by IMAGE's extension)
   --trace TRACE          sample (default), reference, both, transmittance or absorbance
   --abscissa A           pixel (default) or wavelength
+  --linear               sum light, not stored values: undo the sRGB tone curve first
+  --background           subtract the background measured in strips beside the band (and
+                         leave out ratio points where the reference is dark)
+  --notes                say where the spectra cannot be trusted (over-exposed, too dark,
+                         different camera settings) without changing any number
+  --version              the program's version
   --help                 this text
 
 At least one side is needed. Numbers use "." as decimal separator in every locale.
 Messages the program would show go to standard error, one a line.
-Photographs are read as the window reads them: only names ending in .jpg or .jpeg (any
-letter case) are taken as JPEGs. --trace and --abscissa need --plot.
+Photographs are read as the window reads them: names ending in .jpg or .jpeg (any letter
+case) are taken as JPEGs, names ending in .png as PNGs. --trace and --abscissa need --plot.
+With --linear, --background or --notes, notes follow the messages on standard error, each
+line starting "note: ", and the export's intensity, Transmittance and Absorbance headings end
+in " [lin]", " [bg]" or " [lin bg]" when an option changed their numbers.
 Exit status: 0 the export (and the plot) were written; 1 a photograph could not be loaded,
 or the export or the plot could not be written (the export is still written when only the
 plot fails); 2 a usage error.

@@ -27,6 +27,12 @@ struct SideOptions {
 
 struct Options {
     bool help = false;
+    bool version = false;
+    // How the photographs are extracted (extraction.h), and whether the notes on what cannot be
+    // trusted are written; either option writes them too.
+    bool linear = false;
+    bool background = false;
+    bool notes = false;
     bool classic = false;
     int width = 1;
     std::optional<std::string> output; // -o FILE; stdout otherwise

@@ -4,9 +4,10 @@
 #include "calibration_rules.h"
 #include "decimal_separator.h"
 #include "export_file.h"
-#include "jpeg_decoder.h"
 #include "measurement_session.h"
 #include "message_sink.h"
+#include "photo_file.h"
+#include "photograph_settings.h"
 #include "plot_plugin.h"
 
 #include <array>
@@ -42,20 +43,19 @@ private:
 };
 
 bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream& err) {
-    if (!HasJpegExtension(path)) {
-        err << "prismara-cli: " << path << ": When is a JPG not a JPG?\n";
-        return false;
-    }
-    const DecodeResult result = DecodeJpegFile(path, picture);
+    // A name that is neither .jpg, .jpeg nor .png is refused as not a JPG, unopened.
+    const DecodeResult result = DecodePhotoFile(path, picture);
     switch (result.status) {
     case DecodeStatus::Ok:
         return true;
     case DecodeStatus::NotJpeg:
         err << "prismara-cli: " << path << ": When is a JPG not a JPG?\n";
         return false;
+    case DecodeStatus::NotPng: // the message names the file and what it starts with
+        err << "prismara-cli: " << result.message << '\n';
+        return false;
     case DecodeStatus::Failed:
     case DecodeStatus::TooLarge:
-    case DecodeStatus::NotPng: // from the PNG decoder only
         break;
     }
     err << "prismara-cli: " << path << ": " << result.message << '\n';
@@ -106,6 +106,21 @@ Trace TraceNamed(const std::string& name) {
     return Trace::SampleIntensity;
 }
 
+// The trace whose notes are written: the plotted one, or without a plot the one that uses
+// every photograph given.
+Trace NotesTrace(const Options& options) {
+    if (options.plotFile || options.traceGiven)
+        return TraceNamed(options.trace);
+    if (options.sample.given && options.reference.given)
+        return Trace::Absorbance;
+    return options.sample.given ? Trace::SampleIntensity : Trace::ReferenceIntensity;
+}
+
+void WriteNotes(const std::vector<std::string>& notes, std::ostream& err) {
+    for (const std::string& note : notes)
+        err << "note: " << note << '\n';
+}
+
 // Without a plot, one photograph's memory at a time: each side is decoded, extracted and then
 // gives its memory to the next.
 int ExtractSides(const Options& options, MeasurementSession& session, MessageSink& messages,
@@ -123,6 +138,8 @@ int ExtractSides(const Options& options, MeasurementSession& session, MessageSin
     }
     session.computeRatio(held);
     held.releaseTo(messages);
+    if (session.trustChecks())
+        WriteNotes(session.notesFor(NotesTrace(options)), err);
     return kExitOk;
 }
 
@@ -144,6 +161,7 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
         trace, options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel);
     for (const std::string& message : plot.messages)
         messages.showMessage(message);
+    WriteNotes(plot.notes, err);
     // The window stops silently when the trace needs a photograph it does not have; a script
     // rendering many plots should hear why one is empty.
     const bool needsSample = TraceUsesSide(trace, Side::Sample);
@@ -176,9 +194,18 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 
     // As after a fresh start: a side without a photograph has no spectrum.
     MeasurementSession session(edition);
-    for (Side side : kBothSides)
-        if (OptionsOf(options, side).given)
-            Calibrate(session.spectrum(side), OptionsOf(options, side), options.width);
+    session.setExtractionOptions(
+        {.linearise = options.linear, .subtractBackground = options.background});
+    session.setTrustChecks(options.notes);
+    for (Side side : kBothSides) {
+        const SideOptions& given = OptionsOf(options, side);
+        if (!given.given)
+            continue;
+        Calibrate(session.spectrum(side), given, options.width);
+        // Read only when the notes compare them, so a plain run reads each file once.
+        if (session.trustChecks())
+            session.setPhotographSettings(side, ReadPhotographSettings(given.file));
+    }
     StreamSink messages(err);
     bool plotSaved = true;
     const int status = options.plotFile
@@ -187,9 +214,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (status != kExitOk)
         return status;
 
-    const std::string text =
-        ExportText(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
-                   session.ratio(), edition, EnvironmentDecimalSeparator());
+    const std::string text = ExportText(session.spectrum(Side::Sample),
+                                        session.spectrum(Side::Reference), session.ratio(), edition,
+                                        EnvironmentDecimalSeparator(), session.headingSuffix());
     if (options.output) {
         const FileResult written = WriteExportFile(*options.output, text, edition, messages);
         if (!written.ok) {
@@ -218,6 +245,10 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (options->help) {
         out << UsageText();
+        return kExitOk;
+    }
+    if (options->version) {
+        out << "prismara-cli " << PRISMARA_VERSION << '\n';
         return kExitOk;
     }
     return Run(*options, out, err);

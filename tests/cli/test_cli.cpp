@@ -64,10 +64,13 @@ protected:
 };
 
 std::vector<std::string> Pair() {
-    return {"--sample",    kData + "sample.jpg", "--sample-blue", "4,22",
-            "--sample-red", "59,22",             "--reference",   kData + "reference.jpg",
-            "--reference-blue", "4,22",          "--reference-red", "59,22",
-            "--width",     "5"};
+    return {"--sample",         kData + "sample.jpg",
+            "--sample-blue",    "4,22",
+            "--sample-red",     "59,22",
+            "--reference",      kData + "reference.jpg",
+            "--reference-blue", "4,22",
+            "--reference-red",  "59,22",
+            "--width",          "5"};
 }
 
 TEST_F(CliTest, WritesTheExportOfAPairInBothEditions) {
@@ -116,8 +119,8 @@ TEST_F(CliTest, OneSideRoundsItsWavelengthsAsTheWindowDoes) {
 
 TEST_F(CliTest, GreySideGetsThePixelFormatMessageAndTheExportIsStillWritten) {
     Outcome o = Run({"--sample", kData + "grey.jpg", "--sample-blue", "4,22", "--sample-red",
-                     "59,22", "--reference", kData + "reference.jpg", "--reference-blue",
-                     "4,22", "--reference-red", "59,22"});
+                     "59,22", "--reference", kData + "reference.jpg", "--reference-blue", "4,22",
+                     "--reference-red", "59,22"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "JPG pixel format not 15, 16, 24, or 32 bit.  Can not process data.\n"
                      "TXT tab-delimited output data reflect most recent plot.\n");
@@ -150,37 +153,73 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"NoSide", {}, 2, "at least one side"},
         Refusal{"UnknownOption", {"--colour"}, 2, "--colour: unknown option"},
-        Refusal{"MissingPoint", {"--sample", "@sample.jpg", "--sample-blue", "1,1"}, 2,
-                "--sample-red"},
+        Refusal{
+            "MissingPoint", {"--sample", "@sample.jpg", "--sample-blue", "1,1"}, 2, "--sample-red"},
         Refusal{"WidthZero", {"--width", "0", "--sample", "@sample.jpg"}, 2, "--width"},
         Refusal{"WidthNotANumber", {"--width", "five"}, 2, "--width"},
         Refusal{"WavelengthTooLow",
-                {"--sample", "@sample.jpg", "--sample-nm", "150,700"}, 2, "--sample-nm"},
+                {"--sample", "@sample.jpg", "--sample-nm", "150,700"},
+                2,
+                "--sample-nm"},
         Refusal{"RedTooClose", {"--reference-nm", "500,500.5"}, 2, "--reference-nm"},
-        Refusal{"WavelengthsWithoutFile", {"--sample", "@sample.jpg", "--sample-blue", "1,1",
-                "--sample-red", "2,2", "--reference-nm", "400,700"}, 2, "--reference"},
-        Refusal{"TraceWithoutPlot", {"--sample", "@sample.jpg", "--sample-blue", "1,1",
-                "--sample-red", "2,2", "--trace", "both"}, 2, "--plot"},
+        Refusal{"WavelengthsWithoutFile",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
+                 "--reference-nm", "400,700"},
+                2,
+                "--reference"},
+        Refusal{"TraceWithoutPlot",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
+                 "--trace", "both"},
+                2,
+                "--plot"},
         Refusal{"OptionWithEqualsSign", {"--sample-blue=4,22"}, 2, "unknown option"},
-        Refusal{"PlotOfAnUnknownKind", {"--sample", "@sample.jpg", "--sample-blue", "1,1",
-                "--sample-red", "2,2", "--plot", "plot.gif"}, 2, "--plot"},
+        Refusal{"PlotOfAnUnknownKind",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2", "--plot",
+                 "plot.gif"},
+                2,
+                "--plot"},
         Refusal{"WavelengthNotANumber", {"--sample-nm", "4OO,700"}, 2, "--sample-nm"},
         Refusal{"DecimalComma", {"--sample-nm", "400,5,700"}, 2, "--sample-nm"},
         Refusal{"PointOutside",
-                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "65,10"}, 2,
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "65,10"},
+                2,
                 "--sample-red"},
         Refusal{"NotAJpeg",
                 {"--sample", "@not-a-jpeg.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
-                1, "When is a JPG not a JPG?"},
+                1,
+                "When is a JPG not a JPG?"},
         Refusal{"JpegNamedOtherwise",
                 {"--sample", "@expected/pair.txt", "--sample-blue", "1,1", "--sample-red", "2,2"},
-                1, "When is a JPG not a JPG?"},
+                1,
+                "When is a JPG not a JPG?"},
         Refusal{"EmptyFile",
-                {"--sample", "@empty.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"}, 1,
+                {"--sample", "@empty.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
+                1,
                 "empty.jpg"},
         Refusal{"MissingFile",
-                {"--sample", "@nowhere.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"}, 1,
-                "nowhere.jpg"}),
+                {"--sample", "@nowhere.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
+                1,
+                "nowhere.jpg"},
+        Refusal{
+            "NotAPng",
+            {"--sample", "@../png/random_bytes.png", "--sample-blue", "1,1", "--sample-red", "2,2"},
+            1,
+            "random_bytes.png\" is not a PNG picture"},
+        Refusal{
+            "JpegNamedPng",
+            {"--sample", "@../png/jpeg_named.png", "--sample-blue", "1,1", "--sample-red", "2,2"},
+            1,
+            "is not a PNG picture (it starts with"},
+        Refusal{
+            "PngNamedJpg",
+            {"--sample", "@../png/png_named.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
+            1,
+            "When is a JPG not a JPG?"},
+        Refusal{"TruncatedPng",
+                {"--sample", "@../png/truncated_in_data.png", "--sample-blue", "0,0",
+                 "--sample-red", "1,1"},
+                1,
+                "truncated_in_data.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, OutputFileIsCreatedThenAppendedTo) {
@@ -201,8 +240,8 @@ TEST_F(CliTest, OutputFileIsCreatedThenAppendedTo) {
 }
 
 TEST_F(CliTest, UnwritableOutputFails) {
-    for (const std::string& target : {(dir / "no-such-folder" / "x.txt").string(),
-                                     std::string("/dev/full"), dir.string()}) {
+    for (const std::string& target :
+         {(dir / "no-such-folder" / "x.txt").string(), std::string("/dev/full"), dir.string()}) {
         std::vector<std::string> args = Pair();
         args.push_back("-o");
         args.push_back(target);
@@ -221,7 +260,102 @@ TEST_F(CliTest, HelpExplainsEveryOption) {
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
+TEST_F(CliTest, VersionNamesTheProjectsVersion) {
+    Outcome o = Run({"--version"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, std::string("prismara-cli ") + PRISMARA_VERSION + "\n");
+    EXPECT_TRUE(o.err.empty());
+}
+
+// PNG photographs of the pair's pixels give the pair's export byte for byte.
+TEST_F(CliTest, PngPhotographsAreReadLikeJpegs) {
+    std::vector<std::string> args = Pair();
+    args[1] = kData + "sample.png";
+    args[7] = kData + "reference.png";
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, ReadFile(kData + "expected/pair.txt"));
+    EXPECT_EQ(o.err, "TXT tab-delimited output data reflect most recent plot.\n");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct ExtractionRun {
+    const char* name;
+    std::vector<std::string> options;
+    const char* suffix;    // of the intensity headings
+    const char* firstNote; // the first line of standard error
+};
+
+class CliExtraction : public CliTest, public ::testing::WithParamInterface<ExtractionRun> {};
+
+TEST_P(CliExtraction, MarksTheHeadingsAndWritesTheNotesAfterTheMessages) {
+    const ExtractionRun& r = GetParam();
+    std::vector<std::string> args = Pair();
+    args.insert(args.end(), r.options.begin(), r.options.end());
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string header = o.out.substr(0, o.out.find("\r\n"));
+    EXPECT_NE(header.find(std::string("\tIsample(red)") + r.suffix + "\t"), std::string::npos)
+        << header;
+    EXPECT_TRUE(header.ends_with(std::string("\tAbsorbance") + r.suffix)) << header;
+    EXPECT_NE(o.out, ReadFile(kData + "expected/pair.txt")); // other numbers
+    const std::vector<std::string> err = Lines(o.err);
+    ASSERT_GE(err.size(), 2u);
+    EXPECT_EQ(err.front(), std::string("note: ") + r.firstNote);
+    for (size_t i = 0; i + 1 < err.size(); ++i)
+        EXPECT_EQ(err[i].rfind("note: ", 0), 0u) << err[i];
+    EXPECT_EQ(err.back(), "TXT tab-delimited output data reflect most recent plot.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliExtraction,
+    ::testing::Values(
+        ExtractionRun{"Linear", {"--linear"}, " [lin]", "Intensities sRGB-linearised."},
+        ExtractionRun{
+            "Background", {"--background"}, " [bg]", "Background beside the band subtracted."},
+        ExtractionRun{"Both",
+                      {"--background", "--linear"},
+                      " [lin bg]",
+                      "Intensities sRGB-linearised; background beside the band subtracted."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, NotesChangeNoNumberAndCompareTheCameraSettings) {
+    std::vector<std::string> args = Pair();
+    args[1] = kData + "sample-exif.jpg";
+    args[7] = kData + "reference-exif.jpg";
+    Outcome plain = Run(args);
+    EXPECT_EQ(plain.err, "TXT tab-delimited output data reflect most recent plot.\n");
+    args.push_back("--notes");
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, ReadFile(kData + "expected/pair.txt"));
+    EXPECT_EQ(o.err, "note: The sample and reference photographs were taken with different "
+                     "settings (exposure time 1/50 s and 1/100 s), so their intensities do not "
+                     "compare and the absorbance is wrong. Take both with the same settings.\n"
+                     "TXT tab-delimited output data reflect most recent plot.\n");
+}
+
 #ifdef PRISMARA_CLI_HAS_PLOT
+// The window's Make Plot (--plot) and the tool's own extraction give the same numbers and
+// notes with the options on.
+TEST_F(CliTest, OptionsGiveTheSameNumbersWithAndWithoutAPlot) {
+    std::vector<std::string> args = Pair();
+    args.insert(args.end(), {"--linear", "--background", "--width", "3"});
+    Outcome alone = Run(args);
+    args.insert(args.end(), {"--plot", (dir / "p.svg").string(), "--trace", "absorbance"});
+    Outcome plotted = Run(args);
+    EXPECT_EQ(plotted.status, 0) << plotted.err;
+    EXPECT_EQ(plotted.out, alone.out);
+    EXPECT_EQ(plotted.err, alone.err);
+}
+
 // --plot renders what the window would show, in the format its extension names.
 class CliPlot : public CliTest,
                 public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
@@ -256,14 +390,14 @@ TEST_P(CliPlot, WritesAnImageOfTheRightKindAndSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TracesAndFormats, CliPlot,
-    ::testing::Combine(::testing::Values("sample", "reference", "both", "transmittance",
-                                         "absorbance"),
-                       ::testing::Values("png", "pdf", "svg")),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
-    });
+INSTANTIATE_TEST_SUITE_P(TracesAndFormats, CliPlot,
+                         ::testing::Combine(::testing::Values("sample", "reference", "both",
+                                                              "transmittance", "absorbance"),
+                                            ::testing::Values("png", "pdf", "svg")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param);
+                         });
 
 TEST_F(CliTest, PlotOfATraceWithoutItsPhotographSaysWhyItIsEmpty) {
     Outcome o = Run({"--sample", kData + "sample.jpg", "--sample-blue", "4,22", "--sample-red",
