@@ -3,6 +3,7 @@
 
 #include "calibration_rules.h"
 #include "number_format.h"
+#include "spectral_lines.h"
 
 #include <cctype>
 
@@ -60,6 +61,13 @@ std::string LowerExtension(const std::string& file) {
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension;
+}
+
+std::string LineSetKeys() {
+    std::string keys;
+    for (const LineSet& set : LineSets())
+        keys += (keys.empty() ? "" : ", ") + std::string(set.key);
+    return keys;
 }
 
 bool HasPlotExtension(const std::string& file) {
@@ -142,6 +150,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.plotFile = v;
+        } else if (arg == "--degree") {
+            if (!value(v))
+                return std::nullopt;
+            const std::optional<int32_t> degree = ParseInteger(v);
+            if (!degree || *degree < 1 || *degree > 3) {
+                error = "--degree: '" + v + "' is not 1, 2 or 3";
+                return std::nullopt;
+            }
+            options.degree = *degree;
+        } else if (arg == "--save-calibration") {
+            if (!value(v))
+                return std::nullopt;
+            options.saveCalibration = v;
         } else if (arg == "--trace") {
             if (!value(v))
                 return std::nullopt;
@@ -166,7 +187,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const bool isSample = arg.rfind("--sample", 0) == 0;
             SideOptions& side = isSample ? options.sample : options.reference;
             const std::string suffix = arg.substr(isSample ? 8 : 11);
-            if (!suffix.empty() && suffix != "-blue" && suffix != "-red" && suffix != "-nm") {
+            if (!suffix.empty() && suffix != "-blue" && suffix != "-red" && suffix != "-nm" &&
+                suffix != "-lines" && suffix != "-calibration") {
                 error = arg + ": unknown option";
                 return std::nullopt;
             }
@@ -175,6 +197,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (suffix.empty()) {
                 side.given = true;
                 side.file = v;
+            } else if (suffix == "-lines") {
+                if (!FindLineSet(v)) {
+                    error = arg + ": '" + v + "' is not one of " + LineSetKeys();
+                    return std::nullopt;
+                }
+                side.lines = v;
+            } else if (suffix == "-calibration") {
+                side.calibrationFile = v;
             } else if (suffix == "-blue" || suffix == "-red") {
                 PointArg point;
                 if (!ParsePoint(arg, v, point, error))
@@ -202,10 +232,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = name + ": both " + name + "-blue X,Y and " + name + "-red X,Y are needed";
             return std::nullopt;
         }
-        if (!side->given && (side->blue || side->red || side->wavelengthsGiven)) {
-            error = name + "-blue/-red/-nm: no " + name + " FILE given";
+        if (!side->given && (side->blue || side->red || side->wavelengthsGiven || side->lines ||
+                             side->calibrationFile)) {
+            error = name + "-blue/-red/-nm/-lines/-calibration: no " + name + " FILE given";
             return std::nullopt;
         }
+        if (side->lines && side->calibrationFile) {
+            error = name + "-lines and " + name +
+                    "-calibration: a side is calibrated from its lines or from a file, not both";
+            return std::nullopt;
+        }
+    }
+    if (options.saveCalibration &&
+        static_cast<bool>(options.sample.lines) == static_cast<bool>(options.reference.lines)) {
+        error = "--save-calibration: saves the fit of the one side given --sample-lines or "
+                "--reference-lines";
+        return std::nullopt;
     }
     if (!options.plotFile && (options.traceGiven || options.abscissaGiven)) {
         error = "--trace and --abscissa choose what --plot renders; no --plot IMAGE given";
@@ -220,6 +262,8 @@ std::string UsageText() {
          [--reference FILE --reference-blue X,Y --reference-red X,Y [--reference-nm BLUE,RED]]
          [--plot IMAGE [--trace TRACE] [--abscissa pixel|wavelength]]
          [--linear] [--background] [--notes]
+         [--sample-lines SET | --sample-calibration FILE] (and --reference-...)
+         [--degree N] [--save-calibration FILE]
 
 Does without a window what loading the photographs, typing the calibration, pressing
 Make Plot and then the export button do in Prismara on a fresh start: same numbers,
@@ -238,6 +282,18 @@ same file bytes.
                          (by IMAGE's extension)
   --trace TRACE          sample (default), reference, both, transmittance or absorbance
   --abscissa A           pixel (default) or wavelength
+  --sample-lines SET     calibrate the side from the known lines of a lamp in its photograph:
+                         SET is one of )" +
+           LineSetKeys() + R"(.
+                         The two-point calibration is the first guess; the lines found are
+                         fitted by a polynomial that replaces the straight line. The fit
+                         (lines, residuals, RMS, warnings) is reported on standard error
+  --degree N             the polynomial's degree, 1 to 3 (default 2: a camera's projection
+                         bends the dispersion, and a lamp gives enough lines for it)
+  --save-calibration F   save the fit of the side given --SIDE-lines to F
+  --sample-calibration F take the side's wavelengths from a saved fit; the side's points
+                         and --width must be the ones it was made with
+  --reference-lines SET, --reference-calibration F   the same for the reference
   --linear               sum light, not stored values: undo the sRGB tone curve first
   --background           subtract the background measured in strips beside the band (and
                          leave out ratio points where the reference is dark)

@@ -23,6 +23,8 @@ struct SideOptions {
     double blueWavelength = 400.0; // nm, as the window's fields keep them (one decimal)
     double redWavelength = 720.0;
     bool wavelengthsGiven = false;
+    std::optional<std::string> lines;           // --SIDE-lines SET: a line-set key
+    std::optional<std::string> calibrationFile; // --SIDE-calibration FILE: a saved fit
 };
 
 struct Options {
@@ -44,6 +46,9 @@ struct Options {
     std::string abscissa = "pixel";
     bool traceGiven = false;
     bool abscissaGiven = false;
+    // Known-line calibration: the fit's degree, and where to save the one side's fit.
+    int degree = 2;
+    std::optional<std::string> saveCalibration;
 };
 
 // Parses the arguments (without the program name). On a usage error returns nullopt and

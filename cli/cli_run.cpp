@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli_run.h"
 
+#include "calibration_file.h"
 #include "calibration_rules.h"
 #include "decimal_separator.h"
 #include "export_file.h"
@@ -9,8 +10,12 @@
 #include "photo_file.h"
 #include "photograph_settings.h"
 #include "plot_plugin.h"
+#include "rounding.h"
+#include "spectral_lines.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <ostream>
 #include <vector>
 
@@ -106,6 +111,118 @@ Trace TraceNamed(const std::string& name) {
     return Trace::SampleIntensity;
 }
 
+const char* SideWord(Side side) {
+    return side == Side::Sample ? "sample" : "reference";
+}
+
+std::string Fixed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The run the side's two points give, as the extraction counts it.
+int64_t RunLength(const TSpectrum& s) {
+    return RoundHalfEven(PointDistance(s.BlueX, s.BlueY, s.RedX, s.RedY)) + 1;
+}
+
+// What a line calibration found, for standard error, each line starting "calibration: ".
+std::vector<std::string> CalibrationReport(Side side, const LineSet& set, const LineCalibration& c,
+                                           int degree) {
+    const std::string head = std::string("calibration: ") + SideWord(side) + ": ";
+    std::vector<std::string> lines;
+    const DispersionFitResult& fit = c.fit;
+    lines.push_back(
+        head + std::string(set.title) + ", degree " + std::to_string(degree) + ", " +
+        std::to_string(c.snap.matched.size()) + " lines used, RMS " +
+        (fit.rms ? Fixed("%.3f", *fit.rms) + " nm" : std::string("none (no check possible)")));
+    for (size_t k = 0; k < c.snap.matched.size(); ++k) {
+        const MatchedLine& m = c.snap.matched[k];
+        std::string line = head + m.line.label + " at point " + Fixed("%.2f", m.peak.position);
+        if (k < fit.residuals.size())
+            line += ", residual " + Fixed("%+.3f", fit.residuals[k]) + " nm";
+        lines.push_back(line);
+    }
+    for (const MissedLine& m : c.snap.missed)
+        lines.push_back(head + "not found: " + m.line.label + " (" + m.reason + ")");
+    for (const std::string& warning : fit.warnings)
+        lines.push_back(head + "warning: " + warning);
+    return lines;
+}
+
+// Fits the side's wavelengths to the known lines in its extracted total, with its two-point
+// calibration (as typed) as the first guess, and gives the fit to the session. False after
+// saying why when no fit could be made.
+bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSession& session,
+                            std::vector<std::string>& report, std::ostream& err) {
+    const SideOptions& given = OptionsOf(options, side);
+    const LineSet& set = *FindLineSet(*given.lines);
+    const TSpectrum& spectrum = session.spectrum(side);
+    const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
+    const std::string option = std::string("--") + SideWord(side) + "-lines " + *given.lines;
+    const int64_t run = RunLength(spectrum);
+    if (count != run) {
+        err << "prismara-cli: " << option
+            << ": the band is cut short, so its points cannot be fitted\n";
+        return false;
+    }
+    const LineCalibration calibration = CalibrateFromLines(
+        std::span<const double>(spectrum.Total.data(), size_t(count)), set.kind, set.lines,
+        StraightLineGuess(given.blueWavelength, given.redWavelength, run), options.degree);
+    const std::vector<std::string> lines =
+        CalibrationReport(side, set, calibration, options.degree);
+    if (!calibration.fit.fit) {
+        for (const std::string& line : lines)
+            err << line << '\n';
+        err << "prismara-cli: " << option << ": no calibration: " << calibration.fit.error << '\n';
+        return false;
+    }
+    report.insert(report.end(), lines.begin(), lines.end());
+    if (options.saveCalibration) {
+        const FileResult saved = WriteCalibrationFile(*options.saveCalibration,
+                                                      SideCalibrationOf(spectrum, calibration));
+        if (!saved.ok) {
+            err << "prismara-cli: --save-calibration: " << saved.error << '\n';
+            return false;
+        }
+    }
+    session.setFittedCalibration(side, calibration.fit.fit);
+    return true;
+}
+
+// Gives the session each side's saved fit; false after saying why one cannot be used.
+bool LoadCalibrations(const Options& options, MeasurementSession& session, std::ostream& err) {
+    for (Side side : kBothSides) {
+        const SideOptions& given = OptionsOf(options, side);
+        if (!given.calibrationFile)
+            continue;
+        const std::string option =
+            std::string("--") + SideWord(side) + "-calibration " + *given.calibrationFile;
+        const CalibrationReading reading = ReadCalibrationFile(*given.calibrationFile);
+        if (!reading.calibration) {
+            err << "prismara-cli: " << option << ": " << reading.error << '\n';
+            return false;
+        }
+        const SideCalibration& c = *reading.calibration;
+        const TSpectrum& s = session.spectrum(side);
+        if (c.blueX != s.BlueX || c.blueY != s.BlueY || c.redX != s.RedX || c.redY != s.RedY ||
+            c.spectrumWidth != s.SpectrumWidth) {
+            err << "prismara-cli: " << option << ": it was made for the band from " << c.blueX
+                << ',' << c.blueY << " to " << c.redX << ',' << c.redY << ", width "
+                << c.spectrumWidth << "; this side's band runs from " << s.BlueX << ',' << s.BlueY
+                << " to " << s.RedX << ',' << s.RedY << ", width " << s.SpectrumWidth << '\n';
+            return false;
+        }
+        session.setFittedCalibration(side, c.fit);
+    }
+    return true;
+}
+
+void WriteLines(const std::vector<std::string>& lines, std::ostream& err) {
+    for (const std::string& line : lines)
+        err << line << '\n';
+}
+
 // The trace whose notes are written: the plotted one, or without a plot the one that uses
 // every photograph given.
 Trace NotesTrace(const Options& options) {
@@ -127,6 +244,7 @@ int ExtractSides(const Options& options, MeasurementSession& session, MessageSin
                  std::ostream& err) {
     DecodedPicture picture;
     HeldSink held;
+    std::vector<std::string> report;
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
@@ -134,10 +252,14 @@ int ExtractSides(const Options& options, MeasurementSession& session, MessageSin
             return status;
         session.setPicture(side, picture.view());
         session.extract(side, held);
+        if (OptionsOf(options, side).lines &&
+            !CalibrateFromSideLines(options, side, session, report, err))
+            return kExitFailure;
         session.releasePixels(side);
     }
     session.computeRatio(held);
     held.releaseTo(messages);
+    WriteLines(report, err);
     if (session.trustChecks())
         WriteNotes(session.notesFor(NotesTrace(options)), err);
     return kExitOk;
@@ -156,11 +278,23 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
             return status;
         session.setPicture(side, picture.view());
     }
+    // The lines are found in a first extraction; Make Plot then extracts with the fit, and
+    // repeats any message of the first one.
+    std::vector<std::string> report;
+    for (Side side : kBothSides) {
+        if (!OptionsOf(options, side).lines)
+            continue;
+        HeldSink repeated;
+        session.extract(side, repeated);
+        if (!CalibrateFromSideLines(options, side, session, report, err))
+            return kExitFailure;
+    }
     const Trace trace = TraceNamed(options.trace);
     const PlotDescription plot = session.makePlot(
         trace, options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel);
     for (const std::string& message : plot.messages)
         messages.showMessage(message);
+    WriteLines(report, err);
     WriteNotes(plot.notes, err);
     // The window stops silently when the trace needs a photograph it does not have; a script
     // rendering many plots should hear why one is empty.
@@ -206,6 +340,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         if (session.trustChecks())
             session.setPhotographSettings(side, ReadPhotographSettings(given.file));
     }
+    if (!LoadCalibrations(options, session, err))
+        return kExitFailure;
     StreamSink messages(err);
     bool plotSaved = true;
     const int status = options.plotFile

@@ -134,6 +134,13 @@ void MeasurementSession::extract(Side side, MessageSink& messages) {
     applyFittedCalibration(s);
 }
 
+void MeasurementSession::setFittedCalibration(Side side, std::optional<DispersionFit> fit) {
+    SideState& s = sides_[IndexOf(side)];
+    s.fit = std::move(fit);
+    if (s.loaded && s.spectrum.Count > 0)
+        applyFittedCalibration(s);
+}
+
 void MeasurementSession::applyFittedCalibration(SideState& s) const {
     if (!s.fit)
         return;

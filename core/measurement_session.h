@@ -76,10 +76,9 @@ public:
     // A calibration from reference lines: while the side has one whose run is the side's
     // run (the points the two-point calibration gives), extraction takes its wavelengths from
     // it and the side's Blue and RedWavelength become the fitted ones at either end of the run.
-    // None: the straight line between the typed wavelengths.
-    void setFittedCalibration(Side side, std::optional<DispersionFit> fit) {
-        sides_[IndexOf(side)].fit = std::move(fit);
-    }
+    // None: the straight line between the typed wavelengths. A spectrum already extracted
+    // takes the fit's wavelengths at once; removing a fit takes effect at the next extraction.
+    void setFittedCalibration(Side side, std::optional<DispersionFit> fit);
     const std::optional<DispersionFit>& fittedCalibration(Side side) const {
         return sides_[IndexOf(side)].fit;
     }

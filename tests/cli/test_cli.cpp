@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built command-line tool, run as a user runs it.
+#include "../core/modelled_fluorescent_lamp.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -200,6 +202,26 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--sample", "@nowhere.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
                 1,
                 "nowhere.jpg"},
+        Refusal{"UnknownLineSet",
+                {"--sample", "@sample.jpg", "--sample-lines", "argon"},
+                2,
+                "'argon' is not one of mercury, fluorescent"},
+        Refusal{"DegreeFour", {"--degree", "4"}, 2, "--degree: '4' is not 1, 2 or 3"},
+        Refusal{"LinesAndCalibration",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
+                 "--sample-lines", "neon", "--sample-calibration", "x.cal"},
+                2,
+                "from its lines or from a file, not both"},
+        Refusal{"SaveWithoutLines",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
+                 "--save-calibration", "x.cal"},
+                2,
+                "--save-calibration"},
+        Refusal{"LinesWithoutFile",
+                {"--reference-lines", "neon", "--sample", "@sample.jpg", "--sample-blue", "1,1",
+                 "--sample-red", "2,2"},
+                2,
+                "no --reference FILE given"},
         Refusal{
             "NotAPng",
             {"--sample", "@../png/random_bytes.png", "--sample-blue", "1,1", "--sample-red", "2,2"},
@@ -340,6 +362,106 @@ TEST_F(CliTest, NotesChangeNoNumberAndCompareTheCameraSettings) {
                      "settings (exposure time 1/50 s and 1/100 s), so their intensities do not "
                      "compare and the absorbance is wrong. Take both with the same settings.\n"
                      "TXT tab-delimited output data reflect most recent plot.\n");
+}
+
+// The modelled fluorescent lamp (tests/make_lamp_photograph.py): the band from 10,10 to
+// 809,10 holds the model's 800 points.
+std::vector<std::string> Lamp() {
+    return {"--sample",      kData + "fluorescent-lamp.png",
+            "--sample-blue", "10,10",
+            "--sample-red",  "809,10",
+            "--sample-nm",   "380,740",
+            "--width",       "5"};
+}
+
+// The export's sample wavelengths, point by point.
+std::vector<double> SampleWavelengths(const std::string& text) {
+    std::vector<double> wavelengths;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line); // the header
+    while (std::getline(in, line)) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos || line[0] == ' ')
+            break;
+        wavelengths.push_back(std::stod(line.substr(tab + 1)));
+    }
+    return wavelengths;
+}
+
+double WavelengthAt(const std::vector<double>& w, double index) {
+    const auto k = static_cast<size_t>(index);
+    return w[k] + (w[k + 1] - w[k]) * (index - static_cast<double>(k));
+}
+
+TEST_F(CliTest, LampLinesCalibrateTheSideWithinHalfANanometreAtTheGreenMercuryLine) {
+    std::vector<std::string> args = Lamp();
+    args.insert(args.end(), {"--sample-lines", "fluorescent"});
+    Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<double> fitted = SampleWavelengths(o.out);
+    ASSERT_EQ(fitted.size(), 800u);
+    const double truth = 546.074;
+    EXPECT_NEAR(WavelengthAt(fitted, prismara::model::TrueIndex(truth)), truth, 0.5);
+    // The straight line between the typed ends is several nm off there.
+    Outcome straight = Run(Lamp());
+    EXPECT_GT(
+        std::abs(WavelengthAt(SampleWavelengths(straight.out), prismara::model::TrueIndex(truth)) -
+                 truth),
+        3.0);
+    const std::vector<std::string> err = Lines(o.err);
+    ASSERT_GE(err.size(), 3u);
+    EXPECT_EQ(err.front().rfind("calibration: sample: Fluorescent lamp", 0), 0u) << err.front();
+    EXPECT_NE(err.front().find(", degree 2, "), std::string::npos);
+    EXPECT_NE(err.front().find(" nm"), std::string::npos); // the RMS
+    EXPECT_NE(o.err.find("calibration: sample: Hg 546.074 at point "), std::string::npos);
+    EXPECT_EQ(err.back(), "TXT tab-delimited output data reflect most recent plot.");
+}
+
+TEST_F(CliTest, SavedCalibrationGivesTheSameNumbersAndIsRefusedWhenDamagedOrForAnotherBand) {
+    const std::string file = (dir / "lamp.cal").string();
+    std::vector<std::string> fit = Lamp();
+    fit.insert(fit.end(),
+               {"--sample-lines", "fluorescent", "--degree", "3", "--save-calibration", file});
+    Outcome fitted = Run(fit);
+    ASSERT_EQ(fitted.status, 0) << fitted.err;
+    ASSERT_EQ(ReadFile(file).rfind("Prismara calibration 1\ndegree=3\n", 0), 0u);
+
+    std::vector<std::string> reuse = Lamp();
+    reuse.insert(reuse.end(), {"--sample-calibration", file});
+    Outcome reused = Run(reuse);
+    EXPECT_EQ(reused.status, 0) << reused.err;
+    EXPECT_EQ(reused.out, fitted.out);
+    EXPECT_EQ(reused.err, "TXT tab-delimited output data reflect most recent plot.\n");
+
+    std::vector<std::string> otherBand = reuse;
+    otherBand[5] = "808,10";
+    Outcome other = Run(otherBand);
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.err.find("it was made for the band from 10,10 to 809,10, width 5"),
+              std::string::npos)
+        << other.err;
+    EXPECT_TRUE(other.out.empty());
+
+    const std::string text = ReadFile(file);
+    std::ofstream(file, std::ios::binary) << text.substr(0, text.size() / 2);
+    Outcome damaged = Run(reuse);
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("--sample-calibration " + file + ": The calibration file"),
+              std::string::npos)
+        << damaged.err;
+    EXPECT_TRUE(damaged.out.empty());
+}
+
+TEST_F(CliTest, LinesThatCannotBeFittedFailWithTheReason) {
+    // The lamp's photograph taken for a neon lamp between 600 and 700 nm finds too few lines.
+    std::vector<std::string> args = Lamp();
+    args[7] = "600,700";
+    args.insert(args.end(), {"--sample-lines", "hydrogen", "--degree", "3"});
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("--sample-lines hydrogen: no calibration: "), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty());
 }
 
 #ifdef PRISMARA_CLI_HAS_PLOT

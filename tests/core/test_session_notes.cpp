@@ -269,3 +269,35 @@ TEST(ExportHeadings, IntensityAndRatioColumnsCarryTheSuffix) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
+    Loaded loaded;
+    class Quiet : public MessageSink {
+    public:
+        void showMessage(const std::string&) override {}
+    } quiet;
+    DispersionFit fit{2, {560.0, 170.0, -6.0}, 41}; // the band's run: 41 points
+    loaded.session.extract(Side::Sample, quiet);
+    loaded.session.setFittedCalibration(Side::Sample, fit); // at once on the extracted spectrum
+    const TSpectrum& s = loaded.session.spectrum(Side::Sample);
+    const std::vector<double> expected = FittedWavelengths(fit, 41);
+    EXPECT_EQ(std::vector<double>(s.Wavelength.begin(), s.Wavelength.begin() + 41), expected);
+    EXPECT_EQ(s.BlueWavelength, FittedWavelength(fit, 0));
+    EXPECT_EQ(s.RedWavelength, FittedWavelength(fit, 41));
+    loaded.session.extract(Side::Sample, quiet); // and at every extraction after
+    EXPECT_EQ(std::vector<double>(s.Wavelength.begin(), s.Wavelength.begin() + 41), expected);
+
+    // A fit made for another band is left unused; without a fit the straight line is back.
+    loaded.session.spectrum(Side::Reference).RedY = 44; // 40 points
+    loaded.session.setFittedCalibration(Side::Reference, fit);
+    loaded.session.extract(Side::Reference, quiet);
+    EXPECT_EQ(loaded.session.spectrum(Side::Reference).Wavelength[1], 400.0 + 320.0 / 40);
+    loaded.session.setFittedCalibration(Side::Sample, std::nullopt);
+    CalibrateBand(loaded.session.spectrum(Side::Sample));
+    loaded.session.extract(Side::Sample, quiet);
+    EXPECT_EQ(s.Wavelength[1], CalibratedWavelength(400.0, 720.0, 1, 41));
+}
+
+} // namespace
