@@ -159,6 +159,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.degree = *degree;
+        } else if (arg == "--peaks") {
+            if (!value(v))
+                return std::nullopt;
+            options.peaksFile = v;
+        } else if (arg == "--beer-lambert") {
+            if (!value(v))
+                return std::nullopt;
+            options.beerLambert = v;
         } else if (arg == "--save-calibration") {
             if (!value(v))
                 return std::nullopt;
@@ -222,6 +230,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (options.help || options.version)
         return options;
+    if (options.beerLambert) {
+        if (options.sample.given || options.reference.given || options.plotFile ||
+            options.peaksFile) {
+            error = "--beer-lambert: evaluates a series file alone, without photographs";
+            return std::nullopt;
+        }
+        return options;
+    }
     if (!options.sample.given && !options.reference.given) {
         error = "give at least one side: --sample FILE or --reference FILE";
         return std::nullopt;
@@ -249,7 +265,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 "--reference-lines";
         return std::nullopt;
     }
-    if (!options.plotFile && (options.traceGiven || options.abscissaGiven)) {
+    if (options.peaksFile && options.trace == "both") {
+        error = "--peaks: give one trace: sample, reference, transmittance or absorbance";
+        return std::nullopt;
+    }
+    if (!options.plotFile && !options.peaksFile && (options.traceGiven || options.abscissaGiven)) {
         error = "--trace and --abscissa choose what --plot renders; no --plot IMAGE given";
         return std::nullopt;
     }
@@ -263,7 +283,8 @@ std::string UsageText() {
          [--plot IMAGE [--trace TRACE] [--abscissa pixel|wavelength]]
          [--linear] [--background] [--notes]
          [--sample-lines SET | --sample-calibration FILE] (and --reference-...)
-         [--degree N] [--save-calibration FILE]
+         [--degree N] [--save-calibration FILE] [--peaks FILE]
+       prismara-cli --beer-lambert SERIES.csv
 
 Does without a window what loading the photographs, typing the calibration, pressing
 Make Plot and then the export button do in Prismara on a fresh start: same numbers,
@@ -294,6 +315,11 @@ same file bytes.
   --sample-calibration F take the side's wavelengths from a saved fit; the side's points
                          and --width must be the ones it was made with
   --reference-lines SET, --reference-calibration F   the same for the reference
+  --peaks FILE           write the peaks of --trace (not both) as TSV: position (nm, or
+                         pixel for an intensity against pixel), height and FWHM, strongest
+                         first; transmittance gives its minima
+  --beer-lambert SERIES  fit the series file's standards and read its unknowns: slope,
+                         intercept, their errors, R^2, then one line per unknown
   --linear               sum light, not stored values: undo the sRGB tone curve first
   --background           subtract the background measured in strips beside the band (and
                          leave out ratio points where the reference is dark)
@@ -305,7 +331,8 @@ same file bytes.
 At least one side is needed. Numbers use "." as decimal separator in every locale.
 Messages the program would show go to standard error, one a line.
 Photographs are read as the window reads them: names ending in .jpg or .jpeg (any letter
-case) are taken as JPEGs, names ending in .png as PNGs. --trace and --abscissa need --plot.
+case) are taken as JPEGs, names ending in .png as PNGs. --trace and --abscissa need --plot
+or --peaks.
 With --linear, --background or --notes, notes follow the messages on standard error, each
 line starting "note: ", and the export's intensity, Transmittance and Absorbance headings end
 in " [lin]", " [bg]" or " [lin bg]" when an option changed their numbers.

@@ -49,6 +49,9 @@ struct Options {
     // Known-line calibration: the fit's degree, and where to save the one side's fit.
     int degree = 2;
     std::optional<std::string> saveCalibration;
+    // The peak table of --trace, as TSV; a Beer-Lambert series to evaluate (alone).
+    std::optional<std::string> peaksFile;
+    std::optional<std::string> beerLambert;
 };
 
 // Parses the arguments (without the program name). On a usage error returns nullopt and

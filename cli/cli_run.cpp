@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli_run.h"
 
+#include "beer_lambert.h"
 #include "calibration_file.h"
 #include "calibration_rules.h"
+#include "csv_file.h"
 #include "decimal_separator.h"
 #include "export_file.h"
 #include "measurement_session.h"
 #include "message_sink.h"
+#include "number_format.h"
 #include "photo_file.h"
 #include "photograph_settings.h"
 #include "plot_plugin.h"
 #include "rounding.h"
+#include "series_file.h"
 #include "spectral_lines.h"
+#include "spectrum_peaks.h"
 
 #include <algorithm>
 #include <array>
@@ -315,9 +320,63 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
     return kExitOk;
 }
 
+std::string Number(double value) {
+    return FormatGeneral15(value, '.');
+}
+
+std::string PeaksText(const std::vector<SpectrumPeak>& peaks, bool pixels) {
+    std::string text = std::string(pixels ? "pixel" : "wavelength") + "\theight\tFWHM\n";
+    for (const SpectrumPeak& peak : peaks)
+        text += Number(peak.position) + '\t' + Number(peak.height) + '\t' +
+                (peak.fwhm ? Number(*peak.fwhm) : std::string()) + '\n';
+    return text;
+}
+
+std::string Optional(const std::optional<double>& value) {
+    return value ? Number(*value) : std::string();
+}
+
+// The series' line and unknowns as TSV on standard output; the fit's own notes on error.
+int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err) {
+    const SeriesLoadResult loaded = LoadSeriesFile(path);
+    if (!loaded.ok()) {
+        err << "prismara-cli: --beer-lambert " << path << ": " << loaded.Error << '\n';
+        return kExitFailure;
+    }
+    const BeerLambertSeries& series = *loaded.Series;
+    const CalibrationFit fit = FitCalibration(series);
+    if (!fit.ok()) {
+        err << "prismara-cli: --beer-lambert " << path << ": " << fit.Error << '\n';
+        return kExitFailure;
+    }
+    out << "quantity\tvalue\tstandard error\n"
+        << "slope\t" << Number(fit.Slope) << '\t' << Optional(fit.SlopeError) << '\n'
+        << "intercept\t" << Number(fit.Intercept) << '\t' << Optional(fit.InterceptError) << '\n'
+        << "R2\t" << Number(fit.RSquared) << "\t\n";
+    if (fit.MolarAbsorptivity)
+        out << "molar absorptivity\t" << Number(*fit.MolarAbsorptivity) << '\t'
+            << Optional(fit.MolarAbsorptivityError) << '\n';
+    out << "\nunknown\tconcentration\tuncertainty\tmean absorbance\treadings\tnote\n";
+    for (const UnknownResult& u : EvaluateUnknowns(fit, series.Unknowns)) {
+        if (!u.ok()) {
+            out << u.Label << "\t\t\t\t" << u.ReadingCount << '\t' << u.Error << '\n';
+            continue;
+        }
+        out << u.Label << '\t' << Number(u.Concentration) << '\t'
+            << Optional(u.ConcentrationUncertainty) << '\t' << Number(u.MeanAbsorbance) << '\t'
+            << u.ReadingCount << '\t' << (u.Extrapolated ? "extrapolated" : "") << '\n';
+    }
+    out.flush();
+    if (!fit.ErrorsAvailable)
+        err << "note: " << fit.ErrorsMessage << '\n';
+    return out ? kExitOk : kExitFailure;
+}
+
 } // namespace
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.beerLambert)
+        return RunBeerLambert(*options.beerLambert, out, err);
     const EditionSettings edition =
         options.classic ? EditionSettings::classic() : EditionSettings::current();
     RenderPlotFunction renderPlot = nullptr;
@@ -349,6 +408,22 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
                            : ExtractSides(options, session, messages, err);
     if (status != kExitOk)
         return status;
+
+    if (options.peaksFile) {
+        const Trace trace = TraceNamed(options.trace);
+        const Abscissa abscissa =
+            options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel;
+        const std::vector<SpectrumPeak> peaks =
+            PeaksOfTrace(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
+                         session.ratio(), trace, abscissa);
+        const FileResult written =
+            ReplaceFile(*options.peaksFile,
+                        PeaksText(peaks, IsIntensityTrace(trace) && abscissa == Abscissa::Pixel));
+        if (!written.ok) {
+            err << "prismara-cli: --peaks: " << written.error << '\n';
+            return kExitFailure;
+        }
+    }
 
     const std::string text = ExportText(session.spectrum(Side::Sample),
                                         session.spectrum(Side::Reference), session.ratio(), edition,

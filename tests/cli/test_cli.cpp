@@ -464,6 +464,52 @@ TEST_F(CliTest, LinesThatCannotBeFittedFailWithTheReason) {
     EXPECT_TRUE(o.out.empty());
 }
 
+TEST_F(CliTest, PeaksOfTheTraceWithoutAPlot) {
+    const fs::path table = dir / "peaks.tsv";
+    std::vector<std::string> args = Lamp();
+    args.insert(args.end(), {"--sample-lines", "fluorescent", "--peaks", table.string(), "--trace",
+                             "sample", "--abscissa", "wavelength"});
+    Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> rows = Lines(ReadFile(table));
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "wavelength\theight\tFWHM");
+    // The clipped green mercury line is the strongest.
+    EXPECT_NEAR(std::stod(rows[1]), 546.074, 0.5);
+    EXPECT_EQ(Lines(o.out).size(), 802u); // the export as ever: header, lines 0 .. 800
+
+    args = Lamp();
+    args.insert(args.end(), {"--peaks", table.string()}); // sample against pixel by default
+    ASSERT_EQ(Run(args).status, 0);
+    EXPECT_EQ(Lines(ReadFile(table))[0], "pixel\theight\tFWHM");
+    args.insert(args.end(), {"--trace", "both"});
+    EXPECT_EQ(Run(args).status, 2);
+}
+
+TEST_F(CliTest, BeerLambertSeriesGivesTheLineAndTheUnknowns) {
+    const fs::path series = dir / "series.csv";
+    std::ofstream(series, std::ios::binary)
+        << "kind,label,concentration,absorbance\r\nwavelength_nm,546,,\r\nunit,mg/L,,\r\n"
+           "through_origin,0,,\r\nstandard,S1,1,0.11\r\nstandard,S2,2,0.21\r\n"
+           "standard,S3,3,0.31\r\nstandard,S4,4,0.41\r\nunknown,U1,,\r\n"
+           "reading,U1,,0.26\r\nend,,,\r\n";
+    Outcome o = Run({"--beer-lambert", series.string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> rows = Lines(o.out);
+    ASSERT_GE(rows.size(), 7u);
+    EXPECT_EQ(rows[0], "quantity\tvalue\tstandard error");
+    EXPECT_EQ(rows[1].rfind("slope\t0.1", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("intercept\t0.01", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3], "R2\t1\t");
+    EXPECT_EQ(rows[6].rfind("U1\t2.5\t", 0), 0u) << rows[6];
+
+    std::ofstream(series, std::ios::binary) << "kind,label,concentration,absorbance\r\n";
+    Outcome damaged = Run({"--beer-lambert", series.string()});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("--beer-lambert " + series.string() + ": "), std::string::npos);
+    EXPECT_EQ(Run({"--beer-lambert", series.string(), "--sample", "x.jpg"}).status, 2);
+}
+
 #ifdef PRISMARA_CLI_HAS_PLOT
 // The window's Make Plot (--plot) and the tool's own extraction give the same numbers and
 // notes with the options on.
