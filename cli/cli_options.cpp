@@ -3,6 +3,7 @@
 
 #include "calibration_rules.h"
 #include "number_format.h"
+#include "spectral_lines.h"
 
 #include <cctype>
 
@@ -62,6 +63,13 @@ std::string LowerExtension(const std::string& file) {
     return extension;
 }
 
+std::string LineSetKeys() {
+    std::string keys;
+    for (const LineSet& set : LineSets())
+        keys += (keys.empty() ? "" : ", ") + std::string(set.key);
+    return keys;
+}
+
 bool HasPlotExtension(const std::string& file) {
     const std::string extension = LowerExtension(file);
     return extension == "png" || extension == "pdf" || extension == "svg";
@@ -107,6 +115,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--linear") {
+            options.linear = true;
+        } else if (arg == "--background") {
+            options.background = true;
+        } else if (arg == "--notes") {
+            options.notes = true;
         } else if (arg == "--classic") {
             options.classic = true;
         } else if (arg == "--width") {
@@ -134,6 +150,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.plotFile = v;
+        } else if (arg == "--degree") {
+            if (!value(v))
+                return std::nullopt;
+            const std::optional<int32_t> degree = ParseInteger(v);
+            if (!degree || *degree < 1 || *degree > 3) {
+                error = "--degree: '" + v + "' is not 1, 2 or 3";
+                return std::nullopt;
+            }
+            options.degree = *degree;
+        } else if (arg == "--peaks") {
+            if (!value(v))
+                return std::nullopt;
+            options.peaksFile = v;
+        } else if (arg == "--beer-lambert") {
+            if (!value(v))
+                return std::nullopt;
+            options.beerLambert = v;
+        } else if (arg == "--save-calibration") {
+            if (!value(v))
+                return std::nullopt;
+            options.saveCalibration = v;
         } else if (arg == "--trace") {
             if (!value(v))
                 return std::nullopt;
@@ -158,7 +195,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const bool isSample = arg.rfind("--sample", 0) == 0;
             SideOptions& side = isSample ? options.sample : options.reference;
             const std::string suffix = arg.substr(isSample ? 8 : 11);
-            if (!suffix.empty() && suffix != "-blue" && suffix != "-red" && suffix != "-nm") {
+            if (!suffix.empty() && suffix != "-blue" && suffix != "-red" && suffix != "-nm" &&
+                suffix != "-lines" && suffix != "-calibration") {
                 error = arg + ": unknown option";
                 return std::nullopt;
             }
@@ -167,6 +205,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (suffix.empty()) {
                 side.given = true;
                 side.file = v;
+            } else if (suffix == "-lines") {
+                if (!FindLineSet(v)) {
+                    error = arg + ": '" + v + "' is not one of " + LineSetKeys();
+                    return std::nullopt;
+                }
+                side.lines = v;
+            } else if (suffix == "-calibration") {
+                side.calibrationFile = v;
             } else if (suffix == "-blue" || suffix == "-red") {
                 PointArg point;
                 if (!ParsePoint(arg, v, point, error))
@@ -182,8 +228,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
+    if (options.beerLambert) {
+        if (options.sample.given || options.reference.given || options.plotFile ||
+            options.peaksFile) {
+            error = "--beer-lambert: evaluates a series file alone, without photographs";
+            return std::nullopt;
+        }
+        return options;
+    }
     if (!options.sample.given && !options.reference.given) {
         error = "give at least one side: --sample FILE or --reference FILE";
         return std::nullopt;
@@ -194,12 +248,28 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = name + ": both " + name + "-blue X,Y and " + name + "-red X,Y are needed";
             return std::nullopt;
         }
-        if (!side->given && (side->blue || side->red || side->wavelengthsGiven)) {
-            error = name + "-blue/-red/-nm: no " + name + " FILE given";
+        if (!side->given && (side->blue || side->red || side->wavelengthsGiven || side->lines ||
+                             side->calibrationFile)) {
+            error = name + "-blue/-red/-nm/-lines/-calibration: no " + name + " FILE given";
+            return std::nullopt;
+        }
+        if (side->lines && side->calibrationFile) {
+            error = name + "-lines and " + name +
+                    "-calibration: a side is calibrated from its lines or from a file, not both";
             return std::nullopt;
         }
     }
-    if (!options.plotFile && (options.traceGiven || options.abscissaGiven)) {
+    if (options.saveCalibration &&
+        static_cast<bool>(options.sample.lines) == static_cast<bool>(options.reference.lines)) {
+        error = "--save-calibration: saves the fit of the one side given --sample-lines or "
+                "--reference-lines";
+        return std::nullopt;
+    }
+    if (options.peaksFile && options.trace == "both") {
+        error = "--peaks: give one trace: sample, reference, transmittance or absorbance";
+        return std::nullopt;
+    }
+    if (!options.plotFile && !options.peaksFile && (options.traceGiven || options.abscissaGiven)) {
         error = "--trace and --abscissa choose what --plot renders; no --plot IMAGE given";
         return std::nullopt;
     }
@@ -211,12 +281,16 @@ std::string UsageText() {
          [--sample FILE --sample-blue X,Y --sample-red X,Y [--sample-nm BLUE,RED]]
          [--reference FILE --reference-blue X,Y --reference-red X,Y [--reference-nm BLUE,RED]]
          [--plot IMAGE [--trace TRACE] [--abscissa pixel|wavelength]]
+         [--linear] [--background] [--notes]
+         [--sample-lines SET | --sample-calibration FILE] (and --reference-...)
+         [--degree N] [--save-calibration FILE] [--peaks FILE]
+       prismara-cli --beer-lambert SERIES.csv
 
 Does without a window what loading the photographs, typing the calibration, pressing
 Make Plot and then the export button do in Prismara on a fresh start: same numbers,
 same file bytes.
 
-  --sample FILE          the sample photograph (a JPEG), the left side
+  --sample FILE          the sample photograph (JPEG or PNG), the left side
   --sample-blue X,Y      pixel of the blue end of the band in the sample photograph
   --sample-red X,Y       pixel of the red end (0 to the photograph's width and height)
   --sample-nm BLUE,RED   wavelengths of the two ends in nm (default 400,720; 200 to 999.9,
@@ -229,12 +303,39 @@ same file bytes.
                          (by IMAGE's extension)
   --trace TRACE          sample (default), reference, both, transmittance or absorbance
   --abscissa A           pixel (default) or wavelength
+  --sample-lines SET     calibrate the side from the known lines of a lamp in its photograph:
+                         SET is one of )" +
+           LineSetKeys() + R"(.
+                         The two-point calibration is the first guess; the lines found are
+                         fitted by a polynomial that replaces the straight line. The fit
+                         (lines, residuals, RMS, warnings) is reported on standard error
+  --degree N             the polynomial's degree, 1 to 3 (default 2: a camera's projection
+                         bends the dispersion, and a lamp gives enough lines for it)
+  --save-calibration F   save the fit of the side given --SIDE-lines to F
+  --sample-calibration F take the side's wavelengths from a saved fit; the side's points
+                         and --width must be the ones it was made with
+  --reference-lines SET, --reference-calibration F   the same for the reference
+  --peaks FILE           write the peaks of --trace (not both) as TSV: position (nm, or
+                         pixel for an intensity against pixel), height and FWHM, strongest
+                         first; transmittance gives its minima
+  --beer-lambert SERIES  fit the series file's standards and read its unknowns: slope,
+                         intercept, their errors, R^2, then one line per unknown
+  --linear               sum light, not stored values: undo the sRGB tone curve first
+  --background           subtract the background measured in strips beside the band (and
+                         leave out ratio points where the reference is dark)
+  --notes                say where the spectra cannot be trusted (over-exposed, too dark,
+                         different camera settings) without changing any number
+  --version              the program's version
   --help                 this text
 
 At least one side is needed. Numbers use "." as decimal separator in every locale.
 Messages the program would show go to standard error, one a line.
-Photographs are read as the window reads them: only names ending in .jpg or .jpeg (any
-letter case) are taken as JPEGs. --trace and --abscissa need --plot.
+Photographs are read as the window reads them: names ending in .jpg or .jpeg (any letter
+case) are taken as JPEGs, names ending in .png as PNGs. --trace and --abscissa need --plot
+or --peaks.
+With --linear, --background or --notes, notes follow the messages on standard error, each
+line starting "note: ", and the export's intensity, Transmittance and Absorbance headings end
+in " [lin]", " [bg]" or " [lin bg]" when an option changed their numbers.
 Exit status: 0 the export (and the plot) were written; 1 a photograph could not be loaded,
 or the export or the plot could not be written (the export is still written when only the
 plot fails); 2 a usage error.

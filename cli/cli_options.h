@@ -23,10 +23,18 @@ struct SideOptions {
     double blueWavelength = 400.0; // nm, as the window's fields keep them (one decimal)
     double redWavelength = 720.0;
     bool wavelengthsGiven = false;
+    std::optional<std::string> lines;           // --SIDE-lines SET: a line-set key
+    std::optional<std::string> calibrationFile; // --SIDE-calibration FILE: a saved fit
 };
 
 struct Options {
     bool help = false;
+    bool version = false;
+    // How the photographs are extracted (extraction.h), and whether the notes on what cannot be
+    // trusted are written; either option writes them too.
+    bool linear = false;
+    bool background = false;
+    bool notes = false;
     bool classic = false;
     int width = 1;
     std::optional<std::string> output; // -o FILE; stdout otherwise
@@ -38,6 +46,12 @@ struct Options {
     std::string abscissa = "pixel";
     bool traceGiven = false;
     bool abscissaGiven = false;
+    // Known-line calibration: the fit's degree, and where to save the one side's fit.
+    int degree = 2;
+    std::optional<std::string> saveCalibration;
+    // The peak table of --trace, as TSV; a Beer-Lambert series to evaluate (alone).
+    std::optional<std::string> peaksFile;
+    std::optional<std::string> beerLambert;
 };
 
 // Parses the arguments (without the program name). On a usage error returns nullopt and

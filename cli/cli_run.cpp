@@ -1,15 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli_run.h"
 
+#include "beer_lambert.h"
+#include "calibration_file.h"
 #include "calibration_rules.h"
+#include "csv_file.h"
 #include "decimal_separator.h"
 #include "export_file.h"
-#include "jpeg_decoder.h"
 #include "measurement_session.h"
 #include "message_sink.h"
+#include "number_format.h"
+#include "photo_file.h"
+#include "photograph_settings.h"
 #include "plot_plugin.h"
+#include "rounding.h"
+#include "series_file.h"
+#include "spectral_lines.h"
+#include "spectrum_peaks.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <ostream>
 #include <vector>
 
@@ -42,20 +53,19 @@ private:
 };
 
 bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream& err) {
-    if (!HasJpegExtension(path)) {
-        err << "prismara-cli: " << path << ": " << kNotAJpegMessage << '\n';
-        return false;
-    }
-    const DecodeResult result = DecodeJpegFile(path, picture);
+    // A name that is neither .jpg, .jpeg nor .png is refused as not a JPG, unopened.
+    const DecodeResult result = DecodePhotoFile(path, picture);
     switch (result.status) {
     case DecodeStatus::Ok:
         return true;
     case DecodeStatus::NotJpeg:
         err << "prismara-cli: " << path << ": " << kNotAJpegMessage << '\n';
         return false;
+    case DecodeStatus::NotPng: // the message names the file and what it starts with
+        err << "prismara-cli: " << result.message << '\n';
+        return false;
     case DecodeStatus::Failed:
     case DecodeStatus::TooLarge:
-    case DecodeStatus::NotPng: // from the PNG decoder only
         break;
     }
     err << "prismara-cli: " << path << ": " << result.message << '\n';
@@ -106,12 +116,140 @@ Trace TraceNamed(const std::string& name) {
     return Trace::SampleIntensity;
 }
 
+const char* SideWord(Side side) {
+    return side == Side::Sample ? "sample" : "reference";
+}
+
+std::string Fixed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The run the side's two points give, as the extraction counts it.
+int64_t RunLength(const TSpectrum& s) {
+    return RoundHalfEven(PointDistance(s.BlueX, s.BlueY, s.RedX, s.RedY)) + 1;
+}
+
+// What a line calibration found, for standard error, each line starting "calibration: ".
+std::vector<std::string> CalibrationReport(Side side, const LineSet& set, const LineCalibration& c,
+                                           int degree) {
+    const std::string head = std::string("calibration: ") + SideWord(side) + ": ";
+    std::vector<std::string> lines;
+    const DispersionFitResult& fit = c.fit;
+    lines.push_back(
+        head + std::string(set.title) + ", degree " + std::to_string(degree) + ", " +
+        std::to_string(c.snap.matched.size()) + " lines used, RMS " +
+        (fit.rms ? Fixed("%.3f", *fit.rms) + " nm" : std::string("none (no check possible)")));
+    for (size_t k = 0; k < c.snap.matched.size(); ++k) {
+        const MatchedLine& m = c.snap.matched[k];
+        std::string line = head + m.line.label + " at point " + Fixed("%.2f", m.peak.position);
+        if (k < fit.residuals.size())
+            line += ", residual " + Fixed("%+.3f", fit.residuals[k]) + " nm";
+        lines.push_back(line);
+    }
+    for (const MissedLine& m : c.snap.missed)
+        lines.push_back(head + "not found: " + m.line.label + " (" + m.reason + ")");
+    for (const std::string& warning : fit.warnings)
+        lines.push_back(head + "warning: " + warning);
+    return lines;
+}
+
+// Fits the side's wavelengths to the known lines in its extracted total, with its two-point
+// calibration (as typed) as the first guess, and gives the fit to the session. False after
+// saying why when no fit could be made.
+bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSession& session,
+                            std::vector<std::string>& report, std::ostream& err) {
+    const SideOptions& given = OptionsOf(options, side);
+    const LineSet& set = *FindLineSet(*given.lines);
+    const TSpectrum& spectrum = session.spectrum(side);
+    const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
+    const std::string option = std::string("--") + SideWord(side) + "-lines " + *given.lines;
+    const int64_t run = RunLength(spectrum);
+    if (count != run) {
+        err << "prismara-cli: " << option
+            << ": the band is cut short, so its points cannot be fitted\n";
+        return false;
+    }
+    const LineCalibration calibration = CalibrateFromLines(
+        std::span<const double>(spectrum.Total.data(), size_t(count)), set.kind, set.lines,
+        StraightLineGuess(given.blueWavelength, given.redWavelength, run), options.degree);
+    const std::vector<std::string> lines =
+        CalibrationReport(side, set, calibration, options.degree);
+    if (!calibration.fit.fit) {
+        for (const std::string& line : lines)
+            err << line << '\n';
+        err << "prismara-cli: " << option << ": no calibration: " << calibration.fit.error << '\n';
+        return false;
+    }
+    report.insert(report.end(), lines.begin(), lines.end());
+    if (options.saveCalibration) {
+        const FileResult saved = WriteCalibrationFile(*options.saveCalibration,
+                                                      SideCalibrationOf(spectrum, calibration));
+        if (!saved.ok) {
+            err << "prismara-cli: --save-calibration: " << saved.error << '\n';
+            return false;
+        }
+    }
+    session.setFittedCalibration(side, calibration.fit.fit);
+    return true;
+}
+
+// Gives the session each side's saved fit; false after saying why one cannot be used.
+bool LoadCalibrations(const Options& options, MeasurementSession& session, std::ostream& err) {
+    for (Side side : kBothSides) {
+        const SideOptions& given = OptionsOf(options, side);
+        if (!given.calibrationFile)
+            continue;
+        const std::string option =
+            std::string("--") + SideWord(side) + "-calibration " + *given.calibrationFile;
+        const CalibrationReading reading = ReadCalibrationFile(*given.calibrationFile);
+        if (!reading.calibration) {
+            err << "prismara-cli: " << option << ": " << reading.error << '\n';
+            return false;
+        }
+        const SideCalibration& c = *reading.calibration;
+        const TSpectrum& s = session.spectrum(side);
+        if (c.blueX != s.BlueX || c.blueY != s.BlueY || c.redX != s.RedX || c.redY != s.RedY ||
+            c.spectrumWidth != s.SpectrumWidth) {
+            err << "prismara-cli: " << option << ": it was made for the band from " << c.blueX
+                << ',' << c.blueY << " to " << c.redX << ',' << c.redY << ", width "
+                << c.spectrumWidth << "; this side's band runs from " << s.BlueX << ',' << s.BlueY
+                << " to " << s.RedX << ',' << s.RedY << ", width " << s.SpectrumWidth << '\n';
+            return false;
+        }
+        session.setFittedCalibration(side, c.fit);
+    }
+    return true;
+}
+
+void WriteLines(const std::vector<std::string>& lines, std::ostream& err) {
+    for (const std::string& line : lines)
+        err << line << '\n';
+}
+
+// The trace whose notes are written: the plotted one, or without a plot the one that uses
+// every photograph given.
+Trace NotesTrace(const Options& options) {
+    if (options.plotFile || options.traceGiven)
+        return TraceNamed(options.trace);
+    if (options.sample.given && options.reference.given)
+        return Trace::Absorbance;
+    return options.sample.given ? Trace::SampleIntensity : Trace::ReferenceIntensity;
+}
+
+void WriteNotes(const std::vector<std::string>& notes, std::ostream& err) {
+    for (const std::string& note : notes)
+        err << "note: " << note << '\n';
+}
+
 // Without a plot, one photograph's memory at a time: each side is decoded, extracted and then
 // gives its memory to the next.
 int ExtractSides(const Options& options, MeasurementSession& session, MessageSink& messages,
                  std::ostream& err) {
     DecodedPicture picture;
     HeldSink held;
+    std::vector<std::string> report;
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
@@ -119,10 +257,16 @@ int ExtractSides(const Options& options, MeasurementSession& session, MessageSin
             return status;
         session.setPicture(side, picture.view());
         session.extract(side, held);
+        if (OptionsOf(options, side).lines &&
+            !CalibrateFromSideLines(options, side, session, report, err))
+            return kExitFailure;
         session.releasePixels(side);
     }
     session.computeRatio(held);
     held.releaseTo(messages);
+    WriteLines(report, err);
+    if (session.trustChecks())
+        WriteNotes(session.notesFor(NotesTrace(options)), err);
     return kExitOk;
 }
 
@@ -139,11 +283,24 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
             return status;
         session.setPicture(side, picture.view());
     }
+    // The lines are found in a first extraction; Make Plot then extracts with the fit, and
+    // repeats any message of the first one.
+    std::vector<std::string> report;
+    for (Side side : kBothSides) {
+        if (!OptionsOf(options, side).lines)
+            continue;
+        HeldSink repeated;
+        session.extract(side, repeated);
+        if (!CalibrateFromSideLines(options, side, session, report, err))
+            return kExitFailure;
+    }
     const Trace trace = TraceNamed(options.trace);
     const PlotDescription plot = session.makePlot(
         trace, options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel);
     for (const std::string& message : plot.messages)
         messages.showMessage(message);
+    WriteLines(report, err);
+    WriteNotes(plot.notes, err);
     // The window stops silently when the trace needs a photograph it does not have; a script
     // rendering many plots should hear why one is empty.
     const bool needsSample = TraceUsesSide(trace, Side::Sample);
@@ -163,9 +320,63 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
     return kExitOk;
 }
 
+std::string Number(double value) {
+    return FormatGeneral15(value, '.');
+}
+
+std::string PeaksText(const std::vector<SpectrumPeak>& peaks, bool pixels) {
+    std::string text = std::string(pixels ? "pixel" : "wavelength") + "\theight\tFWHM\n";
+    for (const SpectrumPeak& peak : peaks)
+        text += Number(peak.position) + '\t' + Number(peak.height) + '\t' +
+                (peak.fwhm ? Number(*peak.fwhm) : std::string()) + '\n';
+    return text;
+}
+
+std::string Optional(const std::optional<double>& value) {
+    return value ? Number(*value) : std::string();
+}
+
+// The series' line and unknowns as TSV on standard output; the fit's own notes on error.
+int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err) {
+    const SeriesLoadResult loaded = LoadSeriesFile(path);
+    if (!loaded.ok()) {
+        err << "prismara-cli: --beer-lambert " << path << ": " << loaded.Error << '\n';
+        return kExitFailure;
+    }
+    const BeerLambertSeries& series = *loaded.Series;
+    const CalibrationFit fit = FitCalibration(series);
+    if (!fit.ok()) {
+        err << "prismara-cli: --beer-lambert " << path << ": " << fit.Error << '\n';
+        return kExitFailure;
+    }
+    out << "quantity\tvalue\tstandard error\n"
+        << "slope\t" << Number(fit.Slope) << '\t' << Optional(fit.SlopeError) << '\n'
+        << "intercept\t" << Number(fit.Intercept) << '\t' << Optional(fit.InterceptError) << '\n'
+        << "R2\t" << Number(fit.RSquared) << "\t\n";
+    if (fit.MolarAbsorptivity)
+        out << "molar absorptivity\t" << Number(*fit.MolarAbsorptivity) << '\t'
+            << Optional(fit.MolarAbsorptivityError) << '\n';
+    out << "\nunknown\tconcentration\tuncertainty\tmean absorbance\treadings\tnote\n";
+    for (const UnknownResult& u : EvaluateUnknowns(fit, series.Unknowns)) {
+        if (!u.ok()) {
+            out << u.Label << "\t\t\t\t" << u.ReadingCount << '\t' << u.Error << '\n';
+            continue;
+        }
+        out << u.Label << '\t' << Number(u.Concentration) << '\t'
+            << Optional(u.ConcentrationUncertainty) << '\t' << Number(u.MeanAbsorbance) << '\t'
+            << u.ReadingCount << '\t' << (u.Extrapolated ? "extrapolated" : "") << '\n';
+    }
+    out.flush();
+    if (!fit.ErrorsAvailable)
+        err << "note: " << fit.ErrorsMessage << '\n';
+    return out ? kExitOk : kExitFailure;
+}
+
 } // namespace
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.beerLambert)
+        return RunBeerLambert(*options.beerLambert, out, err);
     const EditionSettings edition =
         options.classic ? EditionSettings::classic() : EditionSettings::current();
     RenderPlotFunction renderPlot = nullptr;
@@ -176,9 +387,20 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 
     // As after a fresh start: a side without a photograph has no spectrum.
     MeasurementSession session(edition);
-    for (Side side : kBothSides)
-        if (OptionsOf(options, side).given)
-            Calibrate(session.spectrum(side), OptionsOf(options, side), options.width);
+    session.setExtractionOptions(
+        {.linearise = options.linear, .subtractBackground = options.background});
+    session.setTrustChecks(options.notes);
+    for (Side side : kBothSides) {
+        const SideOptions& given = OptionsOf(options, side);
+        if (!given.given)
+            continue;
+        Calibrate(session.spectrum(side), given, options.width);
+        // Read only when the notes compare them, so a plain run reads each file once.
+        if (session.trustChecks())
+            session.setPhotographSettings(side, ReadPhotographSettings(given.file));
+    }
+    if (!LoadCalibrations(options, session, err))
+        return kExitFailure;
     StreamSink messages(err);
     bool plotSaved = true;
     const int status = options.plotFile
@@ -187,9 +409,25 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (status != kExitOk)
         return status;
 
-    const std::string text =
-        ExportText(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
-                   session.ratio(), edition, EnvironmentDecimalSeparator());
+    if (options.peaksFile) {
+        const Trace trace = TraceNamed(options.trace);
+        const Abscissa abscissa =
+            options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel;
+        const std::vector<SpectrumPeak> peaks =
+            PeaksOfTrace(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
+                         session.ratio(), trace, abscissa);
+        const FileResult written =
+            ReplaceFile(*options.peaksFile,
+                        PeaksText(peaks, IsIntensityTrace(trace) && abscissa == Abscissa::Pixel));
+        if (!written.ok) {
+            err << "prismara-cli: --peaks: " << written.error << '\n';
+            return kExitFailure;
+        }
+    }
+
+    const std::string text = ExportText(session.spectrum(Side::Sample),
+                                        session.spectrum(Side::Reference), session.ratio(), edition,
+                                        EnvironmentDecimalSeparator(), session.headingSuffix());
     if (options.output) {
         const FileResult written = WriteExportFile(*options.output, text, edition, messages);
         if (!written.ok) {
@@ -218,6 +456,10 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     if (options->help) {
         out << UsageText();
+        return kExitOk;
+    }
+    if (options->version) {
+        out << "prismara-cli " << PRISMARA_VERSION << '\n';
         return kExitOk;
     }
     return Run(*options, out, err);

@@ -67,8 +67,8 @@ FileResult WriteInPlace(const std::string& path, const std::string& text) {
 
 } // namespace
 
-std::string CsvText(const TSpectrum& Sample, const TSpectrum& Reference,
-                    const RatioResults& ratio) {
+std::string CsvText(const TSpectrum& Sample, const TSpectrum& Reference, const RatioResults& ratio,
+                    std::string_view headingSuffix) {
     const int sampleCount = ValidCount(Sample);
     const int referenceCount = ValidCount(Reference);
     const int ratioCount = ValidCount(
@@ -78,11 +78,7 @@ std::string CsvText(const TSpectrum& Sample, const TSpectrum& Reference,
 
     std::string out;
     out.reserve(static_cast<size_t>(rows + 1) * 200);
-    for (size_t c = 0; c < std::size(kExportHeadings); ++c) {
-        if (c > 0)
-            out.push_back(',');
-        out += kExportHeadings[c];
-    }
+    out += JoinedExportHeadings(",", headingSuffix);
     out += "\r\n";
     for (int i = 0; i < rows; ++i) {
         AppendSpectrumCells(out, Sample, i, i < sampleCount);

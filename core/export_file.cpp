@@ -14,19 +14,10 @@ namespace prismara {
 
 namespace {
 
-std::string JoinedHeadings(const std::string& separator) {
-    std::string line;
-    for (const char* heading : kExportHeadings) {
-        if (!line.empty())
-            line += separator;
-        line += heading;
-    }
-    return line;
-}
-
 ExportFormat CurrentFormat() {
     ExportFormat f;
-    f.header = JoinedHeadings("\t");
+    f.headingSeparator = "\t";
+    f.header = JoinedExportHeadings(f.headingSeparator);
     f.valueSeparator = "\t";
     f.spectrumFragmentEnd = "\t ";
     f.emptySpectrumFragment = " \t \t \t \t \t \t ";
@@ -41,7 +32,8 @@ ExportFormat CurrentFormat() {
 
 ExportFormat ClassicFormat() {
     ExportFormat f;
-    f.header = JoinedHeadings(", ");
+    f.headingSeparator = ", ";
+    f.header = JoinedExportHeadings(f.headingSeparator);
     f.valueSeparator = ",";
     f.spectrumFragmentEnd = ",";
     f.emptySpectrumFragment = " , , , , , ,";
@@ -96,6 +88,28 @@ void AppendRatioFragment(std::string& out, const RatioResults& ratio, int i, boo
 
 } // namespace
 
+std::string ExportHeadingSuffix(const ExtractionOptions& options) {
+    if (options.linearise && options.subtractBackground)
+        return " [lin bg]";
+    if (options.linearise)
+        return " [lin]";
+    if (options.subtractBackground)
+        return " [bg]";
+    return {};
+}
+
+std::string JoinedExportHeadings(const std::string& separator, std::string_view suffix) {
+    std::string line;
+    for (size_t c = 0; c < std::size(kExportHeadings); ++c) {
+        if (c > 0)
+            line += separator;
+        line += kExportHeadings[c];
+        if (kExportIntensityColumn[c])
+            line += suffix;
+    }
+    return line;
+}
+
 const ExportFormat& ExportFormatFor(const EditionSettings& edition) {
     static const ExportFormat current = CurrentFormat();
     static const ExportFormat classic = ClassicFormat();
@@ -108,7 +122,7 @@ char ExportDecimalSeparator(const EditionSettings& edition, char environmentSepa
 
 std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
                        const RatioResults& ratio, const EditionSettings& edition,
-                       char environmentSeparator) {
+                       char environmentSeparator, std::string_view headingSuffix) {
     const ExportFormat& f = ExportFormatFor(edition);
     const char separator = ExportDecimalSeparator(edition, environmentSeparator);
     const int sampleCount = ValidCount(Sample);
@@ -120,7 +134,10 @@ std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
 
     std::string out;
     out.reserve(static_cast<size_t>(n + 2) * 240);
-    out += f.header;
+    if (headingSuffix.empty())
+        out += f.header;
+    else
+        out += JoinedExportHeadings(f.headingSeparator, headingSuffix);
     out += kExportLineEnd;
     for (int i = 0; i <= n; ++i) {
         AppendSpectrumFragment(out, Sample, i, i < sampleCount, f, separator);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "edition.h"
+#include "extraction.h"
 #include "message_sink.h"
 #include "spectrum.h"
 #include "transmittance.h"
@@ -17,9 +18,21 @@ inline constexpr const char* kExportHeadings[15] = {
     "Isample(total)", "pixel number", "wavelength",   "Iref(red)",      "Iref(green)",
     "Iref(blue)",     "Iref(total)",  "wavelength",   "Transmittance",  "Absorbance"};
 
+// Which columns hold intensities or their ratio: the ones whose heading says how they were
+// extracted when an option was on.
+inline constexpr bool kExportIntensityColumn[15] = {
+    false, false, true, true, true, true, false, false, true, true, true, true, false, true, true};
+
+// " [lin]", " [bg]" or " [lin bg]" for the options that were on; "" for none.
+std::string ExportHeadingSuffix(const ExtractionOptions& options);
+
+// The fifteen headings joined by `separator`, each intensity column's followed by `suffix`.
+std::string JoinedExportHeadings(const std::string& separator, std::string_view suffix = {});
+
 // How each edition lays out and announces the export file, as data.
 struct ExportFormat {
     std::string header;                // the header line, without its line end
+    std::string headingSeparator;      // between the header's headings
     std::string valueSeparator;        // between the values of one filled fragment
     std::string spectrumFragmentEnd;   // after the last value of a filled spectrum fragment
     std::string emptySpectrumFragment; // a spectrum fragment beyond the spectrum's Count
@@ -40,10 +53,11 @@ inline constexpr char kExportLineEnd[] = "\r\n";
 char ExportDecimalSeparator(const EditionSettings& edition, char environmentSeparator);
 
 // The whole export: the header line, then data lines 0 .. N with N the larger Count, each
-// made of a sample, a reference and a ratio fragment, every line ending in CR LF.
+// made of a sample, a reference and a ratio fragment, every line ending in CR LF. A
+// non-empty `headingSuffix` (ExportHeadingSuffix) marks the intensity and ratio headings.
 std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
                        const RatioResults& ratio, const EditionSettings& edition,
-                       char environmentSeparator);
+                       char environmentSeparator, std::string_view headingSuffix = {});
 
 struct FileResult {
     bool ok = true;

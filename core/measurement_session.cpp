@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measurement_session.h"
 
-#include "extraction.h"
+#include "export_file.h"
+#include "exposure_ranges.h"
+#include "rounding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <span>
 
@@ -44,6 +47,53 @@ void FeedIntensities(std::span<PlotSeries, 4> channels, const TSpectrum& s, Absc
     }
 }
 
+const char* SideName(Side side) {
+    return side == Side::Sample ? "Sample" : "Reference";
+}
+
+// The run the two-point calibration gives: rows BlueY .. BlueY + Round(distance).
+int64_t RunLength(const TSpectrum& s) {
+    return RoundHalfEven(PointDistance(s.BlueX, s.BlueY, s.RedX, s.RedY)) + 1;
+}
+
+// X of point i of a side in the plot's units.
+double PointX(const TSpectrum& s, int i, bool wavelength) {
+    return wavelength ? s.Wavelength[static_cast<size_t>(i)] : static_cast<double>(i);
+}
+
+// Half the spacing to the neighbouring point on the given side of point i (the other
+// neighbour's spacing at an end of the run; half a unit for a single point).
+double HalfStep(const TSpectrum& s, int i, int count, int direction, bool wavelength) {
+    int j = i + direction;
+    if (j < 0 || j >= count)
+        j = i - direction;
+    if (j < 0 || j >= count)
+        return 0.5;
+    return 0.5 * std::abs(PointX(s, j, wavelength) - PointX(s, i, wavelength));
+}
+
+void AddShadedRuns(std::vector<ShadedRange>& ranges, const TSpectrum& s,
+                   const ExtractionDetails& details, Side side, bool wavelength) {
+    const int count = std::clamp<int>(s.Count, 0, s.capacity());
+    std::vector<PointFlags> flags(details.flags.begin(),
+                                  details.flags.begin() +
+                                      std::min<std::ptrdiff_t>(count, details.flags.size()));
+    const int valid = static_cast<int>(flags.size());
+    const std::pair<bool PointFlags::*, ShadedRange::Kind> kinds[] = {
+        {&PointFlags::overExposed, ShadedRange::Kind::OverExposed},
+        {&PointFlags::tooDark, ShadedRange::Kind::TooDark}};
+    for (const auto& [flag, kind] : kinds)
+        for (const PointRun& run : FlaggedRuns(flags, flag)) {
+            double a = PointX(s, run.first, wavelength);
+            double b = PointX(s, run.last, wavelength);
+            // A run is drawn from its blue end to its red end whichever way X runs.
+            const double step = a <= b ? 1.0 : -1.0;
+            a -= step * HalfStep(s, run.first, valid, -1, wavelength);
+            b += step * HalfStep(s, run.last, valid, +1, wavelength);
+            ranges.push_back({std::min(a, b), std::max(a, b), kind, side});
+        }
+}
+
 } // namespace
 
 MeasurementSession::MeasurementSession(const EditionSettings& edition)
@@ -61,6 +111,7 @@ void MeasurementSession::clearPicture(Side side) {
     SideState& s = sides_[IndexOf(side)];
     s.loaded = false;
     s.picture = PictureView{};
+    s.settings = PhotographSettings{};
 }
 
 void MeasurementSession::releasePixels(Side side) {
@@ -73,18 +124,97 @@ void MeasurementSession::extract(Side side, MessageSink& messages) {
         // Nothing of an earlier photograph may stay behind to be plotted or exported.
         s.spectrum.Count = 0;
         std::fill(s.spectrum.Wavelength.begin(), s.spectrum.Wavelength.end(), 0.0);
+        s.details = ExtractionDetails{};
         return;
     }
-    if (s.picture.data != nullptr)
-        ExtractSpectrum(s.picture, s.spectrum, messages);
+    if (s.picture.data == nullptr)
+        return;
+    // Both options off give exactly the plain sums; the details cost only their flags.
+    ExtractSpectrum(s.picture, s.spectrum, messages, options_, &s.details);
+    applyFittedCalibration(s);
+}
+
+void MeasurementSession::setFittedCalibration(Side side, std::optional<DispersionFit> fit) {
+    SideState& s = sides_[IndexOf(side)];
+    s.fit = std::move(fit);
+    if (s.loaded && s.spectrum.Count > 0)
+        applyFittedCalibration(s);
+}
+
+void MeasurementSession::applyFittedCalibration(SideState& s) const {
+    if (!s.fit)
+        return;
+    TSpectrum& spectrum = s.spectrum;
+    const int64_t run = RunLength(spectrum);
+    // A fit made for another band does not describe this one.
+    if (s.fit->pointCount != run || !DispersionProblem(*s.fit).empty())
+        return;
+    const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
+    const std::vector<double> wavelengths = FittedWavelengths(*s.fit, count);
+    std::copy(wavelengths.begin(), wavelengths.end(), spectrum.Wavelength.begin());
+    // The same ends as the straight line's: point 0 and one point past the last.
+    spectrum.BlueWavelength = FittedWavelength(*s.fit, 0.0);
+    spectrum.RedWavelength = FittedWavelength(*s.fit, static_cast<double>(run));
 }
 
 void MeasurementSession::computeRatio(MessageSink& messages) {
-    if (loaded(Side::Sample) && loaded(Side::Reference))
+    ratioNotes_.clear();
+    if (!(loaded(Side::Sample) && loaded(Side::Reference))) {
+        ratio_.RatioCount = 0; // no ratio belongs to this plot
+        return;
+    }
+    if (options_.subtractBackground)
+        ratioNotes_ = ComputeTransmittanceAbsorbance(spectrum(Side::Sample),
+                                                     spectrum(Side::Reference), ratio_, messages,
+                                                     RatioOptions{.leaveOutDarkReference = true});
+    else
         ComputeTransmittanceAbsorbance(spectrum(Side::Sample), spectrum(Side::Reference), ratio_,
                                        messages);
-    else
-        ratio_.RatioCount = 0; // no ratio belongs to this plot
+}
+
+std::array<StripOutline, 2> MeasurementSession::backgroundStrips(Side side) const {
+    return BackgroundStripOutlines(spectrum(side));
+}
+
+std::string MeasurementSession::headingSuffix() const {
+    return ExportHeadingSuffix(options_);
+}
+
+std::vector<std::string> MeasurementSession::notesFor(Trace trace) const {
+    std::vector<std::string> notes;
+    if (options_.linearise && options_.subtractBackground)
+        notes.push_back("Intensities sRGB-linearised; background beside the band subtracted.");
+    else if (options_.linearise)
+        notes.push_back("Intensities sRGB-linearised.");
+    else if (options_.subtractBackground)
+        notes.push_back("Background beside the band subtracted.");
+    for (Side side : kBothSides) {
+        if (!TraceUsesSide(trace, side) || !loaded(side))
+            continue;
+        const SideState& s = sides_[IndexOf(side)];
+        for (std::string& note :
+             ExposureNotes(SideName(side), s.spectrum, s.details, noteSeparator_))
+            notes.push_back(std::move(note));
+        for (const std::string& note : s.details.notes)
+            notes.push_back(std::string(SideName(side)) + ": " + note);
+    }
+    if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
+        notes.insert(notes.end(), ratioNotes_.begin(), ratioNotes_.end());
+        for (std::string& note : SettingsMismatchNotes(photographSettings(Side::Sample),
+                                                       photographSettings(Side::Reference)))
+            notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
+std::vector<ShadedRange> MeasurementSession::shadedRangesFor(Trace trace, Abscissa abscissa) const {
+    // Transmittance and absorbance always lie at their wavelengths.
+    const bool wavelength = abscissa == Abscissa::Wavelength || !IsIntensityTrace(trace);
+    std::vector<ShadedRange> ranges;
+    for (Side side : kBothSides)
+        if (TraceUsesSide(trace, side) && loaded(side))
+            AddShadedRuns(ranges, spectrum(side), sides_[IndexOf(side)].details, side, wavelength);
+    return ranges;
 }
 
 PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
@@ -134,6 +264,10 @@ PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
 
     x.titleShow = true;
     plot.content = describeContent(trace, abscissa);
+    if (trustChecks()) {
+        plot.notes = notesFor(trace);
+        plot.shaded = shadedRangesFor(trace, abscissa);
+    }
     return plot;
 }
 

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "background_strips.h"
+#include "dispersion_fit.h"
 #include "edition.h"
+#include "extraction.h"
 #include "message_sink.h"
+#include "photograph_settings.h"
 #include "picture_view.h"
 #include "plot_description.h"
 #include "plot_rules.h"
@@ -10,6 +14,9 @@
 #include "transmittance.h"
 
 #include <array>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace prismara {
 
@@ -46,19 +53,79 @@ public:
     // always has this plot's numbers), computes the ratio, and describes the plot.
     PlotDescription makePlot(Trace trace, Abscissa abscissa);
 
+    // How both sides are extracted from the next extraction on. With background subtracted,
+    // the ratio leaves out points where the reference is dark (RatioOptions).
+    void setExtractionOptions(const ExtractionOptions& options) { options_ = options; }
+    const ExtractionOptions& extractionOptions() const { return options_; }
+    // What the side's latest extraction found beside the sums (empty without a photograph).
+    const ExtractionDetails& extractionDetails(Side side) const {
+        return sides_[IndexOf(side)].details;
+    }
+    // The strips beside the side's band where the background is measured, in the photograph.
+    std::array<StripOutline, 2> backgroundStrips(Side side) const;
+
+    // The camera settings of the side's photograph, given by whoever read its file; cleared
+    // with the picture.
+    void setPhotographSettings(Side side, const PhotographSettings& settings) {
+        sides_[IndexOf(side)].settings = settings;
+    }
+    const PhotographSettings& photographSettings(Side side) const {
+        return sides_[IndexOf(side)].settings;
+    }
+
+    // A calibration from reference lines: while the side has one whose run is the side's
+    // run (the points the two-point calibration gives), extraction takes its wavelengths from
+    // it and the side's Blue and RedWavelength become the fitted ones at either end of the run.
+    // None: the straight line between the typed wavelengths. A spectrum already extracted
+    // takes the fit's wavelengths at once; removing a fit takes effect at the next extraction.
+    void setFittedCalibration(Side side, std::optional<DispersionFit> fit);
+    const std::optional<DispersionFit>& fittedCalibration(Side side) const {
+        return sides_[IndexOf(side)].fit;
+    }
+
+    // Whether Make Plot describes the notes and shaded ranges below. Off at the start, so that
+    // a plain Make Plot describes what it always did; turning an extraction option on turns
+    // them on too, as the user must see what the option did.
+    void setTrustChecks(bool on) { trustChecks_ = on; }
+    bool trustChecks() const {
+        return trustChecks_ || options_.linearise || options_.subtractBackground;
+    }
+
+    // The separator of the numbers in the notes ('.' unless set).
+    void setNoteDecimalSeparator(char separator) { noteSeparator_ = separator; }
+    // What the user should know about a plot of `trace` from the latest extraction and ratio:
+    // the options in use, then for each side the trace uses its over-exposed and too-dark
+    // ranges and the background's notes, then (transmittance and absorbance) the ratio's notes
+    // and how the two photographs' camera settings differ.
+    std::vector<std::string> notesFor(Trace trace) const;
+    // The over-exposed and too-dark runs of the sides `trace` uses, in its X units.
+    std::vector<ShadedRange> shadedRangesFor(Trace trace, Abscissa abscissa) const;
+    // What the export's intensity and ratio headings get for the options in use: " [lin]",
+    // " [bg]", " [lin bg]", or nothing.
+    std::string headingSuffix() const;
+
 private:
     struct SideState {
         explicit SideState(int capacity) : spectrum(capacity) {}
         bool loaded = false;
         PictureView picture;
         TSpectrum spectrum;
+        ExtractionDetails details;
+        PhotographSettings settings;
+        std::optional<DispersionFit> fit;
     };
+
+    void applyFittedCalibration(SideState& s) const;
 
     PlotContent describeContent(Trace trace, Abscissa abscissa) const;
 
     EditionSettings edition_;
     std::array<SideState, 2> sides_;
     RatioResults ratio_;
+    ExtractionOptions options_;
+    std::vector<std::string> ratioNotes_;
+    char noteSeparator_ = '.';
+    bool trustChecks_ = false;
 };
 
 } // namespace prismara

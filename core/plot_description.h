@@ -32,11 +32,25 @@ struct PlotContent {
     std::array<PlotSeries, kPlotChannelCount> series; // every channel is emptied, then fed these
 };
 
+// An X interval of the plot where a side's points cannot be trusted, to be shaded behind the
+// trace: a maximal run of over-exposed or too-dark points, in the plot's X units (point index,
+// or nm), widened by half a point spacing on each side so that a single point shows.
+struct ShadedRange {
+    enum class Kind { OverExposed, TooDark };
+    double from = 0; // from < to
+    double to = 0;
+    Kind kind = Kind::OverExposed;
+    Side side = Side::Sample;
+};
+
 struct PlotDescription {
     std::vector<std::string> messages; // shown before the plot changes, in this order
     std::optional<XAxisChange> xAxis;
     std::optional<PlotContent> content;
-    std::vector<std::string> notes; // short lines the plot shows in one place
+    // Short lines the plot shows in one place, and the ranges it shades; both only when Make
+    // Plot got to the channels.
+    std::vector<std::string> notes;
+    std::vector<ShadedRange> shaded;
 };
 
 } // namespace prismara

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built command-line tool, run as a user runs it.
+#include "../core/modelled_fluorescent_lamp.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -64,10 +66,13 @@ protected:
 };
 
 std::vector<std::string> Pair() {
-    return {"--sample",    kData + "sample.jpg", "--sample-blue", "4,22",
-            "--sample-red", "59,22",             "--reference",   kData + "reference.jpg",
-            "--reference-blue", "4,22",          "--reference-red", "59,22",
-            "--width",     "5"};
+    return {"--sample",         kData + "sample.jpg",
+            "--sample-blue",    "4,22",
+            "--sample-red",     "59,22",
+            "--reference",      kData + "reference.jpg",
+            "--reference-blue", "4,22",
+            "--reference-red",  "59,22",
+            "--width",          "5"};
 }
 
 TEST_F(CliTest, WritesTheExportOfAPairInBothEditions) {
@@ -116,8 +121,8 @@ TEST_F(CliTest, OneSideRoundsItsWavelengthsAsTheWindowDoes) {
 
 TEST_F(CliTest, GreySideGetsThePixelFormatMessageAndTheExportIsStillWritten) {
     Outcome o = Run({"--sample", kData + "grey.jpg", "--sample-blue", "4,22", "--sample-red",
-                     "59,22", "--reference", kData + "reference.jpg", "--reference-blue",
-                     "4,22", "--reference-red", "59,22"});
+                     "59,22", "--reference", kData + "reference.jpg", "--reference-blue", "4,22",
+                     "--reference-red", "59,22"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "JPG pixel format not 15, 16, 24, or 32 bit.  Can not process data.\n"
                      "TXT tab-delimited output data reflect most recent plot.\n");
@@ -150,37 +155,93 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"NoSide", {}, 2, "at least one side"},
         Refusal{"UnknownOption", {"--colour"}, 2, "--colour: unknown option"},
-        Refusal{"MissingPoint", {"--sample", "@sample.jpg", "--sample-blue", "1,1"}, 2,
-                "--sample-red"},
+        Refusal{
+            "MissingPoint", {"--sample", "@sample.jpg", "--sample-blue", "1,1"}, 2, "--sample-red"},
         Refusal{"WidthZero", {"--width", "0", "--sample", "@sample.jpg"}, 2, "--width"},
         Refusal{"WidthNotANumber", {"--width", "five"}, 2, "--width"},
         Refusal{"WavelengthTooLow",
-                {"--sample", "@sample.jpg", "--sample-nm", "150,700"}, 2, "--sample-nm"},
+                {"--sample", "@sample.jpg", "--sample-nm", "150,700"},
+                2,
+                "--sample-nm"},
         Refusal{"RedTooClose", {"--reference-nm", "500,500.5"}, 2, "--reference-nm"},
-        Refusal{"WavelengthsWithoutFile", {"--sample", "@sample.jpg", "--sample-blue", "1,1",
-                "--sample-red", "2,2", "--reference-nm", "400,700"}, 2, "--reference"},
-        Refusal{"TraceWithoutPlot", {"--sample", "@sample.jpg", "--sample-blue", "1,1",
-                "--sample-red", "2,2", "--trace", "both"}, 2, "--plot"},
+        Refusal{"WavelengthsWithoutFile",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
+                 "--reference-nm", "400,700"},
+                2,
+                "--reference"},
+        Refusal{"TraceWithoutPlot",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
+                 "--trace", "both"},
+                2,
+                "--plot"},
         Refusal{"OptionWithEqualsSign", {"--sample-blue=4,22"}, 2, "unknown option"},
-        Refusal{"PlotOfAnUnknownKind", {"--sample", "@sample.jpg", "--sample-blue", "1,1",
-                "--sample-red", "2,2", "--plot", "plot.gif"}, 2, "--plot"},
+        Refusal{"PlotOfAnUnknownKind",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2", "--plot",
+                 "plot.gif"},
+                2,
+                "--plot"},
         Refusal{"WavelengthNotANumber", {"--sample-nm", "4OO,700"}, 2, "--sample-nm"},
         Refusal{"DecimalComma", {"--sample-nm", "400,5,700"}, 2, "--sample-nm"},
         Refusal{"PointOutside",
-                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "65,10"}, 2,
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "65,10"},
+                2,
                 "--sample-red"},
         Refusal{"NotAJpeg",
                 {"--sample", "@not-a-jpeg.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
-                1, "When is a JPG not a JPG?"},
+                1,
+                "When is a JPG not a JPG?"},
         Refusal{"JpegNamedOtherwise",
                 {"--sample", "@expected/pair.txt", "--sample-blue", "1,1", "--sample-red", "2,2"},
-                1, "When is a JPG not a JPG?"},
+                1,
+                "When is a JPG not a JPG?"},
         Refusal{"EmptyFile",
-                {"--sample", "@empty.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"}, 1,
+                {"--sample", "@empty.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
+                1,
                 "empty.jpg"},
         Refusal{"MissingFile",
-                {"--sample", "@nowhere.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"}, 1,
-                "nowhere.jpg"}),
+                {"--sample", "@nowhere.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
+                1,
+                "nowhere.jpg"},
+        Refusal{"UnknownLineSet",
+                {"--sample", "@sample.jpg", "--sample-lines", "argon"},
+                2,
+                "'argon' is not one of mercury, fluorescent"},
+        Refusal{"DegreeFour", {"--degree", "4"}, 2, "--degree: '4' is not 1, 2 or 3"},
+        Refusal{"LinesAndCalibration",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
+                 "--sample-lines", "neon", "--sample-calibration", "x.cal"},
+                2,
+                "from its lines or from a file, not both"},
+        Refusal{"SaveWithoutLines",
+                {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
+                 "--save-calibration", "x.cal"},
+                2,
+                "--save-calibration"},
+        Refusal{"LinesWithoutFile",
+                {"--reference-lines", "neon", "--sample", "@sample.jpg", "--sample-blue", "1,1",
+                 "--sample-red", "2,2"},
+                2,
+                "no --reference FILE given"},
+        Refusal{
+            "NotAPng",
+            {"--sample", "@../png/random_bytes.png", "--sample-blue", "1,1", "--sample-red", "2,2"},
+            1,
+            "random_bytes.png\" is not a PNG picture"},
+        Refusal{
+            "JpegNamedPng",
+            {"--sample", "@../png/jpeg_named.png", "--sample-blue", "1,1", "--sample-red", "2,2"},
+            1,
+            "is not a PNG picture (it starts with"},
+        Refusal{
+            "PngNamedJpg",
+            {"--sample", "@../png/png_named.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
+            1,
+            "When is a JPG not a JPG?"},
+        Refusal{"TruncatedPng",
+                {"--sample", "@../png/truncated_in_data.png", "--sample-blue", "0,0",
+                 "--sample-red", "1,1"},
+                1,
+                "truncated_in_data.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, OutputFileIsCreatedThenAppendedTo) {
@@ -201,8 +262,8 @@ TEST_F(CliTest, OutputFileIsCreatedThenAppendedTo) {
 }
 
 TEST_F(CliTest, UnwritableOutputFails) {
-    for (const std::string& target : {(dir / "no-such-folder" / "x.txt").string(),
-                                     std::string("/dev/full"), dir.string()}) {
+    for (const std::string& target :
+         {(dir / "no-such-folder" / "x.txt").string(), std::string("/dev/full"), dir.string()}) {
         std::vector<std::string> args = Pair();
         args.push_back("-o");
         args.push_back(target);
@@ -221,7 +282,248 @@ TEST_F(CliTest, HelpExplainsEveryOption) {
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
+TEST_F(CliTest, VersionNamesTheProjectsVersion) {
+    Outcome o = Run({"--version"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, std::string("prismara-cli ") + PRISMARA_VERSION + "\n");
+    EXPECT_TRUE(o.err.empty());
+}
+
+// PNG photographs of the pair's pixels give the pair's export byte for byte.
+TEST_F(CliTest, PngPhotographsAreReadLikeJpegs) {
+    std::vector<std::string> args = Pair();
+    args[1] = kData + "sample.png";
+    args[7] = kData + "reference.png";
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, ReadFile(kData + "expected/pair.txt"));
+    EXPECT_EQ(o.err, "TXT tab-delimited output data reflect most recent plot.\n");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct ExtractionRun {
+    const char* name;
+    std::vector<std::string> options;
+    const char* suffix;    // of the intensity headings
+    const char* firstNote; // the first line of standard error
+};
+
+class CliExtraction : public CliTest, public ::testing::WithParamInterface<ExtractionRun> {};
+
+TEST_P(CliExtraction, MarksTheHeadingsAndWritesTheNotesAfterTheMessages) {
+    const ExtractionRun& r = GetParam();
+    std::vector<std::string> args = Pair();
+    args.insert(args.end(), r.options.begin(), r.options.end());
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string header = o.out.substr(0, o.out.find("\r\n"));
+    EXPECT_NE(header.find(std::string("\tIsample(red)") + r.suffix + "\t"), std::string::npos)
+        << header;
+    EXPECT_TRUE(header.ends_with(std::string("\tAbsorbance") + r.suffix)) << header;
+    EXPECT_NE(o.out, ReadFile(kData + "expected/pair.txt")); // other numbers
+    const std::vector<std::string> err = Lines(o.err);
+    ASSERT_GE(err.size(), 2u);
+    EXPECT_EQ(err.front(), std::string("note: ") + r.firstNote);
+    for (size_t i = 0; i + 1 < err.size(); ++i)
+        EXPECT_EQ(err[i].rfind("note: ", 0), 0u) << err[i];
+    EXPECT_EQ(err.back(), "TXT tab-delimited output data reflect most recent plot.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliExtraction,
+    ::testing::Values(
+        ExtractionRun{"Linear", {"--linear"}, " [lin]", "Intensities sRGB-linearised."},
+        ExtractionRun{
+            "Background", {"--background"}, " [bg]", "Background beside the band subtracted."},
+        ExtractionRun{"Both",
+                      {"--background", "--linear"},
+                      " [lin bg]",
+                      "Intensities sRGB-linearised; background beside the band subtracted."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, NotesChangeNoNumberAndCompareTheCameraSettings) {
+    std::vector<std::string> args = Pair();
+    args[1] = kData + "sample-exif.jpg";
+    args[7] = kData + "reference-exif.jpg";
+    Outcome plain = Run(args);
+    EXPECT_EQ(plain.err, "TXT tab-delimited output data reflect most recent plot.\n");
+    args.push_back("--notes");
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, ReadFile(kData + "expected/pair.txt"));
+    EXPECT_EQ(o.err, "note: The sample and reference photographs were taken with different "
+                     "settings (exposure time 1/50 s and 1/100 s), so their intensities do not "
+                     "compare and the absorbance is wrong. Take both with the same settings.\n"
+                     "TXT tab-delimited output data reflect most recent plot.\n");
+}
+
+// The modelled fluorescent lamp (tests/make_lamp_photograph.py): the band from 10,10 to
+// 809,10 holds the model's 800 points.
+std::vector<std::string> Lamp() {
+    return {"--sample",      kData + "fluorescent-lamp.png",
+            "--sample-blue", "10,10",
+            "--sample-red",  "809,10",
+            "--sample-nm",   "380,740",
+            "--width",       "5"};
+}
+
+// The export's sample wavelengths, point by point.
+std::vector<double> SampleWavelengths(const std::string& text) {
+    std::vector<double> wavelengths;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line); // the header
+    while (std::getline(in, line)) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos || line[0] == ' ')
+            break;
+        wavelengths.push_back(std::stod(line.substr(tab + 1)));
+    }
+    return wavelengths;
+}
+
+double WavelengthAt(const std::vector<double>& w, double index) {
+    const auto k = static_cast<size_t>(index);
+    return w[k] + (w[k + 1] - w[k]) * (index - static_cast<double>(k));
+}
+
+TEST_F(CliTest, LampLinesCalibrateTheSideWithinHalfANanometreAtTheGreenMercuryLine) {
+    std::vector<std::string> args = Lamp();
+    args.insert(args.end(), {"--sample-lines", "fluorescent"});
+    Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<double> fitted = SampleWavelengths(o.out);
+    ASSERT_EQ(fitted.size(), 800u);
+    const double truth = 546.074;
+    EXPECT_NEAR(WavelengthAt(fitted, prismara::model::TrueIndex(truth)), truth, 0.5);
+    // The straight line between the typed ends is several nm off there.
+    Outcome straight = Run(Lamp());
+    EXPECT_GT(
+        std::abs(WavelengthAt(SampleWavelengths(straight.out), prismara::model::TrueIndex(truth)) -
+                 truth),
+        3.0);
+    const std::vector<std::string> err = Lines(o.err);
+    ASSERT_GE(err.size(), 3u);
+    EXPECT_EQ(err.front().rfind("calibration: sample: Fluorescent lamp", 0), 0u) << err.front();
+    EXPECT_NE(err.front().find(", degree 2, "), std::string::npos);
+    EXPECT_NE(err.front().find(" nm"), std::string::npos); // the RMS
+    EXPECT_NE(o.err.find("calibration: sample: Hg 546.074 at point "), std::string::npos);
+    EXPECT_EQ(err.back(), "TXT tab-delimited output data reflect most recent plot.");
+}
+
+TEST_F(CliTest, SavedCalibrationGivesTheSameNumbersAndIsRefusedWhenDamagedOrForAnotherBand) {
+    const std::string file = (dir / "lamp.cal").string();
+    std::vector<std::string> fit = Lamp();
+    fit.insert(fit.end(),
+               {"--sample-lines", "fluorescent", "--degree", "3", "--save-calibration", file});
+    Outcome fitted = Run(fit);
+    ASSERT_EQ(fitted.status, 0) << fitted.err;
+    ASSERT_EQ(ReadFile(file).rfind("Prismara calibration 1\ndegree=3\n", 0), 0u);
+
+    std::vector<std::string> reuse = Lamp();
+    reuse.insert(reuse.end(), {"--sample-calibration", file});
+    Outcome reused = Run(reuse);
+    EXPECT_EQ(reused.status, 0) << reused.err;
+    EXPECT_EQ(reused.out, fitted.out);
+    EXPECT_EQ(reused.err, "TXT tab-delimited output data reflect most recent plot.\n");
+
+    std::vector<std::string> otherBand = reuse;
+    otherBand[5] = "808,10";
+    Outcome other = Run(otherBand);
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.err.find("it was made for the band from 10,10 to 809,10, width 5"),
+              std::string::npos)
+        << other.err;
+    EXPECT_TRUE(other.out.empty());
+
+    const std::string text = ReadFile(file);
+    std::ofstream(file, std::ios::binary) << text.substr(0, text.size() / 2);
+    Outcome damaged = Run(reuse);
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("--sample-calibration " + file + ": The calibration file"),
+              std::string::npos)
+        << damaged.err;
+    EXPECT_TRUE(damaged.out.empty());
+}
+
+TEST_F(CliTest, LinesThatCannotBeFittedFailWithTheReason) {
+    // The lamp's photograph taken for a neon lamp between 600 and 700 nm finds too few lines.
+    std::vector<std::string> args = Lamp();
+    args[7] = "600,700";
+    args.insert(args.end(), {"--sample-lines", "hydrogen", "--degree", "3"});
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("--sample-lines hydrogen: no calibration: "), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty());
+}
+
+TEST_F(CliTest, PeaksOfTheTraceWithoutAPlot) {
+    const fs::path table = dir / "peaks.tsv";
+    std::vector<std::string> args = Lamp();
+    args.insert(args.end(), {"--sample-lines", "fluorescent", "--peaks", table.string(), "--trace",
+                             "sample", "--abscissa", "wavelength"});
+    Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> rows = Lines(ReadFile(table));
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[0], "wavelength\theight\tFWHM");
+    // The clipped green mercury line is the strongest.
+    EXPECT_NEAR(std::stod(rows[1]), 546.074, 0.5);
+    EXPECT_EQ(Lines(o.out).size(), 802u); // the export as ever: header, lines 0 .. 800
+
+    args = Lamp();
+    args.insert(args.end(), {"--peaks", table.string()}); // sample against pixel by default
+    ASSERT_EQ(Run(args).status, 0);
+    EXPECT_EQ(Lines(ReadFile(table))[0], "pixel\theight\tFWHM");
+    args.insert(args.end(), {"--trace", "both"});
+    EXPECT_EQ(Run(args).status, 2);
+}
+
+TEST_F(CliTest, BeerLambertSeriesGivesTheLineAndTheUnknowns) {
+    const fs::path series = dir / "series.csv";
+    std::ofstream(series, std::ios::binary)
+        << "kind,label,concentration,absorbance\r\nwavelength_nm,546,,\r\nunit,mg/L,,\r\n"
+           "through_origin,0,,\r\nstandard,S1,1,0.11\r\nstandard,S2,2,0.21\r\n"
+           "standard,S3,3,0.31\r\nstandard,S4,4,0.41\r\nunknown,U1,,\r\n"
+           "reading,U1,,0.26\r\nend,,,\r\n";
+    Outcome o = Run({"--beer-lambert", series.string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> rows = Lines(o.out);
+    ASSERT_GE(rows.size(), 7u);
+    EXPECT_EQ(rows[0], "quantity\tvalue\tstandard error");
+    EXPECT_EQ(rows[1].rfind("slope\t0.1", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[2].rfind("intercept\t0.01", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3], "R2\t1\t");
+    EXPECT_EQ(rows[6].rfind("U1\t2.5\t", 0), 0u) << rows[6];
+
+    std::ofstream(series, std::ios::binary) << "kind,label,concentration,absorbance\r\n";
+    Outcome damaged = Run({"--beer-lambert", series.string()});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("--beer-lambert " + series.string() + ": "), std::string::npos);
+    EXPECT_EQ(Run({"--beer-lambert", series.string(), "--sample", "x.jpg"}).status, 2);
+}
+
 #ifdef PRISMARA_CLI_HAS_PLOT
+// The window's Make Plot (--plot) and the tool's own extraction give the same numbers and
+// notes with the options on.
+TEST_F(CliTest, OptionsGiveTheSameNumbersWithAndWithoutAPlot) {
+    std::vector<std::string> args = Pair();
+    args.insert(args.end(), {"--linear", "--background", "--width", "3"});
+    Outcome alone = Run(args);
+    args.insert(args.end(), {"--plot", (dir / "p.svg").string(), "--trace", "absorbance"});
+    Outcome plotted = Run(args);
+    EXPECT_EQ(plotted.status, 0) << plotted.err;
+    EXPECT_EQ(plotted.out, alone.out);
+    EXPECT_EQ(plotted.err, alone.err);
+}
+
 // --plot renders what the window would show, in the format its extension names.
 class CliPlot : public CliTest,
                 public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
@@ -256,14 +558,14 @@ TEST_P(CliPlot, WritesAnImageOfTheRightKindAndSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TracesAndFormats, CliPlot,
-    ::testing::Combine(::testing::Values("sample", "reference", "both", "transmittance",
-                                         "absorbance"),
-                       ::testing::Values("png", "pdf", "svg")),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
-    });
+INSTANTIATE_TEST_SUITE_P(TracesAndFormats, CliPlot,
+                         ::testing::Combine(::testing::Values("sample", "reference", "both",
+                                                              "transmittance", "absorbance"),
+                                            ::testing::Values("png", "pdf", "svg")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param);
+                         });
 
 TEST_F(CliTest, PlotOfATraceWithoutItsPhotographSaysWhyItIsEmpty) {
     Outcome o = Run({"--sample", kData + "sample.jpg", "--sample-blue", "4,22", "--sample-red",

@@ -4,8 +4,9 @@ takes more memory than the bound, measured by the system's own accounting (the p
 set of the finished child, from wait4's rusage).
 
 Usage: hostile_files.py PRISMARA_CLI [JPEG_FIXTURES_FOLDER]
-The files are made here, in a temporary folder, from the committed decoder fixtures and a few
-lines of Python; nothing is downloaded.
+The files are made here, in a temporary folder, from the committed decoder fixtures (the PNG
+ones from the folder "png" beside the JPEG folder) and a few lines of Python; nothing is
+downloaded.
 """
 import os
 import random
@@ -54,7 +55,27 @@ def make_files(folder, fixtures):
     shutil.copy(files["one_pixel.jpg"], unreadable)
     os.chmod(unreadable, 0)
     files["unreadable.jpg"] = unreadable
+
+    pngs = os.path.join(fixtures, "..", "png")
+    for name in PNG_FIXTURES:
+        shutil.copy(os.path.join(pngs, name), os.path.join(folder, name))
+        files[name] = os.path.join(folder, name)
+    rgb8 = open(os.path.join(pngs, "rgb8.png"), "rb").read()
+    put("png-truncated-in-signature.png", rgb8[:5])
+    put("png-random-bytes.png", random.Random(6).randbytes(4096))
+    put("text-named.png", b"this is not a photograph\n")
+    os.mkdir(os.path.join(folder, "folder.png"))
+    files["folder.png"] = os.path.join(folder, "folder.png")
     return files
+
+
+PNG_FIXTURES = ("empty.png", "jpeg_named.png", "png_named.jpg", "truncated_in_data.png",
+                "truncated_in_header.png", "bad_crc_idat.png", "bad_deflate.png",
+                "bad_filter.png", "claims_4294967295x4294967295.png", "claims_65536x1.png",
+                "claims_8193x8192.png", "at_bound_8192x8192.png", "idat_bomb.png",
+                "iccp_bomb.png", "huge_text_chunk.png", "huge_chunk_length.png", "zero_width.png",
+                "missing_iend.png", "palette_index_past_end.png", "rgba16_interlaced.png",
+                "grey8.png", "upper_case.PNG")
 
 
 # name: (exit status, a piece of standard error, or None)
@@ -77,6 +98,33 @@ EXPECTED = {
     "png-named.jpg": (1, "When is a JPG not a JPG?"),
     "bmp-named.jpg": (1, "When is a JPG not a JPG?"),
     "folder.jpg": (1, "folder.jpg"),
+    # PNG photographs: refused when damaged or not PNG at all, never filled in.
+    "empty.png": (1, "Empty input file"),
+    "jpeg_named.png": (1, "is not a PNG picture"),
+    "png_named.jpg": (1, "When is a JPG not a JPG?"),
+    "png-truncated-in-signature.png": (1, "png-truncated-in-signature.png"),
+    "png-random-bytes.png": (1, "is not a PNG picture"),
+    "text-named.png": (1, "is not a PNG picture (it starts with 0x74"),
+    "folder.png": (1, "folder.png"),
+    "truncated_in_data.png": (1, "ends before the picture is complete"),
+    "truncated_in_header.png": (1, "ends before the picture is complete"),
+    "bad_crc_idat.png": (1, "checksum"),
+    "bad_deflate.png": (1, "damaged"),
+    "bad_filter.png": (1, "filter"),
+    "claims_4294967295x4294967295.png": (1, "4294967295"),
+    "claims_65536x1.png": (1, "65536"),
+    "claims_8193x8192.png": (1, "8193"),
+    "at_bound_8192x8192.png": (0, None),  # at the bound: decodes (grey: the pixel-format note)
+    "idat_bomb.png": (0, None),  # unpacked only as far as the last row
+    "iccp_bomb.png": (1, "16 MiB"),
+    "huge_text_chunk.png": (1, "16 MiB"),
+    "huge_chunk_length.png": (1, "huge_chunk_length.png"),
+    "zero_width.png": (1, "width"),
+    "missing_iend.png": (0, None),
+    "palette_index_past_end.png": (0, None),
+    "rgba16_interlaced.png": (0, None),
+    "grey8.png": (0, "JPG pixel format not 15, 16, 24, or 32 bit."),
+    "upper_case.PNG": (0, None),
 }
 
 

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "spectrum_peaks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace prismara {
+
+namespace {
+
+// x at a fractional index, between the two points around it.
+double Interpolate(std::span<const double> x, double index) {
+    const double last = static_cast<double>(x.size() - 1);
+    index = std::clamp(index, 0.0, last);
+    const auto k = std::min(static_cast<std::size_t>(index), x.size() - 1);
+    if (k + 1 >= x.size())
+        return x[k];
+    return x[k] + (x[k + 1] - x[k]) * (index - static_cast<double>(k));
+}
+
+// Where the trace first falls below `level` walking from point `top` in `step` (+1 or -1):
+// x of the crossing, or none when the band ends first.
+std::optional<double> Crossing(std::span<const double> x, std::span<const double> y,
+                               std::size_t top, int step, double level) {
+    std::ptrdiff_t inside = static_cast<std::ptrdiff_t>(top);
+    const auto n = static_cast<std::ptrdiff_t>(y.size());
+    for (std::ptrdiff_t i = inside + step; i >= 0 && i < n; inside = i, i += step) {
+        const auto a = static_cast<std::size_t>(inside), b = static_cast<std::size_t>(i);
+        if (y[b] < level) {
+            const double t = (y[a] - level) / (y[a] - y[b]);
+            return x[a] + (x[b] - x[a]) * t;
+        }
+    }
+    return std::nullopt;
+}
+
+// The point of the peak's top from which the half level is sought: its highest point.
+std::size_t TopPoint(std::span<const double> y, const Peak& peak) {
+    std::size_t top = peak.first;
+    for (std::size_t i = peak.first; i <= peak.last && i < y.size(); ++i)
+        if (y[i] > y[top])
+            top = i;
+    return top;
+}
+
+} // namespace
+
+std::vector<SpectrumPeak> MaximaOf(std::span<const double> x, std::span<const double> y,
+                                   HalfLevel rule) {
+    std::vector<SpectrumPeak> peaks;
+    const std::size_t n = std::min(x.size(), y.size());
+    if (n == 0)
+        return peaks;
+    x = x.first(n), y = y.first(n);
+    const std::vector<Peak> found = FindPeaks(y);
+    std::vector<std::size_t> tops; // every peak's top, in the finder's order
+    for (const Peak& peak : found)
+        tops.push_back(TopPoint(y, peak));
+    std::vector<std::size_t> sortedTops = tops;
+    std::sort(sortedTops.begin(), sortedTops.end());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const Peak& peak = found[k];
+        SpectrumPeak result{Interpolate(x, peak.position), peak.height, std::nullopt};
+        const std::size_t top = tops[k];
+        double level = peak.height / 2;
+        if (rule == HalfLevel::AboveFlankingMinima) {
+            // The lowest point on each side before the neighbouring peak (or the band's end).
+            // A lowest point at the band's end is no valley: the trace may fall on beyond it,
+            // so it counts only when the other side has none either.
+            const auto at = std::lower_bound(sortedTops.begin(), sortedTops.end(), top);
+            const std::size_t from = at == sortedTops.begin() ? 0 : *(at - 1);
+            const std::size_t to = at + 1 == sortedTops.end() ? n - 1 : *(at + 1);
+            const auto left = std::min_element(y.begin() + from, y.begin() + top + 1);
+            // The last of equal lowest points, so that a flat end still reaches the end.
+            auto right = y.begin() + top;
+            for (auto it = right; it != y.begin() + to + 1; ++it)
+                if (*it <= *right)
+                    right = it;
+            const bool leftAtEnd = left == y.begin();
+            const bool rightAtEnd = right == y.begin() + (n - 1);
+            double base = std::max(*left, *right);
+            if (leftAtEnd != rightAtEnd)
+                base = leftAtEnd ? *right : *left;
+            else if (leftAtEnd)
+                base = std::min(*left, *right);
+            level = base + (peak.height - base) / 2;
+        }
+        const std::optional<double> left = Crossing(x, y, top, -1, level);
+        const std::optional<double> right = Crossing(x, y, top, +1, level);
+        // Absorbance at or below zero has no half height above zero.
+        if (left && right && !(rule == HalfLevel::AboveZero && !(peak.height > 0)))
+            result.fwhm = std::abs(*right - *left);
+        peaks.push_back(result);
+    }
+    return peaks;
+}
+
+std::vector<SpectrumPeak> TransmittanceMinimaOf(std::span<const double> x,
+                                                std::span<const double> transmittance,
+                                                std::span<const double> absorbance) {
+    const std::size_t n = std::min({x.size(), transmittance.size(), absorbance.size()});
+    std::vector<SpectrumPeak> minima;
+    if (n == 0)
+        return minima;
+    std::vector<double> index(n);
+    std::iota(index.begin(), index.end(), 0.0);
+    for (SpectrumPeak peak : MaximaOf(x.first(n), absorbance.first(n), HalfLevel::AboveZero)) {
+        // The position back to an index, to read the transmittance there.
+        std::optional<double> at;
+        for (std::size_t k = 0; k + 1 < n && !at; ++k) {
+            const double a = x[k], b = x[k + 1];
+            if ((a <= peak.position && peak.position <= b) ||
+                (b <= peak.position && peak.position <= a))
+                at = a == b ? double(k) : double(k) + (peak.position - a) / (b - a);
+        }
+        peak.height = Interpolate(transmittance.first(n), at.value_or(0.0));
+        minima.push_back(peak);
+    }
+    return minima;
+}
+
+std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum& Reference,
+                                       const RatioResults& ratio, Trace trace, Abscissa abscissa) {
+    auto first = [](const std::vector<double>& v, int32_t count) {
+        return std::span<const double>(
+            v.data(), static_cast<std::size_t>(std::clamp<int64_t>(count, 0, int64_t(v.size()))));
+    };
+    switch (trace) {
+    case Trace::SampleIntensity:
+    case Trace::ReferenceIntensity: {
+        const TSpectrum& s = trace == Trace::SampleIntensity ? Sample : Reference;
+        const std::span<const double> total = first(s.Total, s.Count);
+        std::vector<double> x(total.size());
+        if (abscissa == Abscissa::Pixel)
+            std::iota(x.begin(), x.end(), 0.0);
+        else
+            std::copy_n(s.Wavelength.begin(), std::min(x.size(), s.Wavelength.size()), x.begin());
+        return MaximaOf(x, total, HalfLevel::AboveFlankingMinima);
+    }
+    case Trace::BothIntensities:
+        return {};
+    case Trace::Transmittance:
+        return TransmittanceMinimaOf(first(ratio.RatioWavelength, ratio.RatioCount),
+                                     first(ratio.Transmittance, ratio.RatioCount),
+                                     first(ratio.Absorbance, ratio.RatioCount));
+    case Trace::Absorbance:
+        return MaximaOf(first(ratio.RatioWavelength, ratio.RatioCount),
+                        first(ratio.Absorbance, ratio.RatioCount), HalfLevel::AboveZero);
+    }
+    return {};
+}
+
+} // namespace prismara

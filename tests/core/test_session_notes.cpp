@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What Make Plot tells beside the plot: the extraction's options, the ranges that cannot be
+// trusted (as notes and as shaded X intervals), the background and ratio notes, the camera
+// settings' mismatch, and the export headings that say how the numbers were made.
+#include "csv_file.h"
+#include "export_file.h"
+#include "measurement_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace prismara;
+
+namespace {
+
+// A vertical band at x = 20 from y = 5 to y = 45 (41 points): rows 5-14 saturated, rows
+// 36-45 nearly black, the rest mid grey; black around the band, so the background is 0.
+struct BandPicture {
+    static constexpr int kWidth = 40, kHeight = 60;
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kWidth * kHeight * 3, 0);
+    BandPicture() {
+        for (int y = 5; y <= 45; ++y) {
+            const std::uint8_t v = y <= 14 ? 255 : y >= 36 ? 2 : 120;
+            for (int x = 19; x <= 21; ++x)
+                for (int c = 0; c < 3; ++c)
+                    bytes[(size_t(y) * kWidth + x) * 3 + c] = v;
+        }
+    }
+    PictureView view() const { return {kWidth, kHeight, 24, kWidth * 3, bytes.data()}; }
+};
+
+void CalibrateBand(TSpectrum& s) {
+    s.BlueWavelength = 400.0;
+    s.RedWavelength = 720.0;
+    s.BlueX = 20, s.BlueY = 5, s.RedX = 20, s.RedY = 45;
+    s.SpectrumWidth = 3;
+}
+
+struct Loaded {
+    BandPicture picture;
+    MeasurementSession session{EditionSettings::current()};
+    Loaded(ExtractionOptions options = {}) {
+        session.setExtractionOptions(options);
+        session.setTrustChecks(true);
+        for (Side side : kBothSides) {
+            CalibrateBand(session.spectrum(side));
+            session.setPicture(side, picture.view());
+        }
+    }
+};
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
+
+int CountStarting(const std::vector<std::string>& notes, const std::string& start) {
+    int n = 0;
+    for (const std::string& note : notes)
+        n += StartsWith(note, start);
+    return n;
+}
+
+struct OptionCase {
+    const char* name;
+    ExtractionOptions options;
+    const char* firstNote; // "" when none names the options
+    const char* suffix;
+};
+
+const OptionCase kOptionCases[] = {
+    {"none", {}, "", ""},
+    {"linearised", {true, false}, "Intensities sRGB-linearised.", " [lin]"},
+    {"background", {false, true}, "Background beside the band subtracted.", " [bg]"},
+    {"both",
+     {true, true},
+     "Intensities sRGB-linearised; background beside the band subtracted.",
+     " [lin bg]"},
+};
+
+class SessionOptions : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(SessionOptions, NameThemselvesFirstAndMarkTheHeadings) {
+    const OptionCase& c = GetParam();
+    Loaded loaded(c.options);
+    const PlotDescription plot = loaded.session.makePlot(Trace::Absorbance, Abscissa::Wavelength);
+    ASSERT_TRUE(plot.content);
+    ASSERT_FALSE(plot.notes.empty());
+    if (*c.firstNote)
+        EXPECT_EQ(plot.notes.front(), c.firstNote);
+    else
+        EXPECT_TRUE(StartsWith(plot.notes.front(), "Sample over-exposed"));
+    EXPECT_EQ(loaded.session.headingSuffix(), c.suffix);
+    EXPECT_EQ(ExportHeadingSuffix(c.options), c.suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, SessionOptions, ::testing::ValuesIn(kOptionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TraceNotes {
+    Trace trace;
+    int sampleNotes, referenceNotes; // over-exposed and too-dark notes per side
+};
+
+TEST(SessionNotes, ExposureNotesForTheSidesTheTraceUses) {
+    const TraceNotes table[] = {
+        {Trace::SampleIntensity, 2, 0}, {Trace::ReferenceIntensity, 0, 2},
+        {Trace::BothIntensities, 2, 2}, {Trace::Transmittance, 2, 2},
+        {Trace::Absorbance, 2, 2},
+    };
+    Loaded loaded;
+    for (const TraceNotes& row : table) {
+        const PlotDescription plot = loaded.session.makePlot(row.trace, Abscissa::Pixel);
+        EXPECT_EQ(CountStarting(plot.notes, "Sample "), row.sampleNotes);
+        EXPECT_EQ(CountStarting(plot.notes, "Reference "), row.referenceNotes);
+        EXPECT_EQ(plot.notes, loaded.session.notesFor(row.trace));
+    }
+}
+
+TEST(SessionNotes, NoneUnlessAskedForOrAnOptionIsOn) {
+    Loaded loaded;
+    loaded.session.setTrustChecks(false);
+    PlotDescription plot = loaded.session.makePlot(Trace::Absorbance, Abscissa::Pixel);
+    EXPECT_TRUE(plot.notes.empty());
+    EXPECT_TRUE(plot.shaded.empty());
+    EXPECT_FALSE(loaded.session.notesFor(Trace::Absorbance).empty()); // asked for directly
+    loaded.session.setExtractionOptions({true, false});
+    plot = loaded.session.makePlot(Trace::Absorbance, Abscissa::Pixel);
+    EXPECT_FALSE(plot.notes.empty());
+    EXPECT_FALSE(plot.shaded.empty());
+}
+
+TEST(SessionNotes, NoneWhenMakePlotStopsBeforeTheChannels) {
+    Loaded loaded;
+    loaded.session.clearPicture(Side::Reference);
+    const PlotDescription plot = loaded.session.makePlot(Trace::Absorbance, Abscissa::Pixel);
+    EXPECT_FALSE(plot.content);
+    EXPECT_TRUE(plot.notes.empty());
+    EXPECT_TRUE(plot.shaded.empty());
+}
+
+TEST(SessionNotes, CameraSettingsCompareForTheRatioOnly) {
+    Loaded loaded;
+    loaded.session.setPhotographSettings(Side::Sample, {1.0 / 100, 2.8, 100});
+    loaded.session.setPhotographSettings(Side::Reference, {1.0 / 50, 2.8, 100});
+    const std::vector<std::string> mismatch =
+        SettingsMismatchNotes(loaded.session.photographSettings(Side::Sample),
+                              loaded.session.photographSettings(Side::Reference));
+    ASSERT_EQ(mismatch.size(), 1u);
+    auto has = [&](Trace trace) {
+        const std::vector<std::string> notes =
+            loaded.session.makePlot(trace, Abscissa::Pixel).notes;
+        return std::find(notes.begin(), notes.end(), mismatch[0]) != notes.end();
+    };
+    EXPECT_FALSE(has(Trace::SampleIntensity));
+    EXPECT_FALSE(has(Trace::BothIntensities));
+    EXPECT_TRUE(has(Trace::Transmittance));
+    EXPECT_TRUE(has(Trace::Absorbance));
+
+    loaded.session.clearPicture(Side::Reference); // its settings go with it
+    EXPECT_FALSE(loaded.session.photographSettings(Side::Reference).exposureTime);
+}
+
+TEST(SessionNotes, BackgroundLeavesOutTheDarkReferenceAndSaysSo) {
+    Loaded plain;
+    plain.session.makePlot(Trace::Absorbance, Abscissa::Wavelength);
+    Loaded background({false, true});
+    const PlotDescription plot =
+        background.session.makePlot(Trace::Absorbance, Abscissa::Wavelength);
+    // The reference's ten nearly black rows hold 18 of 2295 at the top: under 1 %.
+    EXPECT_LT(background.session.ratio().RatioCount, plain.session.ratio().RatioCount);
+    EXPECT_EQ(background.session.ratio().RatioCount + 10, plain.session.ratio().RatioCount);
+    EXPECT_EQ(CountStarting(plot.notes, "Background"), 1);
+    EXPECT_GT(plot.notes.size(), 5u); // option, 2 x 2 exposure notes, left-out points
+}
+
+TEST(SessionShading, RunsInTheTracesUnitsWidenedByHalfAPoint) {
+    Loaded loaded;
+    const double step = 320.0 / 41; // nm between points
+    auto wavelength = [&](double i) { return 400.0 + step * i; };
+    struct Row {
+        Trace trace;
+        Abscissa abscissa;
+        std::vector<ShadedRange> expected;
+    };
+    using K = ShadedRange::Kind;
+    const Row table[] = {
+        {Trace::SampleIntensity,
+         Abscissa::Pixel,
+         {{-0.5, 9.5, K::OverExposed, Side::Sample}, {30.5, 40.5, K::TooDark, Side::Sample}}},
+        {Trace::ReferenceIntensity,
+         Abscissa::Wavelength,
+         {{wavelength(-0.5), wavelength(9.5), K::OverExposed, Side::Reference},
+          {wavelength(30.5), wavelength(40.5), K::TooDark, Side::Reference}}},
+        // The ratio lies at wavelengths whatever the abscissa.
+        {Trace::Transmittance,
+         Abscissa::Pixel,
+         {{wavelength(-0.5), wavelength(9.5), K::OverExposed, Side::Sample},
+          {wavelength(30.5), wavelength(40.5), K::TooDark, Side::Sample},
+          {wavelength(-0.5), wavelength(9.5), K::OverExposed, Side::Reference},
+          {wavelength(30.5), wavelength(40.5), K::TooDark, Side::Reference}}},
+    };
+    for (const Row& row : table) {
+        const PlotDescription plot = loaded.session.makePlot(row.trace, row.abscissa);
+        ASSERT_EQ(plot.shaded.size(), row.expected.size());
+        for (size_t j = 0; j < row.expected.size(); ++j) {
+            EXPECT_NEAR(plot.shaded[j].from, row.expected[j].from, 1e-9);
+            EXPECT_NEAR(plot.shaded[j].to, row.expected[j].to, 1e-9);
+            EXPECT_EQ(plot.shaded[j].kind, row.expected[j].kind);
+            EXPECT_EQ(plot.shaded[j].side, row.expected[j].side);
+        }
+    }
+}
+
+TEST(SessionShading, DetailsStayAfterThePixelsAreReleased) {
+    Loaded loaded;
+    class Quiet : public MessageSink {
+    public:
+        void showMessage(const std::string&) override {}
+    } quiet;
+    loaded.session.extract(Side::Sample, quiet);
+    loaded.session.releasePixels(Side::Sample);
+    loaded.session.extract(Side::Sample, quiet);
+    EXPECT_EQ(loaded.session.extractionDetails(Side::Sample).flags.size(), 41u);
+    loaded.session.clearPicture(Side::Sample);
+    loaded.session.extract(Side::Sample, quiet);
+    EXPECT_TRUE(loaded.session.extractionDetails(Side::Sample).flags.empty());
+}
+
+TEST(SessionStrips, OutlinesLieBesideTheBandOnBothSides) {
+    Loaded loaded;
+    const std::array<StripOutline, 2> strips = loaded.session.backgroundStrips(Side::Sample);
+    for (const StripOutline& strip : strips) {
+        double lo = 1e9, hi = -1e9;
+        for (const PicturePoint& p : strip.corners)
+            lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        // Width 3: h = 1, gap 2, strips 3 wide: columns 24..26 and 14..16 of the photograph.
+        EXPECT_TRUE((lo >= 14 && hi <= 17) || (lo >= 24 && hi <= 27)) << lo << " " << hi;
+    }
+}
+
+// The headings of every export format; the default stays exactly as it was.
+TEST(ExportHeadings, IntensityAndRatioColumnsCarryTheSuffix) {
+    TSpectrum none(8);
+    const RatioResults ratio(8);
+    auto header = [](const std::string& text) { return text.substr(0, text.find("\r\n")); };
+    const std::string current =
+        header(ExportText(none, none, ratio, EditionSettings::current(), '.', " [lin bg]"));
+    EXPECT_EQ(current,
+              "pixel number\twavelength\tIsample(red) [lin bg]\tIsample(green) [lin bg]\t"
+              "Isample(blue) [lin bg]\tIsample(total) [lin bg]\tpixel number\twavelength\t"
+              "Iref(red) [lin bg]\tIref(green) [lin bg]\tIref(blue) [lin bg]\t"
+              "Iref(total) [lin bg]\twavelength\tTransmittance [lin bg]\tAbsorbance [lin bg]");
+    const std::string classic =
+        header(ExportText(none, none, ratio, EditionSettings::classic(), '.', " [bg]"));
+    EXPECT_TRUE(StartsWith(classic, "pixel number, wavelength, Isample(red) [bg], I"));
+    EXPECT_TRUE(classic.ends_with("wavelength, Transmittance [bg], Absorbance [bg]"));
+    const std::string csv = header(CsvText(none, none, ratio, " [lin]"));
+    EXPECT_TRUE(StartsWith(csv, "pixel number,wavelength,Isample(red) [lin],"));
+    EXPECT_TRUE(csv.ends_with("Iref(total) [lin],wavelength,Transmittance [lin],Absorbance [lin]"));
+
+    for (const EditionSettings& edition : {EditionSettings::current(), EditionSettings::classic()})
+        EXPECT_EQ(header(ExportText(none, none, ratio, edition, '.')),
+                  ExportFormatFor(edition).header);
+    EXPECT_EQ(header(CsvText(none, none, ratio)), JoinedExportHeadings(","));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
+    Loaded loaded;
+    class Quiet : public MessageSink {
+    public:
+        void showMessage(const std::string&) override {}
+    } quiet;
+    DispersionFit fit{2, {560.0, 170.0, -6.0}, 41}; // the band's run: 41 points
+    loaded.session.extract(Side::Sample, quiet);
+    loaded.session.setFittedCalibration(Side::Sample, fit); // at once on the extracted spectrum
+    const TSpectrum& s = loaded.session.spectrum(Side::Sample);
+    const std::vector<double> expected = FittedWavelengths(fit, 41);
+    EXPECT_EQ(std::vector<double>(s.Wavelength.begin(), s.Wavelength.begin() + 41), expected);
+    EXPECT_EQ(s.BlueWavelength, FittedWavelength(fit, 0));
+    EXPECT_EQ(s.RedWavelength, FittedWavelength(fit, 41));
+    loaded.session.extract(Side::Sample, quiet); // and at every extraction after
+    EXPECT_EQ(std::vector<double>(s.Wavelength.begin(), s.Wavelength.begin() + 41), expected);
+
+    // A fit made for another band is left unused; without a fit the straight line is back.
+    loaded.session.spectrum(Side::Reference).RedY = 44; // 40 points
+    loaded.session.setFittedCalibration(Side::Reference, fit);
+    loaded.session.extract(Side::Reference, quiet);
+    EXPECT_EQ(loaded.session.spectrum(Side::Reference).Wavelength[1], 400.0 + 320.0 / 40);
+    loaded.session.setFittedCalibration(Side::Sample, std::nullopt);
+    CalibrateBand(loaded.session.spectrum(Side::Sample));
+    loaded.session.extract(Side::Sample, quiet);
+    EXPECT_EQ(s.Wavelength[1], CalibratedWavelength(400.0, 720.0, 1, 41));
+}
+
+} // namespace
