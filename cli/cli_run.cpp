@@ -7,6 +7,7 @@
 #include "csv_file.h"
 #include "decimal_separator.h"
 #include "export_file.h"
+#include "jpeg_decoder.h"
 #include "measurement_session.h"
 #include "message_sink.h"
 #include "number_format.h"
