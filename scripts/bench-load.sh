@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times loading a 4000 x 3000 photograph into a side of the main window against libjpeg-turbo's
-# own djpeg on the same file. The goal: a reload of a same-size photograph within 2 x djpeg.
+# own djpeg on the same file. Goals, as ratios of medians: a first load within 1.2 x djpeg, a
+# reload of a same-size photograph within 1.15 x.
 #   scripts/bench-load.sh [BUILD_FOLDER]     (default: build; the benchmark is built if missing)
 # Needs: ImageMagick's convert, djpeg (libjpeg-turbo-progs), python3.
 set -euo pipefail
@@ -30,7 +31,7 @@ for ((i = 0; i < runs; i++)); do
     times+=($(((end - start) / 1000)))
 done
 
-"$bench" --benchmark_repetitions=5 --benchmark_min_time=0.5 \
+"$bench" --benchmark_repetitions=11 --benchmark_min_time=0.5 \
     --benchmark_format=json --benchmark_out="$work/bench.json" "$photo" >/dev/null
 
 python3 - "$work/bench.json" "${times[@]}" <<'EOF'
@@ -47,11 +48,14 @@ for b in report["benchmarks"]:
     name = b["run_name"].split("/")[0]
     unit = {"ms": 1.0, "us": 1e-3, "ns": 1e-6}[b["time_unit"]]
     runs.setdefault(name, []).append(b["real_time"] * unit)
-print(f"{'benchmark':<20} {'best ms':>8} {'median ms':>10} {'best / djpeg':>13}")
+median = statistics.median(djpeg)
+print(f"{'benchmark':<30} {'best ms':>8} {'median ms':>10} {'median / djpeg':>15}")
 for name, values in runs.items():
-    best = min(values)
-    print(f"{name:<20} {best:8.1f} {statistics.median(values):10.1f} {best / floor:13.2f}")
-reload = min(runs["BM_ReloadSameSize"])
-verdict = "within" if reload <= 2 * floor else "NOT within"
-print(f"reload of a same-size photograph: {reload / floor:.2f} x djpeg, {verdict} the 2 x goal")
+    print(f"{name:<30} {min(values):8.1f} {statistics.median(values):10.1f}"
+          f" {statistics.median(values) / median:15.2f}")
+for name, label, goal in (("BM_FirstLoad", "first load", 1.2),
+                          ("BM_ReloadSameSize", "reload of a same-size photograph", 1.15)):
+    ratio = statistics.median(runs[name]) / median
+    verdict = "within" if ratio <= goal else "NOT within"
+    print(f"{label}: {ratio:.2f} x djpeg (medians), {verdict} the {goal} x goal")
 EOF

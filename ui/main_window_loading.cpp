@@ -3,7 +3,7 @@
 #include "main_window.h"
 
 #include "jpeg_decoder.h"
-#include "picture_memory.h"
+#include "picture_image.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,15 +56,7 @@ public:
             bitsPerPixel == 8 ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
         if (image_.width() != width || image_.height() != height || image_.format() != format) {
             image_ = QImage(); // give the old block back before asking for the new one
-            // Qt's own row length for these formats: padded to 4 bytes.
-            const qsizetype rowBytes = (qsizetype(width) * (bitsPerPixel / 8) + 3) / 4 * 4;
-            PictureMemory memory(std::size_t(rowBytes) * std::size_t(height));
-            std::uint8_t* rows = memory.release();
-            image_ = QImage(rows, width, height, rowBytes, format, PictureMemory::Free, rows);
-            if (image_.isNull()) {
-                PictureMemory::Free(rows);
-                throw std::bad_alloc();
-            }
+            image_ = PictureImage(QSize(width, height), format);
         }
         stride = image_.bytesPerLine();
         return image_.bits(); // not shared with anyone: the spare is ours alone

@@ -4,8 +4,11 @@
 
 #include "marker_geometry.h"
 #include "number_format.h"
+#include "picture_image.h"
 
 #include <QPainter>
+
+#include <new>
 
 namespace prismara::ui {
 
@@ -86,7 +89,12 @@ void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl
     // old copy goes before the new one is taken.
     if (shown.size() != workingBitmap.size() || shown.format() != format || !shown.isDetached()) {
         shown = QImage();
-        shown = QImage(workingBitmap.size(), format);
+        try {
+            if (!workingBitmap.isNull())
+                shown = PictureImage(workingBitmap.size(), format);
+        } catch (const std::bad_alloc&) {
+            // As Qt's own allocation does: no memory leaves the pane without its copy.
+        }
     }
     if (!workingBitmap.isNull())
         CopyToDisplayed(workingBitmap, shown);

@@ -179,8 +179,8 @@ void PlotToolBarTest::dragModesAndTheDataCursorExcludeEachOther() {
     PlotToolBar& tools = s.tools();
     auto pressed = [&] {
         return QString("%1%2%3").arg(tools.ScrollMode->isChecked() ? "S" : "-",
-                                      tools.ZoomMode->isChecked() ? "Z" : "-",
-                                      tools.DataCursor->isChecked() ? "C" : "-");
+                                     tools.ZoomMode->isChecked() ? "Z" : "-",
+                                     tools.DataCursor->isChecked() ? "C" : "-");
     };
     tools.ZoomMode->trigger();
     QCOMPARE(pressed(), QString("-Z-"));
