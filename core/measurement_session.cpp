@@ -227,7 +227,7 @@ PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
     const TSpectrum& Sample = spectrum(Side::Sample);
     const TSpectrum& Reference = spectrum(Side::Reference);
     XAxisChange& x = plot.xAxis.emplace();
-    if (abscissa == Abscissa::Pixel) {
+    if (AbscissaOf(trace, abscissa) == Abscissa::Pixel) {
         x.title = "Pixel";
         // Only a side with a picture needs a pixel range; the other one's points may well
         // still be at their start values.

@@ -33,6 +33,10 @@ bool TraceUsesSide(Trace trace, Side side) {
     return false;
 }
 
+Abscissa AbscissaOf(Trace trace, Abscissa chosen) {
+    return IsIntensityTrace(trace) ? chosen : Abscissa::Wavelength;
+}
+
 bool IsIntensityTrace(Trace trace) {
     return trace == Trace::SampleIntensity || trace == Trace::ReferenceIntensity ||
            trace == Trace::BothIntensities;
@@ -107,7 +111,9 @@ PlotRoles RolesFor(Trace trace) {
         break;
     case Trace::Transmittance:
     case Trace::Absorbance:
-        roles.channels[0] = ChannelRole{nullptr, true, false};
+        // Channel 0 carries the ratio: its saved data and Edit dialog name it so.
+        roles.channels[0] = ChannelRole{
+            trace == Trace::Transmittance ? "Transmittance" : "Absorbance", true, false};
         roles.legendVisible = false;
         roles.setsYRange = true;
         roles.yMin = 0;

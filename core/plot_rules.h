@@ -30,6 +30,10 @@ enum class Abscissa { Pixel, Wavelength };
 std::optional<Trace> TraceAt(int index);
 Abscissa AbscissaAt(int index);
 
+// The axis a trace is drawn against: transmittance and absorbance lie at their wavelengths
+// whichever abscissa is chosen, so their axis is always the wavelength axis.
+Abscissa AbscissaOf(Trace trace, Abscissa chosen);
+
 // Whether a trace needs the sample's or the reference's picture.
 bool TraceUsesSide(Trace trace, Side side);
 bool IsIntensityTrace(Trace trace);

@@ -116,7 +116,7 @@ const Case kCases[] = {
      true,
      true,
      {51, 51, 51, 51, 31, 31, 31, 31}},
-    {"transmittance against pixels lies at its wavelengths",
+    {"transmittance with pixels chosen is drawn on the wavelength axis",
      Trace::Transmittance,
      Abscissa::Pixel,
      true,
@@ -124,10 +124,10 @@ const Case kCases[] = {
      kSampleBand,
      kReferenceBand,
      {},
-     "Pixel",
-     0.0,
-     50.0,
-     10.0,
+     "Wavelength (nm)",
+     400.0,
+     320.0,
+     64.0,
      true,
      true,
      {29, 0, 0, 0, 0, 0, 0, 0}},
@@ -401,6 +401,42 @@ TEST(MakePlot, ReleasedPixelsKeepTheSpectrum) {
     session.extract(Side::Sample, none);
     EXPECT_TRUE(session.loaded(Side::Sample));
     EXPECT_EQ(session.spectrum(Side::Sample).Red[10], red);
+}
+
+// Whatever is chosen, the X axis says what the plotted X values are and spans them all.
+TEST(MakePlot, TheAxisTitleAndRangeMatchThePlottedValues) {
+    const Picture picture(60, 50);
+    const Trace traces[] = {Trace::SampleIntensity, Trace::ReferenceIntensity,
+                            Trace::BothIntensities, Trace::Transmittance, Trace::Absorbance};
+    for (Trace trace : traces)
+        for (Abscissa abscissa : {Abscissa::Pixel, Abscissa::Wavelength})
+            for (int loadedSides = 1; loadedSides <= 3; ++loadedSides) {
+                MeasurementSession session(EditionSettings::current());
+                Calibrate(session.spectrum(Side::Sample), kSampleBand);
+                Calibrate(session.spectrum(Side::Reference), kReferenceBand);
+                if (loadedSides & 1)
+                    session.setPicture(Side::Sample, picture.view());
+                if (loadedSides & 2)
+                    session.setPicture(Side::Reference, picture.view());
+                const PlotDescription plot = session.makePlot(trace, abscissa);
+                SCOPED_TRACE(testing::Message()
+                             << int(trace) << " " << int(abscissa) << " " << loadedSides);
+                const bool byPixel = AbscissaOf(trace, abscissa) == Abscissa::Pixel;
+                EXPECT_EQ(plot.xAxis->title, byPixel ? "Pixel" : "Wavelength (nm)");
+                if (!plot.content)
+                    continue;
+                for (const PlotSeries& series : plot.content->series)
+                    for (double x : series.x) {
+                        EXPECT_GE(x, *plot.xAxis->min);
+                        EXPECT_LE(x, *plot.xAxis->min + *plot.xAxis->span);
+                    }
+            }
+}
+
+TEST(MakePlot, TheRatioChannelIsNamedForWhatItShows) {
+    EXPECT_STREQ(RolesFor(Trace::Transmittance).channels[0].title, "Transmittance");
+    EXPECT_STREQ(RolesFor(Trace::Absorbance).channels[0].title, "Absorbance");
+    EXPECT_FALSE(RolesFor(Trace::Absorbance).legendVisible);
 }
 
 struct TraceSides {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Make Plot: extraction, scaling, the channels' roles and data, and its failures.
 #include "main_window_probe.h"
+#include "plot_output.h"
 #include "plot_rules.h"
 #include "plot_scaling.h"
 #include "plot_test_support.h"
@@ -97,7 +98,8 @@ private slots:
     void channelRoles();
     void dataFedForEachSelection_data();
     void dataFedForEachSelection();
-    void transmittanceAgainstPixelsLiesAtItsWavelengths();
+    void transmittanceWithPixelsChosenUsesTheWavelengthAxis();
+    void savedDataOfARatioPlotNameIt();
     void pressingTwiceGivesTheSamePlot();
     void onlyTheLoadedSideNeedsAPixelRange();
     void recordsBelongToThisPlot();
@@ -280,10 +282,13 @@ void MakePlotTest::channelRoles_data() {
     QTest::newRow("Intensity (Reference)")
         << 1 << false << reference << "HHHHSSSS" << true << "Intensity";
     QTest::newRow("Intensity (Both)") << 2 << false << both << "SSSSSSSS" << true << "Intensity";
+    // The ratio's channel is named for what it shows (saved data, Edit dialog).
+    QStringList transmittance = initial, absorbance = both;
+    transmittance[0] = "Transmittance", absorbance[0] = "Absorbance";
     QTest::newRow("Transmittance, first plot")
-        << 3 << false << initial << "DHHHHHHH" << false << "Transmittance";
+        << 3 << false << transmittance << "DHHHHHHH" << false << "Transmittance";
     QTest::newRow("Absorbance after Both")
-        << 4 << true << both << "DHHHHHHH" << false << "Absorbance";
+        << 4 << true << absorbance << "DHHHHHHH" << false << "Absorbance";
     QTest::newRow("Intensity (Sample) after Both")
         << 0 << true << QStringList(sample.mid(0, 4) + both.mid(4)) << "SSSSHHHH" << true
         << "Intensity";
@@ -369,19 +374,32 @@ void MakePlotTest::dataFedForEachSelection() {
     }
 }
 
-void MakePlotTest::transmittanceAgainstPixelsLiesAtItsWavelengths() {
+void MakePlotTest::transmittanceWithPixelsChosenUsesTheWavelengthAxis() {
     PlotWindow w;
     w.loadBoth();
     w.select(3, 0);
     w.makePlot();
+    // "Pixel Number" chosen, yet the axis is the wavelength axis its points lie on.
     PlotAxis& x = w.plot().XAxis(0);
-    QCOMPARE(x.title(), QString("Pixel"));
-    QCOMPARE(x.desiredIncrement(), 10.0); // scaled as the pixel abscissa: 0 to 50
+    QCOMPARE(x.title(), QString("Wavelength (nm)"));
+    QCOMPARE(x.min(), 400.0);
+    QCOMPARE(x.span(), 320.0);
+    QCOMPARE(x.desiredIncrement(), 64.0);
     const RatioResults& r = MainWindowProbe(*w.form).ratio();
     QCOMPARE(Xs(w.plot().Channel(0)), First(r.RatioWavelength, r.RatioCount));
-    // The axis widened from 0..50 to bring the points at 420..700 nm into view.
-    QCOMPARE(x.min(), 0.0);
-    QCOMPARE(x.min() + x.span(), r.RatioWavelength[size_t(r.RatioCount - 1)]);
+}
+
+void MakePlotTest::savedDataOfARatioPlotNameIt() {
+    PlotWindow w;
+    w.loadBoth();
+    w.select(2, 1); // an intensity plot first, so channel 0 had another title
+    w.makePlot();
+    for (const auto& [trace, name] : {std::pair{3, "Transmittance"}, std::pair{4, "Absorbance"}}) {
+        w.select(trace, 0);
+        w.makePlot();
+        const QByteArray text = PlotDataText(w.plot());
+        QCOMPARE(text.left(text.indexOf("\r\n")), QByteArray(name) + " X\t" + name + " Y");
+    }
 }
 
 void MakePlotTest::pressingTwiceGivesTheSamePlot() {
