@@ -277,6 +277,12 @@ void MainWindow::BuildMenu() {
     ui_.csvExportAction = add(QStringLiteral("CS&V File Export"), "csvExportAction");
     ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("N3"));
     ui_.exitAction = add(QStringLiteral("E&xit"), "exitAction");
+    // Between File and About: what a measurement can do beyond the base plot.
+    ui_.measureMenu = menuBar()->addMenu(QStringLiteral("&Measure"));
+    ui_.measureMenu->setObjectName(QStringLiteral("measureMenu"));
+    AddIntensityOptions();
+    AddCalibrationCommands();
+    AddAnalysisCommands();
     ui_.aboutAction = menuBar()->addAction(QStringLiteral("&About"));
     ui_.aboutAction->setObjectName(QStringLiteral("aboutAction"));
 }

@@ -109,6 +109,7 @@ struct MainWindowControls {
     QAction* csvExportAction = nullptr;
     QAction* exitAction = nullptr;
     QAction* aboutAction = nullptr;
+    QMenu* measureMenu = nullptr;
 
     const SideFields& fieldsOf(Side side) const {
         return side == Side::Sample ? sampleFields : referenceFields;
@@ -176,6 +177,10 @@ private:
     void ConnectHandlers();
     void FormCreate();
     void SetGeometry(QWidget* widget, const char* name);
+    // The Measure menu's three groups, each in its own file.
+    void AddIntensityOptions();    // linearised intensities, background (main_window_measure.cpp)
+    void AddCalibrationCommands(); // known lines, shared calibration (main_window_calibration.cpp)
+    void AddAnalysisCommands();    // peaks, Beer-Lambert series (main_window_analysis.cpp)
 
     // --- side parameters and markers ---
     void ReadSpectrumParameters(Side side);
