@@ -504,4 +504,47 @@ void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSin
         FlagTooDark(spectrum, *details);
 }
 
+namespace {
+
+template <typename Reader>
+BandAndStripLight MeasureLight(const BandFrame& frame, const TSpectrum& calibration,
+                               int64_t count) {
+    const int64_t h = calibration.SpectrumWidth / 2;
+    const std::array<StripColumns, 2> strips = BackgroundStripColumns(calibration.SpectrumWidth);
+    BandAndStripLight light;
+    for (int64_t i = 0; i < count; ++i) {
+        const RowSums band = SumColumns<Reader, false>(frame, i, -h, h);
+        light.bandTotal += band.sums.red + band.sums.green + band.sums.blue;
+        light.bandPixels += band.pixels;
+        for (const StripColumns& strip : strips) {
+            const RowSums s = SumColumns<Reader, false>(frame, i, strip.first, strip.last);
+            light.stripTotal += s.sums.red + s.sums.green + s.sums.blue;
+            light.stripPixels += s.pixels;
+        }
+    }
+    return light;
+}
+
+} // namespace
+
+BandAndStripLight MeasureBandAndStrips(const PictureView& picture, const TSpectrum& calibration) {
+    if (picture.data == nullptr || !IsSupportedPixelFormat(picture.bitsPerPixel))
+        return {};
+    const double distance =
+        PointDistance(calibration.BlueX, calibration.BlueY, calibration.RedX, calibration.RedY);
+    const int64_t count =
+        std::min<int64_t>(RoundHalfEven(distance) + 1, std::max(calibration.capacity(), 0));
+    const BandFrame frame{picture, RotationFor(calibration), calibration.BlueX, calibration.BlueY};
+    switch (picture.bitsPerPixel) {
+    case 24:
+        return MeasureLight<Read24>(frame, calibration, count);
+    case 32:
+        return MeasureLight<Read32>(frame, calibration, count);
+    case 16:
+        return MeasureLight<Read16>(frame, calibration, count);
+    default:
+        return MeasureLight<Read15>(frame, calibration, count);
+    }
+}
+
 } // namespace prismara

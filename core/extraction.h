@@ -79,4 +79,15 @@ void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSin
 
 std::string SpectrumTooLongMessage(int maxSpectrumPoints);
 
+// The light of the band and of its background strips (background_strips.h), as stored (neither
+// linearised nor subtracted), over the run the extraction takes: sums of red + green + blue
+// and the pixels inside the photograph. All zero for a pixel layout the extraction refuses.
+struct BandAndStripLight {
+    double bandTotal = 0;
+    int64_t bandPixels = 0;
+    double stripTotal = 0;
+    int64_t stripPixels = 0;
+};
+BandAndStripLight MeasureBandAndStrips(const PictureView& picture, const TSpectrum& calibration);
+
 } // namespace prismara

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measurement_session.h"
 
+#include "cautions.h"
 #include "export_file.h"
 #include "exposure_ranges.h"
 #include "rounding.h"
@@ -218,6 +219,15 @@ std::vector<ShadedRange> MeasurementSession::shadedRangesFor(Trace trace, Abscis
 }
 
 PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
+    PlotDescription plot = describePlot(trace, abscissa);
+    // The pixels are still there to look at; the cautions explain an empty or nonsense plot,
+    // so they come whatever the trust checks.
+    for (std::string& caution : CautionsFor(*this, trace, plot.content.has_value()))
+        plot.notes.push_back(std::move(caution));
+    return plot;
+}
+
+PlotDescription MeasurementSession::describePlot(Trace trace, Abscissa abscissa) {
     PlotDescription plot;
     CollectingSink messages(plot.messages);
     for (Side side : kBothSides)

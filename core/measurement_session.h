@@ -50,7 +50,8 @@ public:
     void computeRatio(MessageSink& messages);
 
     // Make Plot: extracts every side with a photograph (whatever is plotted, so the export
-    // always has this plot's numbers), computes the ratio, and describes the plot.
+    // always has this plot's numbers), computes the ratio, and describes the plot. Its notes
+    // end with the cautions (cautions.h), with or without the trust checks.
     PlotDescription makePlot(Trace trace, Abscissa abscissa);
 
     // How both sides are extracted from the next extraction on. With background subtracted,
@@ -117,6 +118,7 @@ private:
 
     void applyFittedCalibration(SideState& s) const;
 
+    PlotDescription describePlot(Trace trace, Abscissa abscissa); // Make Plot but the cautions
     PlotContent describeContent(Trace trace, Abscissa abscissa) const;
 
     EditionSettings edition_;

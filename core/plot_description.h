@@ -47,8 +47,8 @@ struct PlotDescription {
     std::vector<std::string> messages; // shown before the plot changes, in this order
     std::optional<XAxisChange> xAxis;
     std::optional<PlotContent> content;
-    // Short lines the plot shows in one place, and the ranges it shades; both only when Make
-    // Plot got to the channels.
+    // Short lines the plot shows in one place, and the ranges it shades. The ranges, and the
+    // notes but the cautions (cautions.h), only when Make Plot got to the channels.
     std::vector<std::string> notes;
     std::vector<ShadedRange> shaded;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Make Plot as a function of the measurement session: which trace needs which side, the
 // axes, the stops part-way, the channels' roles and data.
+#include "cautions.h"
 #include "extraction.h"
 #include "measurement_session.h"
 
@@ -309,7 +310,10 @@ TEST_P(MakePlotRules, DescribesTheAxisTheStopsAndTheChannels) {
     EXPECT_EQ(plot.xAxis->increment, c.xIncrement);
     EXPECT_EQ(plot.xAxis->titleShow, c.xTitleShow);
     ASSERT_EQ(plot.content.has_value(), c.content);
-    EXPECT_TRUE(plot.notes.empty());
+    // Without the trust checks the notes are the cautions alone. This gradient is no spectrum
+    // (as bright beside the band as on it, red and blue anywhere), so most of them fire here;
+    // test_cautions.cpp tests when each does.
+    EXPECT_EQ(plot.notes, CautionsFor(session, c.trace, c.content));
     if (!c.content)
         return;
     for (int i = 0; i < kPlotChannelCount; ++i) {

@@ -138,7 +138,9 @@ TEST(SessionNotes, NoneWhenMakePlotStopsBeforeTheChannels) {
     loaded.session.clearPicture(Side::Reference);
     const PlotDescription plot = loaded.session.makePlot(Trace::Absorbance, Abscissa::Pixel);
     EXPECT_FALSE(plot.content);
-    EXPECT_TRUE(plot.notes.empty());
+    // Only the caution that says why the plot stopped (cautions.h).
+    EXPECT_EQ(plot.notes, std::vector<std::string>{"This trace needs the reference photograph: "
+                                                   "load it and make the plot again."});
     EXPECT_TRUE(plot.shaded.empty());
 }
 
