@@ -4,6 +4,7 @@
 #include "beer_lambert.h"
 #include "calibration_file.h"
 #include "calibration_rules.h"
+#include "cautions.h"
 #include "csv_file.h"
 #include "decimal_separator.h"
 #include "export_file.h"
@@ -266,8 +267,13 @@ int ExtractSides(const Options& options, MeasurementSession& session, MessageSin
     session.computeRatio(held);
     held.releaseTo(messages);
     WriteLines(report, err);
-    if (session.trustChecks())
-        WriteNotes(session.notesFor(NotesTrace(options)), err);
+    if (session.trustChecks()) {
+        // As Make Plot's notes: the trust checks', then the cautions (the pixels are gone, so
+        // not whether an end lies off the band).
+        const Trace trace = NotesTrace(options);
+        WriteNotes(session.notesFor(trace), err);
+        WriteNotes(CautionsFor(session, trace, true), err);
+    }
     return kExitOk;
 }
 
@@ -301,7 +307,9 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
     for (const std::string& message : plot.messages)
         messages.showMessage(message);
     WriteLines(report, err);
-    WriteNotes(plot.notes, err);
+    // The plot's notes always hold its cautions; a plain run's standard error stays as it was.
+    if (session.trustChecks())
+        WriteNotes(plot.notes, err);
     // The window stops silently when the trace needs a photograph it does not have; a script
     // rendering many plots should hear why one is empty.
     const bool needsSample = TraceUsesSide(trace, Side::Sample);

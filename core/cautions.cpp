@@ -88,13 +88,14 @@ std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace tr
             continue;
         const TSpectrum& s = session.spectrum(side);
         const std::string name = SideName(side);
-        if (EndsReversed(s))
-            cautions.push_back(name + ": the red light lies nearer the blue end than the blue "
-                                      "light. Were the blue and red ends clicked the wrong way "
-                                      "round?");
+        // Off the band, the colours are noise: whether they run the wrong way says nothing.
         if (EndOffBand(MeasureBandAndStrips(session.picture(side), s)))
             cautions.push_back(name + ": the band is hardly brighter than beside it (at most " +
                                "1.2 times). Is an end clicked off the band?");
+        else if (EndsReversed(s))
+            cautions.push_back(name + ": the red light lies nearer the blue end than the blue "
+                                      "light. Were the blue and red ends clicked the wrong way "
+                                      "round?");
     }
     if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
         const TSpectrum& sample = session.spectrum(Side::Sample);

@@ -37,9 +37,9 @@ bool EndOffBand(const BandAndStripLight& light);
 
 // The cautions of a plot of `trace` from the session's latest extraction: the photographs the
 // trace needs and lacks; then, when `plotted` (Make Plot got to the channels) and for each side
-// the trace uses, reversed ends and an end off the band (this one only while the session still
-// has the side's pixels); then, for transmittance and absorbance, bands running apart and runs
-// of different lengths.
+// the trace uses, an end off the band (only while the session still has the side's pixels) or
+// else reversed ends; then, for transmittance and absorbance, bands running apart and runs of
+// different lengths.
 std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace trace, bool plotted);
 
 } // namespace prismara
