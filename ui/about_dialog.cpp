@@ -46,6 +46,10 @@ AboutDialog::AboutDialog(bool classic, QWidget* parent) : QDialog(parent) {
     licenceText =
         MakeText(this, "licenceText", QStringLiteral("Distributed for educational purposes."),
                  QRect(104, 110, 182, 17));
+    // The program's version, as prismara-cli --version gives it.
+    versionText = MakeText(this, "versionText",
+                           QStringLiteral("Version %1").arg(QStringLiteral(PRISMARA_VERSION)),
+                           QRect(158, 131, 80, 17));
 
     picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picture"));

@@ -24,6 +24,7 @@ public:
     QLabel* subtitleText = nullptr;
     QLabel* yearsText = nullptr;
     QLabel* licenceText = nullptr;
+    QLabel* versionText = nullptr; // "Version 0.1.0"
     QLabel* picture = nullptr;
     QPushButton* closeButton = nullptr;
 };

@@ -196,7 +196,13 @@ void MenusTest::aboutWindowLayout() {
     QVERIFY(about.titleText->text().contains("Prismara"));
     QVERIFY(about.yearsText->text().contains("2025") && about.yearsText->text().contains("2026"));
     QCOMPARE(about.licenceText->text(), QString("Distributed for educational purposes."));
-    for (QLabel* line : {about.titleText, about.subtitleText, about.yearsText, about.licenceText})
+    // The CMake project's version, as prismara-cli --version gives it.
+    QVERIFY2(QRegularExpression("^Version [0-9]+\\.[0-9]+\\.[0-9]+$")
+                 .match(about.versionText->text())
+                 .hasMatch(),
+             qPrintable(about.versionText->text()));
+    for (QLabel* line : {about.titleText, about.subtitleText, about.yearsText, about.licenceText,
+                         about.versionText})
         QVERIFY2(line->width() >= line->sizeHint().width(), qPrintable(line->text()));
     const QImage picture = about.picture->pixmap().toImage();
     QCOMPARE(picture.size(), QSize(60, 63));
