@@ -123,6 +123,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.background = true;
         } else if (arg == "--notes") {
             options.notes = true;
+        } else if (arg == "--paper") {
+            options.paper = true;
         } else if (arg == "--classic") {
             options.classic = true;
         } else if (arg == "--width") {
@@ -269,6 +271,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--peaks: give one trace: sample, reference, transmittance or absorbance";
         return std::nullopt;
     }
+    if (options.paper && !options.plotFile) {
+        error = "--paper draws the --plot for paper; no --plot IMAGE given";
+        return std::nullopt;
+    }
     if (!options.plotFile && !options.peaksFile && (options.traceGiven || options.abscissaGiven)) {
         error = "--trace and --abscissa choose what --plot renders; no --plot IMAGE given";
         return std::nullopt;
@@ -280,7 +286,7 @@ std::string UsageText() {
     return R"(Usage: prismara-cli [--classic] [--width N] [-o FILE]
          [--sample FILE --sample-blue X,Y --sample-red X,Y [--sample-nm BLUE,RED]]
          [--reference FILE --reference-blue X,Y --reference-red X,Y [--reference-nm BLUE,RED]]
-         [--plot IMAGE [--trace TRACE] [--abscissa pixel|wavelength]]
+         [--plot IMAGE [--trace TRACE] [--abscissa pixel|wavelength] [--paper]]
          [--linear] [--background] [--notes]
          [--sample-lines SET | --sample-calibration FILE] (and --reference-...)
          [--degree N] [--save-calibration FILE] [--peaks FILE]
@@ -303,6 +309,8 @@ same file bytes.
                          (by IMAGE's extension)
   --trace TRACE          sample (default), reference, both, transmittance or absorbance
   --abscissa A           pixel (default) or wavelength
+  --paper                draw the plot for paper: black on white, traces in colours that
+                         print, a PNG at 300 dpi on A5 (2480 x 1748 pixels)
   --sample-lines SET     calibrate the side from the known lines of a lamp in its photograph:
                          SET is one of )" +
            LineSetKeys() + R"(.

@@ -46,6 +46,7 @@ struct Options {
     std::string abscissa = "pixel";
     bool traceGiven = false;
     bool abscissaGiven = false;
+    bool paper = false; // --paper: the plot in the style for paper
     // Known-line calibration: the fit's degree, and where to save the one side's fit.
     int degree = 2;
     std::optional<std::string> saveCalibration;

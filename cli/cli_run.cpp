@@ -323,7 +323,7 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
     for (Side side : kBothSides)
         session.releasePixels(side);
     std::string failure;
-    plotSaved = renderPlot(plot, *options.plotFile, failure);
+    plotSaved = renderPlot(plot, *options.plotFile, options.paper, failure);
     if (!plotSaved)
         err << "prismara-cli: " << failure << '\n';
     return kExitOk;

@@ -19,7 +19,7 @@ const QSize kReportPlotSize(1200, 700);
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) bool
-prismara_render_plot(const prismara::PlotDescription& plot, const std::string& file,
+prismara_render_plot(const prismara::PlotDescription& plot, const std::string& file, bool paper,
                      std::string& error) {
     // No display is needed, and Qt's own notes about its environment are not the program's
     // messages: standard error carries only what the window would show.
@@ -39,7 +39,9 @@ prismara_render_plot(const prismara::PlotDescription& plot, const std::string& f
     prismara::ui::SpectrumPlot view;
     prismara::ui::ApplyPlotDescription(view, plot);
     const QString failure =
-        prismara::ui::SavePlot(view, QString::fromStdString(file), kReportPlotSize);
+        paper ? prismara::ui::SavePlot(view, QString::fromStdString(file), kReportPlotSize,
+                                       prismara::ui::PlotStyle::Paper, &prismara::ui::kA5At300Dpi)
+              : prismara::ui::SavePlot(view, QString::fromStdString(file), kReportPlotSize);
     error = failure.toStdString();
     return failure.isEmpty();
 }

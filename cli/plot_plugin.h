@@ -11,9 +11,10 @@
 namespace prismara::cli {
 
 // Draws the described plot as the window would and saves it to `file` (PNG, PDF or SVG by its
-// extension). False with `error` set when it could not be saved.
+// extension); with `paper`, as the window's Save for Paper does. False with `error` set when it
+// could not be saved.
 using RenderPlotFunction = bool (*)(const PlotDescription& plot, const std::string& file,
-                                    std::string& error);
+                                    bool paper, std::string& error);
 inline constexpr char kRenderPlotSymbol[] = "prismara_render_plot";
 inline constexpr char kPlotPluginFile[] = "prismara-plot.so";
 

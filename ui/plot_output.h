@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 class QPrinter;
@@ -21,17 +23,61 @@ PlotFileKind PlotFileKindOf(const QString& fileName);
 // channel has fewer points; numbers with up to 15 significant digits and "."; CR LF line ends.
 QByteArray PlotDataText(const SpectrumPlot& plot);
 
+// How a saved or printed plot looks: as on screen (white on black), or for paper: a white
+// background, black axes and text, a light grey grid and traces in colours that print
+// (PaperTraceColor). The window's own plot stays as it is.
+enum class PlotStyle { Screen, Paper };
+
+// A trace's colour on paper: white becomes black, yellow dark orange, and a colour too light
+// to read on white is darkened in proportion (luma, 0.299 R + 0.587 G + 0.114 B, brought down
+// to kPaperMaxLuma); darker colours stay as they are.
+inline constexpr int kPaperMaxLuma = 120;
+inline const QColor kPaperGrid = QColor(200, 200, 200);
+inline const QColor kPaperDarkOrange = QColor(204, 102, 0);
+QColor PaperTraceColor(const QColor& screen);
+
+// Changes the plot to the paper style for as long as it lives; the screen style comes back
+// afterwards, exactly as it was.
+class PaperStyleScope {
+public:
+    explicit PaperStyleScope(SpectrumPlot& plot);
+    ~PaperStyleScope();
+    PaperStyleScope(const PaperStyleScope&) = delete;
+    PaperStyleScope& operator=(const PaperStyleScope&) = delete;
+
+private:
+    struct Saved;
+    SpectrumPlot& plot_;
+    Saved* saved_;
+};
+
+// A PNG drawn for a sheet of paper rather than at a size in pixels: sheetMm at dotsPerInch
+// (300 dpi on A5 landscape gives 2480 x 1748 pixels), text and lines scaled with it.
+struct PngSheet {
+    QSizeF sheetMm;
+    int dotsPerInch = 0;
+};
+inline constexpr PngSheet kA5At300Dpi{QSizeF(210, 148), 300};
+// The PNG's size in pixels for the sheet.
+QSize SheetPixels(const PngSheet& sheet);
+
 // The plot drawn as a picture of `size` logical pixels (the plot's own size when empty).
-QByteArray PlotPicture(SpectrumPlot& plot, PlotFileKind kind, QSize size = {});
+QByteArray PlotPicture(SpectrumPlot& plot, PlotFileKind kind, QSize size = {},
+                       PlotStyle style = PlotStyle::Screen);
+// The plot as a PNG for a sheet of paper, with the sheet's resolution recorded in it.
+QByteArray PlotSheetPng(SpectrumPlot& plot, const PngSheet& sheet,
+                        PlotStyle style = PlotStyle::Paper);
 
 // Writes the plot to a file of the kind its name says. Returns an empty text, or what went
-// wrong naming the file.
-QString SavePlot(SpectrumPlot& plot, const QString& fileName, QSize size = {});
+// wrong naming the file. With a sheet, a PNG is drawn for it (PlotSheetPng) and `size` is not
+// used for it.
+QString SavePlot(SpectrumPlot& plot, const QString& fileName, QSize size = {},
+                 PlotStyle style = PlotStyle::Screen, const PngSheet* sheet = nullptr);
 
 // Prints the plot on `printer`, landscape with margins of one inch, as the job "Lumetra
 // Spectrum", drawn at screen resolution and scaled to the page so text keeps its size.
 // The printer's own page settings are restored afterwards. Returns an empty text or the failure.
-QString PrintPlot(SpectrumPlot& plot, QPrinter& printer);
+QString PrintPlot(SpectrumPlot& plot, QPrinter& printer, PlotStyle style = PlotStyle::Screen);
 
 // Puts the plot on the clipboard as an image.
 void CopyPlot(SpectrumPlot& plot);

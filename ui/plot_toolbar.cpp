@@ -232,6 +232,22 @@ PlotToolBar::PlotToolBar(SpectrumPlot& plot) : QToolBar(&plot), plot_(plot) {
     connect(Copy, &QAction::triggered, this, [this] { CopyPlot(plot_); });
     connect(Save, &QAction::triggered, this, [this] { savePlot(); });
     connect(Print, &QAction::triggered, this, [this] { printPlot(); });
+
+    // Beside each, the same for paper: black on white, and a PNG at 300 dpi on A5.
+    SaveMenu = new QMenu(this);
+    SaveMenu->setObjectName(QStringLiteral("SaveMenu"));
+    SaveForPaper = SaveMenu->addAction(
+        QStringLiteral("Save for Paper (White Background, PNG at 300 dpi on A5)..."));
+    connect(SaveForPaper, &QAction::triggered, this, [this] { savePlot(PlotStyle::Paper); });
+    Save->setMenu(SaveMenu);
+    PrintMenu = new QMenu(this);
+    PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
+    PrintForPaper = PrintMenu->addAction(QStringLiteral("Print on White..."));
+    connect(PrintForPaper, &QAction::triggered, this, [this] { printPlot(PlotStyle::Paper); });
+    Print->setMenu(PrintMenu);
+    for (QAction* a : {Save, Print})
+        if (auto* button = qobject_cast<QToolButton*>(widgetForAction(a)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
     syncWithPlot();
 }
 
@@ -256,7 +272,7 @@ void PlotToolBar::editPlot() {
         dialog.apply();
 }
 
-void PlotToolBar::savePlot() {
+void PlotToolBar::savePlot(PlotStyle style) {
     UserDialogs* dialogs = plot_.dialogs();
     if (!dialogs)
         return;
@@ -270,18 +286,20 @@ void PlotToolBar::savePlot() {
     if (!chosen)
         return;
     lastSaved_ = *chosen;
-    const QString failure = SavePlot(plot_, *chosen);
+    const QString failure = style == PlotStyle::Paper
+                                ? SavePlot(plot_, *chosen, {}, style, &kA5At300Dpi)
+                                : SavePlot(plot_, *chosen);
     if (!failure.isEmpty())
         dialogs->showError(window(), failure);
 }
 
-void PlotToolBar::printPlot() {
+void PlotToolBar::printPlot(PlotStyle style) {
     // The print dialog opens on the program's printer with its chosen settings: it offers a
     // PDF file where there is no printer, and asks before replacing an existing file.
     QPrinter& printer = plot_.printer();
     if (plot_.dialogs() && !plot_.dialogs()->execPrintDialog(window(), printer))
         return;
-    const QString failure = PrintPlot(plot_, printer);
+    const QString failure = PrintPlot(plot_, printer, style);
     if (!failure.isEmpty() && plot_.dialogs())
         plot_.dialogs()->showError(window(), failure);
 }

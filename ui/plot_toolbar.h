@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "plot_output.h"
+
 #include <QToolBar>
 
 class QAction;
@@ -31,11 +33,15 @@ public:
     QAction* Save = nullptr;
     QAction* Print = nullptr;
     QMenu* CursorMenu = nullptr; // "Value X-Y" ... "Frequency"
+    QMenu* SaveMenu = nullptr;   // Save's drop-down: the same for paper
+    QAction* SaveForPaper = nullptr;
+    QMenu* PrintMenu = nullptr; // Print's drop-down: the same for paper
+    QAction* PrintForPaper = nullptr;
 
     // The tools' work, also reachable without a click (tests, the window).
     void editPlot();
-    void savePlot();
-    void printPlot();
+    void savePlot(PlotStyle style = PlotStyle::Screen);
+    void printPlot(PlotStyle style = PlotStyle::Screen);
 
     // Shows how the plot stands now (paused, drag mode, cursor) on the buttons.
     void syncWithPlot();
