@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -18,6 +21,8 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
 constexpr int kIndentPerLevel = 8;
+// Copying a photograph in gives several changes within a moment; the list is read once after.
+constexpr int kSettleMs = 100;
 
 // Draws each folder indented by its depth, so the path reads as a tree.
 class IndentingDelegate : public QStyledItemDelegate {
@@ -48,6 +53,29 @@ bool Contains(const QString& root, const QString& folder) {
 }
 
 } // namespace
+
+FolderWatch::FolderWatch(QObject* parent, std::function<void()> changed)
+    : QObject(parent), watcher_(new QFileSystemWatcher(this)), settle_(new QTimer(this)),
+      changed_(std::move(changed)) {
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMs);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_, qOverload<>(&QTimer::start));
+    connect(settle_, &QTimer::timeout, this, [this] { changed_(); });
+}
+
+void FolderWatch::watch(const QStringList& folders) {
+    QStringList existing;
+    for (const QString& folder : folders)
+        if (QFileInfo(folder).isDir() && !existing.contains(folder))
+            existing << folder;
+    const QStringList watched = watcher_->directories();
+    if (watched == existing)
+        return;
+    if (!watched.isEmpty())
+        watcher_->removePaths(watched);
+    if (!existing.isEmpty())
+        watcher_->addPaths(existing);
+}
 
 void SortNamesIgnoringCase(QStringList& names) {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -162,6 +190,20 @@ void DirectoryListBox::setDirectory(const QString& path) {
         folder = CleanAbsolute(folder + QStringLiteral("/.."));
     directory_ = folder;
 
+    QListWidgetItem* current = fill(folder);
+    setCurrentItem(current);
+    scrollToItem(current);
+
+    if (fileList_)
+        fileList_->setDirectory(folder);
+    emit directoryChanged(folder);
+}
+
+QListWidgetItem* DirectoryListBox::fill(const QString& folder) {
+    if (!watch_)
+        watch_ = new FolderWatch(this, [this] { followDisk(); });
+    // The parent too: it tells when the folder itself is removed or renamed.
+    watch_->watch({folder, CleanAbsolute(folder + QStringLiteral("/.."))});
     clear();
     QStyle* style = this->style() ? this->style() : QApplication::style();
     const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
@@ -187,12 +229,25 @@ void DirectoryListBox::setDirectory(const QString& path) {
     const QDir base(folder);
     for (const QString& name : subfolders)
         add(name, base.filePath(name), level + 1, closed);
-    setCurrentItem(current);
-    scrollToItem(current);
+    return current;
+}
 
-    if (fileList_)
-        fileList_->setDirectory(folder);
-    emit directoryChanged(folder);
+void DirectoryListBox::followDisk() {
+    if (directory_.isEmpty())
+        return;
+    if (!QFileInfo(directory_).isDir()) {
+        setDirectory(directory_); // the nearest ancestor still there, the file list with it
+        return;
+    }
+    const QString chosen = pathOf(currentItem());
+    const int scrolled = verticalScrollBar() ? verticalScrollBar()->value() : 0;
+    QListWidgetItem* current = fill(directory_);
+    for (int i = 0; i < count(); ++i)
+        if (pathOf(item(i)) == chosen)
+            current = item(i);
+    setCurrentItem(current);
+    if (verticalScrollBar())
+        verticalScrollBar()->setValue(scrolled);
 }
 
 // --- files ---
@@ -217,8 +272,35 @@ void FileListBox::setDirectory(const QString& path) {
     directory_ = CleanAbsolute(path);
     // The folder being read becomes the process's current folder, where the open dialog starts.
     QDir::setCurrent(directory_);
+    if (!watch_)
+        watch_ = new FolderWatch(this, [this] { followDisk(); });
+    watch_->watch({directory_});
     clear();
     addItems(MatchingFiles(directory_, mask_));
+}
+
+void FileListBox::followDisk() {
+    if (directory_.isEmpty())
+        return;
+    const QStringList names = MatchingFiles(directory_, mask_);
+    QStringList shown;
+    for (int i = 0; i < count(); ++i)
+        shown << item(i)->text();
+    if (names == shown)
+        return;
+    const QListWidgetItem* chosen = currentItem();
+    const QString current = chosen ? chosen->text() : QString();
+    const bool selected = chosen && chosen->isSelected();
+    const int scrolled = verticalScrollBar() ? verticalScrollBar()->value() : 0;
+    clear();
+    addItems(names);
+    watch_->watch({directory_}); // a folder made again under the same name is a new one to watch
+    if (const int row = names.indexOf(current); chosen && row >= 0) {
+        setCurrentRow(row, selected ? QItemSelectionModel::ClearAndSelect
+                                    : QItemSelectionModel::NoUpdate);
+    }
+    if (verticalScrollBar())
+        verticalScrollBar()->setValue(scrolled);
 }
 
 QString FileListBox::selectedPath() const {

@@ -6,10 +6,29 @@
 #include <QListWidget>
 #include <QStringList>
 
+#include <functional>
+
+class QFileSystemWatcher;
+class QTimer;
+
 namespace prismara::ui {
 
 class DirectoryListBox;
 class FileListBox;
+
+// Calls `changed` shortly after the watched folders' entries change (files or folders created,
+// removed or renamed, a folder itself removed), once for a burst of changes.
+class FolderWatch : public QObject {
+    Q_OBJECT
+public:
+    FolderWatch(QObject* parent, std::function<void()> changed);
+    void watch(const QStringList& folders); // the folders watched from now on
+
+private:
+    QFileSystemWatcher* watcher_;
+    QTimer* settle_;
+    std::function<void()> changed_;
+};
 
 // Names in the order the lists show them: letter case ignored, ties broken by the exact text
 // so the order never depends on the file system's.
@@ -42,7 +61,9 @@ private:
 
 // The path from the root down to the current folder (open folders), then the current folder's
 // subfolders; double-clicking one opens it and refreshes the file list. Hidden (dot) folders
-// are not shown.
+// are not shown. The list follows the disk: subfolders that appear, vanish or are renamed show
+// at once, the chosen item staying chosen where it is still there; a current folder removed
+// gives way to its nearest existing ancestor.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -59,13 +80,19 @@ signals:
     void directoryChanged(const QString& path);
 
 private:
+    QListWidgetItem* fill(const QString& folder); // returns the current folder's item
+    void followDisk();
+
     QString directory_;
     FileListBox* fileList_ = nullptr;
+    FolderWatch* watch_ = nullptr;
 };
 
 // The files of one folder whose names match the mask in any letter case, sorted by name the
 // same way, names only: no folders, no hidden (dot) files, no devices, pipes or sockets.
-// Reading a folder also makes it the process's current folder.
+// Reading a folder also makes it the process's current folder. The list follows the disk:
+// files that appear, vanish or are renamed show at once, the selected name staying selected
+// while it is still there.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -88,8 +115,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void followDisk();
+
     QStringList mask_;
     QString directory_;
+    FolderWatch* watch_ = nullptr;
 };
 
 } // namespace prismara::ui
