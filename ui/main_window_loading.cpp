@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "jpeg_decoder.h"
+#include "photo_file.h"
 #include "picture_image.h"
 
 #include <QFile>
@@ -88,36 +89,37 @@ void CheckReadable(const QString& fileName) {
                                  "\": " + std::strerror(error));
 }
 
-// Reads a picture that is not a JPEG, only to show it before it is refused. A null image means
-// the reader found no valid picture. Throws when the file cannot be read, or the PNG reader
-// fails (as opposed to bitmap or icon data that are simply invalid).
+// Reads a picture that is neither a JPEG nor a PNG, only to show it before it is refused. A null
+// image means the reader found no valid picture. Throws when the file cannot be read.
 QImage ReadOtherPicture(const QString& fileName, PictureKind kind) {
     if (kind == PictureKind::Unknown)
         return QImage(); // no reader takes this name, the empty one included
     CheckReadable(fileName);
     if (kind == PictureKind::Metafile)
         return QImage(); // Qt has no reader for Windows metafiles
-    const QByteArray format = kind == PictureKind::Png   ? QByteArrayLiteral("png")
-                              : kind == PictureKind::Bmp ? QByteArrayLiteral("bmp")
-                                                         : QByteArrayLiteral("ico");
-    QImageReader reader(fileName, format);
+    QImageReader reader(fileName, kind == PictureKind::Bmp ? QByteArrayLiteral("bmp")
+                                                           : QByteArrayLiteral("ico"));
     reader.setAutoDetectImageFormat(false); // the extension chooses the reader, not the content
     QImage image;
-    if (reader.read(&image))
-        return image;
-    if (kind == PictureKind::Png)
-        throw std::runtime_error("Cannot read PNG picture \"" + fileName.toStdString() +
-                                 "\": " + reader.errorString().toStdString());
-    return QImage();
+    return reader.read(&image) ? image : QImage();
+}
+
+// Why a photograph could not be decoded, naming the file where the decoder's text does not.
+std::string DecodeFailure(const QString& fileName, PictureKind kind, const std::string& reason) {
+    const std::string name = fileName.toStdString();
+    if (kind != PictureKind::Png || reason.find(name) != std::string::npos)
+        return reason;
+    return "Cannot read PNG picture \"" + name + "\": " + reason;
 }
 
 } // namespace
 
 void MainWindow::LoadThroughOpenDialog(Side side) {
     OpenFileRequest request;
-    request.filter = QStringLiteral("JPeg Files (*.JPG) | *.JPG");
+    request.filter = QStringLiteral("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG");
     // Our file systems tell letter cases apart: a photo.jpg or a .jpeg must show too.
-    request.patterns = QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")};
+    request.patterns =
+        QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")};
     request.folder = QStringLiteral(".");
     request.selectedFile = lastOpenedFile_;
     const std::optional<QString> chosen = dialogs_.getOpenFileName(this, request);
@@ -131,7 +133,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     PictureControl* pane = PictureOf(side);
 
     const PictureKind kind = KindOf(FileName);
-    if (kind != PictureKind::Jpeg) {
+    if (kind != PictureKind::Jpeg && kind != PictureKind::Png) {
         // Shown, then refused; the working bitmap, markers and buttons stay as they are.
         QImage other = ReadOtherPicture(FileName, kind);
         if (other.isNull())
@@ -147,7 +149,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     // pane and the loaded flag exactly as they were.
     QImage& spare = spareBitmaps_[size_t(IndexOf(side))];
     ImageDestination destination(spare);
-    const DecodeResult result = DecodeJpegFile(NativePath(FileName), destination);
+    const DecodeResult result = DecodePhotoFile(NativePath(FileName), destination);
     switch (result.status) {
     case DecodeStatus::Ok:
         break; // a truncated file shows what it holds, the rest filled in grey
@@ -156,10 +158,11 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         ShowMessage(kNotAJpeg);
         LoadedOf(side) = false;
         return;
+    case DecodeStatus::NotPng: // names the file and what it starts with
+        throw std::runtime_error(result.message);
     case DecodeStatus::Failed:
     case DecodeStatus::TooLarge:
-    case DecodeStatus::NotPng: // from the PNG decoder only
-        throw std::runtime_error(result.message);
+        throw std::runtime_error(DecodeFailure(FileName, kind, result.message));
     }
 
     QImage& working = BitmapOf(side);

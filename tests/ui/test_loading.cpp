@@ -85,6 +85,8 @@ private slots:
     void fileListShowsMatchingFilesInOrder();
     void foldersOpenByDoubleClickAndDrivesRememberTheirFolder();
     void doubleClickInAFileList();
+    void aPngOfAJpegsPixelsExportsAsTheJpeg();
+    void theListsFollowTheDisk();
 
 private:
     QString startFolder_;
@@ -102,7 +104,9 @@ void LoadingTest::outcomeOfEachKindOfFile_data() {
     QTest::newRow(".JPEG") << "CAPS.JPEG" << 1 << O::Decoded << QSize(64, 48) << "";
     QTest::newRow("truncated") << "truncated.jpg" << 0 << O::Decoded << QSize(64, 48) << "";
     QTest::newRow("grey") << "grey.jpg" << 1 << O::Decoded << QSize(21, 13) << "grey";
-    QTest::newRow("PNG") << "picture.png" << 0 << O::OtherShown << none << "";
+    QTest::newRow("PNG") << "picture.png" << 0 << O::Decoded << QSize(24, 16) << "";
+    QTest::newRow("16-bit PNG") << "../png/rgb16.png" << 1 << O::Decoded << QSize(37, 23) << "";
+    QTest::newRow("grey PNG") << "../png/grey8.png" << 0 << O::Decoded << QSize(21, 13) << "grey";
     QTest::newRow("BMP") << "picture.bmp" << 1 << O::OtherShown << none << "";
     QTest::newRow("ICO") << "picture.ico" << 0 << O::OtherShown << none << "";
     QTest::newRow("EMF") << "picture.emf" << 0 << O::Cleared << none << "";
@@ -121,6 +125,13 @@ void LoadingTest::outcomeOfEachKindOfFile_data() {
     QTest::newRow("beyond the size bound")
         << "claims_8193x8192.jpg" << 0 << O::Unchanged << none << "8193 x 8192";
     QTest::newRow("PNG reader fails") << "broken.png" << 1 << O::Unchanged << none << "broken.png";
+    QTest::newRow("JPEG named .png") << "../png/jpeg_named.png" << 0 << O::Unchanged << none
+                                     << "jpeg_named.png\" is not a PNG picture";
+    QTest::newRow("truncated PNG") << "../png/truncated_in_data.png" << 1 << O::Unchanged << none
+                                   << "truncated_in_data.png\": The PNG data ends before";
+    QTest::newRow("PNG beyond the size bound")
+        << "../png/claims_8193x8192.png" << 0 << O::Unchanged << none << "8193 x 8192";
+    QTest::newRow("folder named .png") << "dir:x.png" << 1 << O::Unchanged << none << "directory";
     QTest::newRow("missing .jpg") << "missing.jpg" << 0 << O::Unchanged << none
                                   << "No such file or directory";
     QTest::newRow("missing .png") << "missing.png" << 1 << O::Unchanged << none
@@ -297,8 +308,8 @@ void LoadingTest::openDialogLoadsTheConfirmedFile() {
     MainWindowProbe(form).ui().loadSampleAction->trigger();
     QCOMPARE(dialogs.openRequests.size(), 1);
     const OpenFileRequest& first = dialogs.openRequests[0];
-    QCOMPARE(first.filter, QString("JPeg Files (*.JPG) | *.JPG"));
-    QCOMPARE(first.patterns, QStringList({"*.jpg", "*.jpeg"}));
+    QCOMPARE(first.filter, QString("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG"));
+    QCOMPARE(first.patterns, QStringList({"*.jpg", "*.jpeg", "*.png"}));
     QCOMPARE(first.folder, QString("."));
     QVERIFY(first.selectedFile.isEmpty());
     QVERIFY(MainWindowProbe(form).loaded(0) && !MainWindowProbe(form).loaded(1));
@@ -425,6 +436,87 @@ void LoadingTest::doubleClickInAFileList() {
     QVERIFY(MainWindowProbe(form).loaded(1));
     QCOMPARE(MainWindowProbe(form).workingPicture(1).size(), QSize(48, 32));
     QCOMPARE(dialogs.messages().size(), 1);
+}
+
+void LoadingTest::aPngOfAJpegsPixelsExportsAsTheJpeg() {
+    // The PNG holds, losslessly, the pixels the JPEG decodes to.
+    QTemporaryDir scratch;
+    QByteArray exported[2];
+    const QString photographs[2] = {
+        QStringLiteral(PRISMARA_TEST_DATA "/jpeg/colour_420.jpg"),
+        QStringLiteral(PRISMARA_TEST_DATA "/png/from_jpeg_colour_420.png")};
+    for (int i = 0; i < 2; ++i) {
+        testing::ScriptedDialogs dialogs;
+        MainWindow form(EditionSettings::current(), dialogs);
+        MainWindowProbe probe(form);
+        for (int side : {0, 1}) {
+            const SideFields& f = probe.fields(side);
+            f.blueX->setText("3");
+            f.blueY->setText(side == 0 ? "20" : "30");
+            f.redX->setText("60");
+            f.redY->setText(side == 0 ? "24" : "28");
+            Load(form, photographs[i], side);
+        }
+        probe.ui().bandWidthEdit->setText("5");
+        probe.ui().traceGroup->setItemIndex(4); // absorbance: both sides and the ratio
+        form.guarded([&] { form.makePlot(); });
+        const QString file = scratch.filePath(QString("export%1.txt").arg(i));
+        dialogs.saveAnswer = file;
+        form.guarded([&] { form.exportText(); });
+        QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(' ')));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        exported[i] = written.readAll();
+    }
+    QVERIFY(exported[0].size() > 1000);
+    QCOMPARE(exported[1], exported[0]);
+}
+
+void LoadingTest::theListsFollowTheDisk() {
+    QTemporaryDir scratch;
+    const QString folder = QDir(scratch.path()).canonicalPath();
+    WriteFile(folder + "/a.jpg");
+    WriteFile(folder + "/b.jpg");
+    QVERIFY(QDir(folder).mkdir("first"));
+    DirectoryListBox folders;
+    FileListBox files;
+    files.setMask(kMask);
+    folders.setFileList(&files);
+    folders.setDirectory(folder);
+    QCOMPARE(Texts(&files), QStringList({"a.jpg", "b.jpg"}));
+    files.setCurrentRow(1); // b.jpg chosen
+    QCOMPARE(files.selectedPath(), folder + "/b.jpg");
+
+    // A photograph copied in shows, and the one chosen stays chosen.
+    WriteFile(folder + "/c.png");
+    QTRY_COMPARE(Texts(&files), QStringList({"a.jpg", "b.jpg", "c.png"}));
+    QCOMPARE(files.selectedPath(), folder + "/b.jpg");
+    // One removed goes; so does one renamed, and its new name shows.
+    QVERIFY(QFile::remove(folder + "/a.jpg"));
+    QTRY_COMPARE(Texts(&files), QStringList({"b.jpg", "c.png"}));
+    QCOMPARE(files.selectedPath(), folder + "/b.jpg");
+    QVERIFY(QFile::rename(folder + "/b.jpg", folder + "/d.jpg"));
+    QTRY_COMPARE(Texts(&files), QStringList({"c.png", "d.jpg"}));
+    QVERIFY(files.selectedPath().isEmpty()); // the chosen name is gone
+
+    // Folders too: a new one shows among the subfolders, the current folder stays chosen.
+    auto subfolders = [&] {
+        QStringList names;
+        for (int i = 0; i < folders.count(); ++i)
+            if (DirectoryListBox::pathOf(folders.item(i)).startsWith(folder + "/"))
+                names << folders.item(i)->text();
+        return names;
+    };
+    QCOMPARE(subfolders(), QStringList({"first"}));
+    QVERIFY(QDir(folder).mkdir("second"));
+    QTRY_COMPARE(subfolders(), QStringList({"first", "second"}));
+    QCOMPARE(DirectoryListBox::pathOf(folders.currentItem()), folder);
+    // Opening a folder that is then removed: the lists go back to the nearest one still there.
+    folders.setDirectory(folder + "/second");
+    QVERIFY(QDir(folder).rmdir("second"));
+    QTRY_COMPARE(folders.directory(), folder);
+    QTRY_COMPARE(files.directory(), folder);
+    QCOMPARE(Texts(&files), QStringList({"c.png", "d.jpg"}));
 }
 
 QTEST_MAIN(LoadingTest)
