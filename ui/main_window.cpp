@@ -352,6 +352,7 @@ void MainWindow::ConnectHandlers() {
         guarded([&] { stepBandWidth(key == Qt::Key_Up ? +1 : -1); });
         return true;
     };
+    ConnectPlotFreshness();
 }
 
 char MainWindow::WavelengthSeparator() const {

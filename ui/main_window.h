@@ -3,6 +3,7 @@
 
 #include "controls.h"
 #include "file_browser.h"
+#include "plot_inputs.h"
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
 
@@ -21,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QAction;
@@ -203,6 +205,12 @@ private:
     QString FormatWavelengthField(double value) const;
     char WavelengthSeparator() const;
 
+    // --- whether the plot still shows its inputs (main_window_freshness.cpp) ---
+    void ConnectPlotFreshness();
+    PlotInputs CurrentPlotInputs() const;
+    void PlotInputsChanged(); // marks the plot out of date once they differ from the plotted
+    void PlotMade();
+
     void ShowMessage(const QString& text);
     QPrinter& Printer(); // the one printer of the run
 
@@ -234,6 +242,9 @@ private:
     QString exportFileName_;      // the export's save dialog offers the name chosen last
     QString lastOpenedFile_;      // the open dialog offers the file confirmed last
     QString csvExportFileName_;   // the CSV save dialog offers the file written last
+
+    std::optional<PlotInputs> plottedInputs_; // none before the first Make Plot
+    unsigned long long photographLoads_ = 0;
 
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;

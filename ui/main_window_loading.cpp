@@ -131,6 +131,11 @@ void MainWindow::LoadThroughOpenDialog(Side side) {
 
 void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     PictureControl* pane = PictureOf(side);
+    // However the load ends, the plot may no longer show the side's photograph.
+    struct AfterLoad {
+        MainWindow& window;
+        ~AfterLoad() { window.PlotInputsChanged(); }
+    } afterLoad{*this};
 
     const PictureKind kind = KindOf(FileName);
     if (kind != PictureKind::Jpeg && kind != PictureKind::Png) {
@@ -167,6 +172,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
 
     QImage& working = BitmapOf(side);
     working.swap(spare); // the previous picture's memory serves the next decode...
+    ++photographLoads_;
     if (spare.size() != working.size() || spare.format() != working.format())
         spare = QImage(); // ...when it has the same size; otherwise it only holds memory
     LoadedOf(side) = true;

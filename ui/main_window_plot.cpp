@@ -72,6 +72,7 @@ void MainWindow::makePlot() {
     for (const std::string& message : description.messages)
         ShowMessage(QString::fromStdString(message));
     ApplyPlotDescription(*ui_.plot, description);
+    PlotMade();
 }
 
 } // namespace prismara::ui

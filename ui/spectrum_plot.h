@@ -14,6 +14,7 @@
 class QCustomPlot;
 class QCPAxis;
 class QCPGraph;
+class QCPItemText;
 class QCPLayoutGrid;
 class QCPLegend;
 class QCPTextElement;
@@ -167,6 +168,12 @@ public:
     UserDialogs* dialogs() const { return dialogs_; }
     QPrinter& printer();
 
+    // A mark over the plot saying that it no longer shows the fields and photographs; the text
+    // it shows, empty without it (out_of_date_mark.cpp).
+    void setOutOfDate(bool outOfDate);
+    bool outOfDate() const;
+    QString outOfDateText() const;
+
     QCustomPlot* customPlot() const { return plot_; }
     void replotNow();
     void scheduleReplot();
@@ -201,6 +208,7 @@ private:
     std::array<std::unique_ptr<PlotChannel>, kChannelCount> channels_;
     std::unique_ptr<PlotLegend> legend_;
     bool paused_ = false;
+    QCPItemText* outOfDateMark_ = nullptr;
 };
 
 } // namespace prismara::ui
