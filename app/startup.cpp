@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QSettings>
 
 namespace prismara::app {
 
@@ -26,8 +27,13 @@ int RunProgram(int argc, char** argv, const EditionSettings& edition) {
     ui::AboutDialog about(edition.isClassic(), &window);
     ui::ClickMeaningDialog clickMeaning(edition.isClassic(), &window);
     window.setDialogs(&about, &clickMeaning);
+    // Each edition remembers the size its window was left at.
+    QSettings settings(QStringLiteral("Prismara"), QString::fromStdString(edition.programName));
+    window.restoreWindowSize(settings);
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    window.saveWindowSize(settings);
+    return status;
 }
 
 } // namespace prismara::app

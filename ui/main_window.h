@@ -3,6 +3,7 @@
 
 #include "controls.h"
 #include "file_browser.h"
+#include "picture_pane.h"
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
 
@@ -29,6 +30,7 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QScrollArea;
+class QSettings;
 
 namespace prismara::ui {
 
@@ -75,8 +77,8 @@ inline constexpr int kFieldCount = 13;
 // The main window's widgets, by role.
 struct MainWindowControls {
     QWidget* clientArea = nullptr;
-    QScrollArea* sampleScroll = nullptr;
-    QScrollArea* referenceScroll = nullptr;
+    PicturePane* sampleScroll = nullptr;
+    PicturePane* referenceScroll = nullptr;
     PictureControl* samplePicture = nullptr;
     PictureControl* referencePicture = nullptr;
     DriveComboBox* sampleDrives = nullptr;
@@ -110,6 +112,17 @@ struct MainWindowControls {
     QAction* exitAction = nullptr;
     QAction* aboutAction = nullptr;
     QMenu* measureMenu = nullptr;
+    // The picture panes' zoom commands, the plot's commands and the pointer's readout.
+    QMenu* viewMenu = nullptr;
+    QAction* zoomInAction = nullptr;
+    QAction* zoomOutAction = nullptr;
+    QAction* fitToPaneAction = nullptr;
+    QAction* naturalSizeAction = nullptr;
+    QMenu* plotMenu = nullptr;
+    QAction* makePlotAction = nullptr;
+    QAction* exportAction = nullptr;
+    QAction* printPlotAction = nullptr;
+    QLabel* pointerReadout = nullptr;
 
     const SideFields& fieldsOf(Side side) const {
         return side == Side::Sample ? sampleFields : referenceFields;
@@ -154,6 +167,11 @@ public:
     void exitProgram();
     void showAbout();
 
+    // The window's size between runs: restored within the screen, never below the designed
+    // size (main_window_view.cpp).
+    void restoreWindowSize(QSettings& settings);
+    void saveWindowSize(QSettings& settings) const;
+
     // Runs a handler so that an error escaping it is shown in the error box and the
     // program goes on with the state the handler had reached.
     template <typename Handler> void guarded(Handler&& handler);
@@ -181,6 +199,12 @@ private:
     void AddIntensityOptions();    // linearised intensities, background (main_window_measure.cpp)
     void AddCalibrationCommands(); // known lines, shared calibration (main_window_calibration.cpp)
     void AddAnalysisCommands();    // peaks, Beer-Lambert series (main_window_analysis.cpp)
+    // Zooming the pictures, the plot's commands with their keys, the pointer's readout and
+    // the window's growth (main_window_view.cpp).
+    void AddViewAndPlotMenus();
+    void GrowWithTheWindow();
+    PicturePane* ZoomTarget() const;
+    void ShowPointerReadout(Side side, QPoint pixel);
 
     // --- side parameters and markers ---
     void ReadSpectrumParameters(Side side);
@@ -209,6 +233,9 @@ private:
     // Per side: its picture control, working bitmap, loaded flag and record.
     PictureControl* PictureOf(Side side) const {
         return side == Side::Sample ? ui_.samplePicture : ui_.referencePicture;
+    }
+    PicturePane* PaneOf(Side side) const {
+        return side == Side::Sample ? ui_.sampleScroll : ui_.referenceScroll;
     }
     QImage& BitmapOf(Side side) { return bitmaps_[size_t(IndexOf(side))]; }
     bool& LoadedOf(Side side) { return loaded_[size_t(IndexOf(side))]; }
@@ -239,6 +266,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     bool checkingField_ = false; // a message shown during a field check must not start another
     PendingClickFilter* pendingClick_ = nullptr; // the click that moved the focus off a field
+    PicturePane* zoomTarget_ = nullptr;          // the pane the pointer was over last
 };
 
 template <typename Handler> void MainWindow::guarded(Handler&& handler) {

@@ -5,6 +5,7 @@
 #include "jpeg_decoder.h"
 #include "picture_image.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -111,6 +112,16 @@ QImage ReadOtherPicture(const QString& fileName, PictureKind kind) {
     return QImage();
 }
 
+// The pointer shows the program busy while a photograph decodes; a message shown after
+// it sees the ordinary pointer again.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 } // namespace
 
 void MainWindow::LoadThroughOpenDialog(Side side) {
@@ -133,11 +144,16 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     const PictureKind kind = KindOf(FileName);
     if (kind != PictureKind::Jpeg) {
         // Shown, then refused; the working bitmap, markers and buttons stay as they are.
-        QImage other = ReadOtherPicture(FileName, kind);
-        if (other.isNull())
+        QImage other = [&] {
+            BusyPointer busy;
+            return ReadOtherPicture(FileName, kind);
+        }();
+        if (other.isNull()) {
             pane->clearPicture();
-        else
+        } else {
+            PaneOf(side)->showNewPicture(other.size());
             pane->setPicture(std::move(other));
+        }
         ShowMessage(kNotAJpeg);
         LoadedOf(side) = false;
         return;
@@ -147,7 +163,10 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     // pane and the loaded flag exactly as they were.
     QImage& spare = spareBitmaps_[size_t(IndexOf(side))];
     ImageDestination destination(spare);
-    const DecodeResult result = DecodeJpegFile(NativePath(FileName), destination);
+    const DecodeResult result = [&] {
+        BusyPointer busy;
+        return DecodeJpegFile(NativePath(FileName), destination);
+    }();
     switch (result.status) {
     case DecodeStatus::Ok:
         break; // a truncated file shows what it holds, the rest filled in grey
@@ -167,6 +186,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     if (spare.size() != working.size() || spare.format() != working.format())
         spare = QImage(); // ...when it has the same size; otherwise it only holds memory
     LoadedOf(side) = true;
+    PaneOf(side)->showNewPicture(working.size()); // the whole of a large photograph
     try {
         UpdateSpectrumView(side); // fields into the record, the markers over the new picture
     } catch (...) {
