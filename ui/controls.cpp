@@ -60,6 +60,7 @@ void PictureControl::setZoom(double zoom) {
 }
 
 void PictureControl::TakeZoomedSize() {
+    naturalSize_ = picture_.size();
     const QSize size = ZoomedSize(picture_.size(), zoom_);
     if (size == this->size())
         return;

@@ -41,6 +41,9 @@ public:
     void setMarkerStrokes(QList<MarkerStroke> strokes);
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
+    // The size of the picture shown last at natural size, whatever the zoom: what bounds
+    // typed coordinates. Before any picture, the control's own size.
+    QSize naturalSize() const { return naturalSize_.isValid() ? naturalSize_ : size(); }
     // The picture pixel under a point of the control, kept inside the picture.
     QPoint pixelAt(QPointF point) const;
 
@@ -67,6 +70,7 @@ private:
     qint64 reducedFrom_ = 0;
     QList<MarkerStroke> strokes_;
     double zoom_ = 1.0;
+    QSize naturalSize_;
     QPoint pressedAt_;
     bool pressed_ = false;
 };

@@ -42,7 +42,8 @@ double FitZoom(QSize picture, QSize viewport) {
         return 1.0;
     const double zoom = std::min(double(viewport.width()) / picture.width(),
                                  double(viewport.height()) / picture.height());
-    return std::clamp(zoom, kMinZoom, kMaxZoom);
+    // Above natural size only whole multiples, as the zoom steps.
+    return std::clamp(zoom >= 1.0 ? std::floor(zoom) : zoom, kMinZoom, kMaxZoom);
 }
 
 double NextZoom(double zoom, int direction) {

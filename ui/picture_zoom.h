@@ -22,7 +22,8 @@ QPoint ScrollKeepingPoint(QPointF viewportPoint, QPoint scroll, double oldZoom, 
 // covers, so a fitted picture needs no scroll bars.
 QSize ZoomedSize(QSize picture, double zoom);
 
-// The largest zoom at which the whole picture fits `viewport`, within the zoom limits.
+// The largest zoom at which the whole picture fits `viewport`, within the zoom limits; above
+// natural size a whole multiple.
 double FitZoom(QSize picture, QSize viewport);
 
 // The next zoom step in `direction` (+1 in, -1 out) from `zoom`: halvings below natural size,

@@ -119,6 +119,9 @@ pick 45 183 alt+b
 # Red end at natural size: back to the whole photograph (Ctrl+0), then one notch with the
 # pointer on viewport point (454, 76): it scrolls to (round(820.5 - 454), round(137.3 - 76)) =
 # (366, 61), which puts pixel (820, 172) at viewport (454, 111).
+# (With no window manager here, the closed dialog leaves no window active: give the main
+# window the keyboard, as a window manager would, before its keys.)
+xdotool windowfocus --sync "$main"
 xdotool key ctrl+0
 sleep 0.3
 zoom_at 455 77 1
@@ -129,6 +132,12 @@ reference_red="$(fitted 454),$(fitted 95)"
 pick $((690 + 45)) 106 alt+b
 # The focus starts on the first button, and Enter answers the focused one: Tab, Enter is Red.
 pick $((690 + 455)) 96 "Tab Return"
+# The sample fitted again, the pointer near the red end: the README's picture of picking.
+xdotool mousemove "$((left + 200))" "$((top + 60))"; sleep 0.2
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+0
+xdotool mousemove "$((left + 452))" "$((top + 98))"; sleep 0.8
+import -window root "$artifacts/picking.png"
 
 # 3. Type the wavelengths and the width; the end points are the ones picked.
 type_into 930 339 400;   type_into 930 385 700      # sample wavelengths

@@ -142,9 +142,9 @@ void CalibrationTest::clickMeaningDialogKeys_data() {
         QTest::addRow("%s: Tab, Enter answers the second", edition)
             << classic << QList<int>{Qt::Key_Tab, Qt::Key_Return} << red;
         QTest::addRow("%s: Alt+R", edition)
-            << classic << QList<int>{int(Qt::ALT | Qt::Key_R)} << red;
+            << classic << QList<int>{(Qt::ALT | Qt::Key_R).toCombined()} << red;
         QTest::addRow("%s: Alt+N", edition)
-            << classic << QList<int>{int(Qt::ALT | Qt::Key_N)} << neither;
+            << classic << QList<int>{(Qt::ALT | Qt::Key_N).toCombined()} << neither;
         QTest::addRow("%s: Escape", edition) << classic << QList<int>{Qt::Key_Escape} << neither;
     }
 }

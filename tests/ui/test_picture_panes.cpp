@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -256,10 +257,11 @@ void PicturePanesTest::designedSizeKeepsEveryControlInPlace() {
         if (designed.isNull())
             continue;
         ++checked;
-        // Captions may grow rightwards to show their whole text; nothing else moves.
+        // Captions and headings may grow rightwards to show their whole text; nothing else
+        // moves.
         QCOMPARE(control->pos(), designed.topLeft());
         QCOMPARE(control->height(), designed.height());
-        if (qobject_cast<const QLabel*>(control) && control->objectName().contains("Caption"))
+        if (qobject_cast<const QLabel*>(control))
             QVERIFY(control->width() >= designed.width());
         else
             QCOMPARE(control->width(), designed.width());
