@@ -3,6 +3,7 @@
 
 #include "calibration_rules.h"
 #include "number_format.h"
+#include "photo_file.h"
 #include "spectral_lines.h"
 
 #include <cctype>
@@ -52,17 +53,6 @@ bool ParseWavelengthPair(const std::string& option, const std::string& text, Sid
     return CheckWavelengths(option, *blue, *red, side.blueWavelength, side.redWavelength, error);
 }
 
-// The file name's extension in lower case; empty when it has none.
-std::string LowerExtension(const std::string& file) {
-    const auto dot = file.find_last_of('.');
-    if (dot == std::string::npos || file.find('/', dot) != std::string::npos)
-        return {};
-    std::string extension = file.substr(dot + 1);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
-
 std::string LineSetKeys() {
     std::string keys;
     for (const LineSet& set : LineSets())
@@ -76,11 +66,6 @@ bool HasPlotExtension(const std::string& file) {
 }
 
 } // namespace
-
-bool HasJpegExtension(const std::string& file) {
-    const std::string extension = LowerExtension(file);
-    return extension == "jpg" || extension == "jpeg";
-}
 
 bool CheckWavelengths(const std::string& option, double blue, double red, double& blueOut,
                       double& redOut, std::string& error) {

@@ -64,7 +64,4 @@ bool CheckWavelengths(const std::string& option, double blue, double red, double
 
 std::string UsageText();
 
-// The window reads a file as a JPEG only when its name ends in .jpg or .jpeg, in any case.
-bool HasJpegExtension(const std::string& file);
-
 } // namespace prismara::cli
