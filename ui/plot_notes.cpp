@@ -36,7 +36,7 @@ private:
     // the legend's column has almost no stretch), its spacing and margins.
     int ColumnWidth() const {
         int width = mParentPlot->viewport().width();
-        const auto* grid = qobject_cast<const QCPLayoutGrid*>(layout());
+        auto* grid = qobject_cast<QCPLayoutGrid*>(layout());
         if (!grid)
             return width;
         width -= grid->margins().left() + grid->margins().right();
