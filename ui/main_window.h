@@ -110,6 +110,8 @@ struct MainWindowControls {
     QAction* exitAction = nullptr;
     QAction* aboutAction = nullptr;
     QMenu* measureMenu = nullptr;
+    QAction* lineariseAction = nullptr;  // "sRGB-Linearised Intensities", checkable
+    QAction* backgroundAction = nullptr; // "Subtract Background Beside the Band", checkable
 
     const SideFields& fieldsOf(Side side) const {
         return side == Side::Sample ? sampleFields : referenceFields;
@@ -181,6 +183,8 @@ private:
     void AddIntensityOptions();    // linearised intensities, background (main_window_measure.cpp)
     void AddCalibrationCommands(); // known lines, shared calibration (main_window_calibration.cpp)
     void AddAnalysisCommands();    // peaks, Beer-Lambert series (main_window_analysis.cpp)
+    // The intensity options' choices into the session and the settings.
+    void IntensityOptionsChanged();
 
     // --- side parameters and markers ---
     void ReadSpectrumParameters(Side side);

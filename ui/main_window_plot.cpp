@@ -66,6 +66,7 @@ void MainWindow::makePlot() {
         else
             session_.clearPicture(side);
     }
+    session_.setNoteDecimalSeparator(WavelengthSeparator()); // notes read like the fields
     const PlotDescription description = session_.makePlot(trace, abscissa);
     for (Side side : kBothSides)
         session_.releasePixels(side); // the views lapse with this command

@@ -2,6 +2,7 @@
 // Keeping a side's record, fields and markers in step.
 #include "main_window.h"
 
+#include "background_strips.h"
 #include "marker_geometry.h"
 #include "number_format.h"
 #include "picture_image.h"
@@ -123,6 +124,17 @@ void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl
         painter.setPen(QPen(QColor(0, 128, 0), 0));
         for (const MarkerLine& edge : g.bandEdges)
             DrawLine(painter, edge);
+        if (session_.extractionOptions().subtractBackground) {
+            // Where the background is measured, so the user sees that the strips miss the
+            // band and anything else bright beside it.
+            painter.setPen(QPen(QColor(255, 0, 255), 0));
+            for (const StripOutline& strip : BackgroundStripOutlines(spectrum))
+                for (size_t j = 0; j < strip.corners.size(); ++j) {
+                    const PicturePoint& a = strip.corners[j];
+                    const PicturePoint& b = strip.corners[(j + 1) % strip.corners.size()];
+                    painter.drawLine(QLineF(a.x, a.y, b.x, b.y));
+                }
+        }
     }
     picture->repaintPicture();
 }

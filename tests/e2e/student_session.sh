@@ -23,6 +23,8 @@ cleanup() {
 trap cleanup EXIT
 cp "$examples/reference-white-light.jpg" "$examples/sample-blue-dye.jpg" "$work/"
 export LC_ALL=C
+# The program's remembered choices (the Measure menu's) from a fresh folder, not the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 # Waits until a window with this exact name is mapped and prints its id.
 wait_window() {
