@@ -192,7 +192,8 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
             return false;
         }
     }
-    session.setFittedCalibration(side, calibration.fit.fit);
+    session.setFittedCalibration(side, calibration.fit.fit,
+                                 FitSummary{calibration.snap.matched.size(), calibration.fit.rms});
     return true;
 }
 
@@ -219,7 +220,7 @@ bool LoadCalibrations(const Options& options, MeasurementSession& session, std::
                 << " to " << s.RedX << ',' << s.RedY << ", width " << s.SpectrumWidth << '\n';
             return false;
         }
-        session.setFittedCalibration(side, c.fit);
+        session.setFittedCalibration(side, c.fit, FitSummary{c.lines.size(), c.rms});
     }
     return true;
 }

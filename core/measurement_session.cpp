@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <span>
 
@@ -134,11 +135,38 @@ void MeasurementSession::extract(Side side, MessageSink& messages) {
     applyFittedCalibration(s);
 }
 
-void MeasurementSession::setFittedCalibration(Side side, std::optional<DispersionFit> fit) {
+void MeasurementSession::setFittedCalibration(Side side, std::optional<DispersionFit> fit,
+                                              std::optional<FitSummary> summary) {
     SideState& s = sides_[IndexOf(side)];
     s.fit = std::move(fit);
+    s.fitSummary = s.fit ? summary : std::nullopt;
     if (s.loaded && s.spectrum.Count > 0)
         applyFittedCalibration(s);
+}
+
+bool MeasurementSession::fitInUse(Side side) const {
+    const SideState& s = sides_[IndexOf(side)];
+    // A fit made for another band does not describe this one.
+    return s.fit && s.fit->pointCount == RunLength(s.spectrum) && DispersionProblem(*s.fit).empty();
+}
+
+std::string MeasurementSession::fitNote(Side side) const {
+    const SideState& s = sides_[IndexOf(side)];
+    std::string note =
+        std::string(SideName(side)) + ": fitted, degree " + std::to_string(s.fit->degree);
+    if (s.fitSummary) {
+        note += ", " + std::to_string(s.fitSummary->lineCount) + " lines, ";
+        if (s.fitSummary->rms) {
+            char rms[32];
+            std::snprintf(rms, sizeof rms, "%.2f", *s.fitSummary->rms);
+            std::string text = rms;
+            std::replace(text.begin(), text.end(), '.', noteSeparator_);
+            note += "RMS " + text + " nm";
+        } else {
+            note += "no check possible";
+        }
+    }
+    return note;
 }
 
 void MeasurementSession::applyFittedCalibration(SideState& s) const {
@@ -146,7 +174,6 @@ void MeasurementSession::applyFittedCalibration(SideState& s) const {
         return;
     TSpectrum& spectrum = s.spectrum;
     const int64_t run = RunLength(spectrum);
-    // A fit made for another band does not describe this one.
     if (s.fit->pointCount != run || !DispersionProblem(*s.fit).empty())
         return;
     const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
@@ -197,6 +224,8 @@ std::vector<std::string> MeasurementSession::notesFor(Trace trace) const {
             notes.push_back(std::move(note));
         for (const std::string& note : s.details.notes)
             notes.push_back(std::string(SideName(side)) + ": " + note);
+        if (fitInUse(side))
+            notes.push_back(fitNote(side));
     }
     if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
         notes.insert(notes.end(), ratioNotes_.begin(), ratioNotes_.end());
@@ -267,6 +296,11 @@ PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
     if (trustChecks()) {
         plot.notes = notesFor(trace);
         plot.shaded = shadedRangesFor(trace, abscissa);
+    } else {
+        // A fitted side says so on every plot of it.
+        for (Side side : kBothSides)
+            if (TraceUsesSide(trace, side) && loaded(side) && fitInUse(side))
+                plot.notes.push_back(fitNote(side));
     }
     return plot;
 }

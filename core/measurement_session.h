@@ -14,11 +14,18 @@
 #include "transmittance.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace prismara {
+
+// What a plot note tells of a side's fit beyond the fit itself.
+struct FitSummary {
+    std::size_t lineCount = 0;
+    std::optional<double> rms; // nm; none when exactly degree + 1 lines fixed the fit
+};
 
 // One measurement: the sample and reference sides, each with its photograph (a view of pixels
 // its owner keeps), its calibration and its spectrum, and the ratio of the two. The window and
@@ -78,10 +85,17 @@ public:
     // it and the side's Blue and RedWavelength become the fitted ones at either end of the run.
     // None: the straight line between the typed wavelengths. A spectrum already extracted
     // takes the fit's wavelengths at once; removing a fit takes effect at the next extraction.
-    void setFittedCalibration(Side side, std::optional<DispersionFit> fit);
+    // While the fit is in use, Make Plot adds a note naming it ("Sample: fitted, degree 2,
+    // 5 lines, RMS 0.21 nm"), with or without the trust checks; the summary gives the lines
+    // and the RMS.
+    void setFittedCalibration(Side side, std::optional<DispersionFit> fit,
+                              std::optional<FitSummary> summary = std::nullopt);
     const std::optional<DispersionFit>& fittedCalibration(Side side) const {
         return sides_[IndexOf(side)].fit;
     }
+    // Whether the side's extraction takes its wavelengths from its fit (one is set and it
+    // was made for the side's run).
+    bool fitInUse(Side side) const;
 
     // Whether Make Plot describes the notes and shaded ranges below. Off at the start, so that
     // a plain Make Plot describes what it always did; turning an extraction option on turns
@@ -113,7 +127,10 @@ private:
         ExtractionDetails details;
         PhotographSettings settings;
         std::optional<DispersionFit> fit;
+        std::optional<FitSummary> fitSummary;
     };
+
+    std::string fitNote(Side side) const;
 
     void applyFittedCalibration(SideState& s) const;
 

@@ -6,6 +6,7 @@
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
 
+#include "calibration_file.h"
 #include "calibration_rules.h"
 #include "decimal_separator.h"
 #include "edition.h"
@@ -21,7 +22,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -155,13 +159,19 @@ public:
     void printSetup();
     void exitProgram();
     void showAbout();
+    // Calibration from known lines and its files (main_window_calibration.cpp).
+    void calibrateWithLines();
+    void copyCalibration(Side from); // end points, wavelengths and fit onto the other side
+    void loadCalibration(Side side);
+    void saveCalibration(Side side);
 
     // Runs a handler so that an error escaping it is shown in the error box and the
     // program goes on with the state the handler had reached.
     template <typename Handler> void guarded(Handler&& handler);
 
 private:
-    friend class MainWindowProbe; // the tests' and benchmarks' view of the window's state
+    friend class MainWindowProbe;       // the tests' and benchmarks' view of the window's state
+    friend class WindowCalibrationHost; // what the line calibration dialog asks of the window
 
     class WindowMessageSink : public MessageSink {
     public:
@@ -207,6 +217,17 @@ private:
     QString FormatWavelengthField(double value) const;
     char WavelengthSeparator() const;
 
+    // --- calibration from known lines ---
+    std::array<QString, 6> SideFieldTexts(Side side) const; // blue nm, x, y, red nm, x, y
+    bool SetSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
+    void ApplySideCalibration(Side side, const SideCalibration& calibration);
+    std::optional<SideCalibration> ReadCalibrationThroughDialog();
+    void WriteCalibrationThroughDialog(const SideCalibration& calibration);
+    bool FitStillTyped(Side side) const;
+    // Returns a side whose end points or wavelengths were changed since its fit to two-point,
+    // with a note for the plot.
+    void DropChangedFits(std::vector<std::string>& notes);
+
     void ShowMessage(const QString& text);
     QPrinter& Printer(); // the one printer of the run
 
@@ -238,6 +259,11 @@ private:
     QString exportFileName_;      // the export's save dialog offers the name chosen last
     QString lastOpenedFile_;      // the open dialog offers the file confirmed last
     QString csvExportFileName_;   // the CSV save dialog offers the file written last
+
+    // Per side, the calibration from known lines in use and the field texts it was given.
+    std::array<std::optional<SideCalibration>, 2> lineCalibrations_;
+    std::array<std::array<QString, 6>, 2> fittedFieldTexts_;
+    QString calibrationFileName_; // the calibration dialogs offer the file used last
 
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;

@@ -301,3 +301,32 @@ TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SessionFittedCalibration, PlotsOfAFittedSideNameTheFitWithOrWithoutTheTrustChecks) {
+    const DispersionFit fit{2, {560.0, 170.0, -6.0}, 41};
+    for (bool trust : {false, true}) {
+        Loaded loaded;
+        loaded.session.setTrustChecks(trust);
+        EXPECT_EQ(
+            CountStarting(loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel).notes,
+                          "Sample: fitted"),
+            0); // a plot without a fit is as it was
+        loaded.session.setFittedCalibration(Side::Sample, fit, FitSummary{5, 0.2149});
+        loaded.session.setFittedCalibration(Side::Reference, fit, FitSummary{3, std::nullopt});
+        loaded.session.setNoteDecimalSeparator(',');
+        const std::vector<std::string> notes =
+            loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel).notes;
+        EXPECT_EQ(CountStarting(notes, "Sample: fitted, degree 2, 5 lines, RMS 0,21 nm"), 1);
+        EXPECT_EQ(CountStarting(notes, "Reference: fitted, degree 2, 3 lines, no check possible"),
+                  1);
+        // Only the sides the trace uses.
+        EXPECT_EQ(
+            CountStarting(loaded.session.makePlot(Trace::SampleIntensity, Abscissa::Pixel).notes,
+                          "Reference: fitted"),
+            0);
+    }
+}
+
+} // namespace
