@@ -21,7 +21,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 class QAction;
 class QFrame;
@@ -33,6 +35,8 @@ class QScrollArea;
 namespace prismara::ui {
 
 class AboutDialog;
+class BeerLambertWindow;
+class PeakTableWindow;
 class ClickMeaningDialog;
 class SpectrumPlot;
 class PendingClickFilter;
@@ -110,6 +114,8 @@ struct MainWindowControls {
     QAction* exitAction = nullptr;
     QAction* aboutAction = nullptr;
     QMenu* measureMenu = nullptr;
+    QAction* peaksAction = nullptr;
+    QAction* beerLambertAction = nullptr;
 
     const SideFields& fieldsOf(Side side) const {
         return side == Side::Sample ? sampleFields : referenceFields;
@@ -153,6 +159,9 @@ public:
     void printSetup();
     void exitProgram();
     void showAbout();
+    // Marks the peaks of the plotted trace and lists them (main_window_analysis.cpp).
+    void findPeaks();
+    void showBeerLambertSeries();
 
     // Runs a handler so that an error escaping it is shown in the error box and the
     // program goes on with the state the handler had reached.
@@ -181,6 +190,10 @@ private:
     void AddIntensityOptions();    // linearised intensities, background (main_window_measure.cpp)
     void AddCalibrationCommands(); // known lines, shared calibration (main_window_calibration.cpp)
     void AddAnalysisCommands();    // peaks, Beer-Lambert series (main_window_analysis.cpp)
+    // Make Plot tells the analysis what the plot shows: nothing while it runs, then the trace
+    // it drew.
+    void ForgetPlottedTrace();
+    void NotePlottedTrace(Trace trace, Abscissa abscissa);
 
     // --- side parameters and markers ---
     void ReadSpectrumParameters(Side side);
@@ -239,6 +252,11 @@ private:
     std::unique_ptr<QPrinter> printer_;
     bool checkingField_ = false; // a message shown during a field check must not start another
     PendingClickFilter* pendingClick_ = nullptr; // the click that moved the focus off a field
+
+    // The trace and abscissa of the latest Make Plot that drew one; the analysis windows.
+    std::optional<std::pair<Trace, Abscissa>> plotted_;
+    PeakTableWindow* peakTable_ = nullptr;
+    BeerLambertWindow* seriesWindow_ = nullptr;
 };
 
 template <typename Handler> void MainWindow::guarded(Handler&& handler) {

@@ -66,12 +66,15 @@ void MainWindow::makePlot() {
         else
             session_.clearPicture(side);
     }
+    ForgetPlottedTrace();
     const PlotDescription description = session_.makePlot(trace, abscissa);
     for (Side side : kBothSides)
         session_.releasePixels(side); // the views lapse with this command
     for (const std::string& message : description.messages)
         ShowMessage(QString::fromStdString(message));
     ApplyPlotDescription(*ui_.plot, description);
+    if (description.content)
+        NotePlottedTrace(trace, abscissa);
 }
 
 } // namespace prismara::ui
