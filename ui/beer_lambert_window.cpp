@@ -61,9 +61,19 @@ QString Number(double value, int digits = 4) {
     return QString::number(value, 'g', digits);
 }
 
+// Decimals that give an uncertainty two significant digits; the value keeps as many.
+int DecimalsOf(double error) {
+    if (!(error > 0) || !std::isfinite(error))
+        return 4;
+    return std::clamp(1 - static_cast<int>(std::floor(std::log10(error))), 0, 12);
+}
+
 QString WithError(double value, const std::optional<double>& error) {
-    return error ? QStringLiteral("%1 \u00b1 %2").arg(Number(value), Number(*error, 2))
-                 : Number(value);
+    if (!error)
+        return Number(value);
+    const int decimals = DecimalsOf(*error);
+    return QStringLiteral("%1 \u00b1 %2")
+        .arg(QString::number(value, 'f', decimals), QString::number(*error, 'f', decimals));
 }
 
 QString NmText(double nm) {
@@ -508,8 +518,11 @@ void BeerLambertWindow::FillTables() {
             const UnknownResult& r = unknownResults_[size_t(row)];
             if (r.ok()) {
                 concentration = Number(r.Concentration);
-                if (r.ConcentrationUncertainty)
-                    uncertainty = Number(*r.ConcentrationUncertainty, 2);
+                if (r.ConcentrationUncertainty) {
+                    const int decimals = DecimalsOf(*r.ConcentrationUncertainty);
+                    concentration = QString::number(r.Concentration, 'f', decimals);
+                    uncertainty = QString::number(*r.ConcentrationUncertainty, 'f', decimals);
+                }
                 if (r.Extrapolated)
                     note = QStringLiteral("extrapolated: outside the standards");
             } else {

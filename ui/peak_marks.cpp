@@ -6,6 +6,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace prismara::ui {
 
@@ -29,6 +30,10 @@ void MarkPeaks(SpectrumPlot& plot, const std::vector<SpectrumPeak>& peaks, bool 
     ClearPeakMarks(plot);
     QCustomPlot* qcp = plot.customPlot();
     const int count = std::min<int>(kMaxMarkedPeaks, static_cast<int>(peaks.size()));
+    // A weaker peak this close to a labelled one keeps its cross but not its label, which
+    // would be written over the other.
+    const double crowded = 0.06 * std::fabs(plot.XAxis(0).span());
+    std::vector<double> labelled;
     for (int i = 0; i < count; ++i) {
         const SpectrumPeak& peak = peaks[static_cast<size_t>(i)];
         auto* cross = new QCPItemTracer(qcp);
@@ -39,6 +44,10 @@ void MarkPeaks(SpectrumPlot& plot, const std::vector<SpectrumPeak>& peaks, bool 
         cross->position->setType(QCPItemPosition::ptPlotCoords);
         cross->position->setCoords(peak.position, peak.height);
 
+        if (std::any_of(labelled.begin(), labelled.end(),
+                        [&](double x) { return std::fabs(x - peak.position) < crowded; }))
+            continue;
+        labelled.push_back(peak.position);
         auto* label = new QCPItemText(qcp);
         label->setObjectName(kLabelName);
         label->setText(PeakPositionText(peak.position, pixels));

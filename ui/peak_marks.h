@@ -19,8 +19,8 @@ inline constexpr int kMaxMarkedPeaks = 12;
 QString PeakPositionText(double position, bool pixels);
 
 // Marks the strongest peaks on the plot (the order given): a small cross at each top and its
-// position beside it, above a maximum or below a transmittance minimum. Replaces any marks
-// already there.
+// position beside it, above a maximum or below a transmittance minimum, unless a stronger
+// peak's label is close by. Replaces any marks already there.
 void MarkPeaks(SpectrumPlot& plot, const std::vector<SpectrumPeak>& peaks, bool pixels,
                bool minima);
 void ClearPeakMarks(SpectrumPlot& plot);

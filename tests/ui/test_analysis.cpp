@@ -90,7 +90,7 @@ void AnalysisTest::peaksAreMarkedAndListedUntilTheNextPlot() {
     QVERIFY(std::fabs(labels.front().chopped(3).toDouble() - 530) <= 1);
     PeakTableWindow* table = probe.peakTable();
     QVERIFY(table && table->isVisible());
-    QCOMPARE(table->table()->rowCount(), labels.size());
+    QVERIFY(table->table()->rowCount() >= labels.size()); // crowded labels are left off
     QVERIFY(std::fabs(table->table()->item(0, 0)->text().toDouble() - 530) <= 1);
     // FWHM of a Gaussian of sigma 30 nm: 70.6 nm.
     QVERIFY(std::fabs(table->table()->item(0, 2)->text().toDouble() - 70.6) <= 0.03 * 70.6);
@@ -163,7 +163,8 @@ void AnalysisTest::seriesFromPhotographsGivesTheUnknown() {
     QVERIFY(std::fabs(tea.Concentration - 1.0) <= 0.03);
     QVERIFY(tea.ConcentrationUncertainty && *tea.ConcentrationUncertainty > 0);
     QVERIFY(!tea.Extrapolated);
-    QCOMPARE(s.ui().unknowns->item(0, 2)->text(), QString::number(tea.Concentration, 'g', 4));
+    QVERIFY(std::fabs(s.ui().unknowns->item(0, 2)->text().toDouble() - tea.Concentration) <=
+            *tea.ConcentrationUncertainty / 10);
 
     // An unknown twice as strong as the strongest standard, fed straight into the ratio.
     for (double& a : MainWindowProbe(*w.form).ratio().Absorbance)
