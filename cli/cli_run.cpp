@@ -326,14 +326,6 @@ std::string Number(double value) {
     return FormatGeneral15(value, '.');
 }
 
-std::string PeaksText(const std::vector<SpectrumPeak>& peaks, bool pixels) {
-    std::string text = std::string(pixels ? "pixel" : "wavelength") + "\theight\tFWHM\n";
-    for (const SpectrumPeak& peak : peaks)
-        text += Number(peak.position) + '\t' + Number(peak.height) + '\t' +
-                (peak.fwhm ? Number(*peak.fwhm) : std::string()) + '\n';
-    return text;
-}
-
 std::string Optional(const std::optional<double>& value) {
     return value ? Number(*value) : std::string();
 }
@@ -419,8 +411,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             PeaksOfTrace(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
                          session.ratio(), trace, abscissa);
         const FileResult written =
-            ReplaceFile(*options.peaksFile,
-                        PeaksText(peaks, IsIntensityTrace(trace) && abscissa == Abscissa::Pixel));
+            ReplaceFile(*options.peaksFile, PeakTableText(peaks, IsIntensityTrace(trace) &&
+                                                                     abscissa == Abscissa::Pixel));
         if (!written.ok) {
             err << "prismara-cli: --peaks: " << written.error << '\n';
             return kExitFailure;

@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <utility>
 
 class QAction;
 class QFrame;
@@ -37,6 +38,8 @@ class QScrollArea;
 namespace prismara::ui {
 
 class AboutDialog;
+class BeerLambertWindow;
+class PeakTableWindow;
 class ClickMeaningDialog;
 class SpectrumPlot;
 class PendingClickFilter;
@@ -116,6 +119,8 @@ struct MainWindowControls {
     QMenu* measureMenu = nullptr;
     QAction* lineariseAction = nullptr;  // "sRGB-Linearised Intensities", checkable
     QAction* backgroundAction = nullptr; // "Subtract Background Beside the Band", checkable
+    QAction* peaksAction = nullptr;
+    QAction* beerLambertAction = nullptr;
 
     const SideFields& fieldsOf(Side side) const {
         return side == Side::Sample ? sampleFields : referenceFields;
@@ -164,6 +169,9 @@ public:
     void copyCalibration(Side from); // end points, wavelengths and fit onto the other side
     void loadCalibration(Side side);
     void saveCalibration(Side side);
+    // Marks the peaks of the plotted trace and lists them (main_window_analysis.cpp).
+    void findPeaks();
+    void showBeerLambertSeries();
 
     // Runs a handler so that an error escaping it is shown in the error box and the
     // program goes on with the state the handler had reached.
@@ -195,6 +203,10 @@ private:
     void AddAnalysisCommands();    // peaks, Beer-Lambert series (main_window_analysis.cpp)
     // The intensity options' choices into the session and the settings.
     void IntensityOptionsChanged();
+    // Make Plot tells the analysis what the plot shows: nothing while it runs, then the trace
+    // it drew.
+    void ForgetPlottedTrace();
+    void NotePlottedTrace(Trace trace, Abscissa abscissa);
 
     // --- side parameters and markers ---
     void ReadSpectrumParameters(Side side);
@@ -269,6 +281,11 @@ private:
     std::unique_ptr<QPrinter> printer_;
     bool checkingField_ = false; // a message shown during a field check must not start another
     PendingClickFilter* pendingClick_ = nullptr; // the click that moved the focus off a field
+
+    // The trace and abscissa of the latest Make Plot that drew one; the analysis windows.
+    std::optional<std::pair<Trace, Abscissa>> plotted_;
+    PeakTableWindow* peakTable_ = nullptr;
+    BeerLambertWindow* seriesWindow_ = nullptr;
 };
 
 template <typename Handler> void MainWindow::guarded(Handler&& handler) {

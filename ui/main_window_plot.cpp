@@ -29,6 +29,7 @@ void MainWindow::makePlot() {
         else
             session_.clearPicture(side);
     }
+    ForgetPlottedTrace();
     session_.setNoteDecimalSeparator(WavelengthSeparator()); // notes read like the fields
     PlotDescription description = session_.makePlot(trace, abscissa);
     description.notes.insert(description.notes.begin(), calibrationNotes.begin(),
@@ -38,6 +39,8 @@ void MainWindow::makePlot() {
     for (const std::string& message : description.messages)
         ShowMessage(QString::fromStdString(message));
     ApplyPlotDescription(*ui_.plot, description);
+    if (description.content)
+        NotePlottedTrace(trace, abscissa);
 }
 
 } // namespace prismara::ui
