@@ -131,6 +131,24 @@ TEST(CalibrateFromLines, ModelledFluorescentLampComesWithinHalfANanometre) {
     EXPECT_LT(*calibration.fit.rms, 0.5);
 }
 
+// Sunlight: the Fraunhofer set's dark lines are found as peaks of the negated series.
+TEST(CalibrateFromLines, FraunhoferAbsorptionLinesCalibrateAsDips) {
+    const LineSet* sun = FindLineSet("sun");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_EQ(sun->kind, LineKind::Absorption);
+    // 1001 points from 400 to 700 nm, truly 1.5 nm redder than the straight first guess.
+    std::vector<double> series(kPoints, 1.0);
+    for (const SpectralLine& line : sun->lines)
+        for (int64_t i = 0; i < kPoints; ++i) {
+            const double d = (Straight(double(i)) - 1.5 - line.wavelength) / 0.4;
+            series[size_t(i)] -= 0.5 * std::exp(-0.5 * d * d);
+        }
+    const LineCalibration c = CalibrateFromLines(series, sun->kind, sun->lines, Straight, 1);
+    ASSERT_TRUE(c.fit.fit) << c.fit.error;
+    EXPECT_GE(c.snap.matched.size(), 6u);
+    EXPECT_NEAR(FittedWavelength(*c.fit.fit, 500.0), Straight(500.0) - 1.5, 0.05);
+}
+
 // The same lamp calibrated from its mercury lines alone with the default degree 2: every
 // mercury line, the Eu 611 band that took no part in the fit, and every point between the
 // outermost lines used come within the figures below, where the two-point calibration at the
