@@ -98,8 +98,8 @@ public:
         w_.guarded([&] { w_.ApplySideCalibration(side, calibration); });
     }
 
-    void saveCalibration(Side, const SideCalibration& calibration) override {
-        w_.guarded([&] { w_.WriteCalibrationThroughDialog(calibration); });
+    void saveCalibration(Side side, const SideCalibration& calibration) override {
+        w_.guarded([&] { w_.WriteCalibrationThroughDialog(w_.OnSidePhotograph(side, calibration)); });
     }
 
     std::optional<SideCalibration> readCalibration() override {
@@ -179,25 +179,24 @@ bool MainWindow::FitStillTyped(Side side) const {
     return lineCalibrations_[i] && fittedFieldTexts_[i] == SideFieldTexts(side);
 }
 
-void MainWindow::ApplySideCalibration(Side side, const SideCalibration& calibration) {
+SideCalibration MainWindow::OnSidePhotograph(Side side, SideCalibration calibration) const {
+    // A new fit is made on the side's photograph; one from a file keeps the size it names.
+    if (LoadedOf(side) && calibration.photographWidth == 0) {
+        calibration.photographWidth = BitmapOf(side).width();
+        calibration.photographHeight = BitmapOf(side).height();
+    }
+    return calibration;
+}
+
+void MainWindow::ApplySideCalibration(Side side, const SideCalibration& given) {
     const size_t i = size_t(IndexOf(side));
+    const SideCalibration calibration = OnSidePhotograph(side, given);
     if (LoadedOf(side)) {
         const QImage& picture = BitmapOf(side);
-        const Limits<int32_t> x = CoordinateLimits(picture.width());
-        const Limits<int32_t> y = CoordinateLimits(picture.height());
-        auto inside = [&](int32_t px, int32_t py) {
-            return px >= x.min && px <= x.max && py >= y.min && py <= y.max;
-        };
-        if (!inside(calibration.blueX, calibration.blueY) ||
-            !inside(calibration.redX, calibration.redY)) {
-            ShowMessage(QStringLiteral("The calibration's band from %1,%2 to %3,%4 lies outside "
-                                       "the photograph (0,0 to %5,%6).")
-                            .arg(calibration.blueX)
-                            .arg(calibration.blueY)
-                            .arg(calibration.redX)
-                            .arg(calibration.redY)
-                            .arg(picture.width())
-                            .arg(picture.height()));
+        const std::string problem =
+            CalibrationSizeProblem(calibration, picture.width(), picture.height());
+        if (!problem.empty()) {
+            ShowMessage(QString::fromStdString(problem));
             return;
         }
     }
@@ -235,8 +234,8 @@ void MainWindow::copyCalibration(Side from) {
 std::optional<SideCalibration> MainWindow::ReadCalibrationThroughDialog() {
     OpenFileRequest request;
     request.caption = QStringLiteral("Load Calibration");
-    request.filter = QStringLiteral("Calibration Files (*.cal) | *.cal");
-    request.patterns = QStringList{QStringLiteral("*.cal")};
+    request.filter = QStringLiteral("Calibration Files (*.json) | *.json");
+    request.patterns = QStringList{QStringLiteral("*.json")};
     request.folder = QStringLiteral(".");
     request.selectedFile = calibrationFileName_;
     const std::optional<QString> chosen = dialogs_.getOpenFileName(this, request);
@@ -253,11 +252,11 @@ std::optional<SideCalibration> MainWindow::ReadCalibrationThroughDialog() {
 
 void MainWindow::WriteCalibrationThroughDialog(const SideCalibration& calibration) {
     SaveFileRequest request;
-    request.defaultSuffix = QStringLiteral("cal");
+    request.defaultSuffix = QStringLiteral("json");
     request.fileName =
-        calibrationFileName_.isEmpty() ? QStringLiteral("calibration.cal") : calibrationFileName_;
+        calibrationFileName_.isEmpty() ? QStringLiteral("calibration.json") : calibrationFileName_;
     request.confirmOverwrite = true;
-    request.filter = QStringLiteral("Calibration Files (*.cal)");
+    request.filter = QStringLiteral("Calibration Files (*.json)");
     const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
     if (!chosen)
         return;

@@ -176,7 +176,7 @@ void LineCalibrationTest::escapeClosesWithoutChange() {
 void LineCalibrationTest::calibrationFilesGoThroughTheDialogsInterface() {
     Program p;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("lamp.cal"));
+    const QString file = dir.filePath(QStringLiteral("lamp.json"));
     // Save… in the dialog writes the fit shown; the fit is not applied until Apply.
     p.dialogs.saveAnswer = file;
     p.calibrate([](LineCalibrationDialog& d) { d.saveButton->click(); });
@@ -196,7 +196,7 @@ void LineCalibrationTest::calibrationFilesGoThroughTheDialogsInterface() {
                                       OneDecimal(FittedWavelength(fit, 800)), "809", "10"}));
 
     // The menu saves what is in use; Load… in the dialog shows a file's lines, Apply uses it.
-    const QString again = dir.filePath(QStringLiteral("again.cal"));
+    const QString again = dir.filePath(QStringLiteral("again.json"));
     p.dialogs.saveAnswer = again;
     p.trigger("saveReferenceCalibrationAction");
     QFile a(file), b(again);
