@@ -15,6 +15,8 @@ namespace prismara::app {
 int RunProgram(int argc, char** argv, const EditionSettings& edition) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(edition.programName));
+    // Where the window keeps the user's choices between runs (QSettings).
+    QApplication::setOrganizationName(QStringLiteral("Prismara"));
     // No application display name: Qt would append it to the About window's and the
     // click-meaning dialog's own captions. Every window and box sets its title itself.
     // The layout is drawn for an 11-pixel sans-serif face of Tahoma's width.

@@ -7,6 +7,7 @@
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
 
+#include "calibration_file.h"
 #include "calibration_rules.h"
 #include "decimal_separator.h"
 #include "edition.h"
@@ -22,7 +23,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
+#include <utility>
 
 class QAction;
 class QFrame;
@@ -35,6 +40,8 @@ class QSettings;
 namespace prismara::ui {
 
 class AboutDialog;
+class BeerLambertWindow;
+class PeakTableWindow;
 class ClickMeaningDialog;
 class SpectrumPlot;
 class PendingClickFilter;
@@ -123,6 +130,10 @@ struct MainWindowControls {
     QAction* exportAction = nullptr;
     QAction* printPlotAction = nullptr;
     QLabel* pointerReadout = nullptr;
+    QAction* lineariseAction = nullptr;  // "sRGB-Linearised Intensities", checkable
+    QAction* backgroundAction = nullptr; // "Subtract Background Beside the Band", checkable
+    QAction* peaksAction = nullptr;
+    QAction* beerLambertAction = nullptr;
 
     const SideFields& fieldsOf(Side side) const {
         return side == Side::Sample ? sampleFields : referenceFields;
@@ -166,6 +177,14 @@ public:
     void printSetup();
     void exitProgram();
     void showAbout();
+    // Calibration from known lines and its files (main_window_calibration.cpp).
+    void calibrateWithLines();
+    void copyCalibration(Side from); // end points, wavelengths and fit onto the other side
+    void loadCalibration(Side side);
+    void saveCalibration(Side side);
+    // Marks the peaks of the plotted trace and lists them (main_window_analysis.cpp).
+    void findPeaks();
+    void showBeerLambertSeries();
 
     // The window's size between runs: restored within the screen, never below the designed
     // size (main_window_view.cpp).
@@ -177,7 +196,8 @@ public:
     template <typename Handler> void guarded(Handler&& handler);
 
 private:
-    friend class MainWindowProbe; // the tests' and benchmarks' view of the window's state
+    friend class MainWindowProbe;       // the tests' and benchmarks' view of the window's state
+    friend class WindowCalibrationHost; // what the line calibration dialog asks of the window
 
     class WindowMessageSink : public MessageSink {
     public:
@@ -205,6 +225,12 @@ private:
     void GrowWithTheWindow();
     PicturePane* ZoomTarget() const;
     void ShowPointerReadout(Side side, QPoint pixel);
+    // The intensity options' choices into the session and the settings.
+    void IntensityOptionsChanged();
+    // Make Plot tells the analysis what the plot shows: nothing while it runs, then the trace
+    // it drew.
+    void ForgetPlottedTrace();
+    void NotePlottedTrace(Trace trace, Abscissa abscissa);
 
     // --- side parameters and markers ---
     void ReadSpectrumParameters(Side side);
@@ -226,6 +252,18 @@ private:
     double ParseWavelengthField(const CheckedEdit* field) const;
     QString FormatWavelengthField(double value) const;
     char WavelengthSeparator() const;
+
+    // --- calibration from known lines ---
+    std::array<QString, 6> SideFieldTexts(Side side) const; // blue nm, x, y, red nm, x, y
+    bool SetSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
+    void ApplySideCalibration(Side side, const SideCalibration& given);
+    SideCalibration OnSidePhotograph(Side side, SideCalibration calibration) const;
+    std::optional<SideCalibration> ReadCalibrationThroughDialog();
+    void WriteCalibrationThroughDialog(const SideCalibration& calibration);
+    bool FitStillTyped(Side side) const;
+    // Returns a side whose end points or wavelengths were changed since its fit to two-point,
+    // with a note for the plot.
+    void DropChangedFits(std::vector<std::string>& notes);
 
     void ShowMessage(const QString& text);
     QPrinter& Printer(); // the one printer of the run
@@ -262,11 +300,21 @@ private:
     QString lastOpenedFile_;      // the open dialog offers the file confirmed last
     QString csvExportFileName_;   // the CSV save dialog offers the file written last
 
+    // Per side, the calibration from known lines in use and the field texts it was given.
+    std::array<std::optional<SideCalibration>, 2> lineCalibrations_;
+    std::array<std::array<QString, 6>, 2> fittedFieldTexts_;
+    QString calibrationFileName_; // the calibration dialogs offer the file used last
+
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;
     bool checkingField_ = false; // a message shown during a field check must not start another
     PendingClickFilter* pendingClick_ = nullptr; // the click that moved the focus off a field
     PicturePane* zoomTarget_ = nullptr;          // the pane the pointer was over last
+
+    // The trace and abscissa of the latest Make Plot that drew one; the analysis windows.
+    std::optional<std::pair<Trace, Abscissa>> plotted_;
+    PeakTableWindow* peakTable_ = nullptr;
+    BeerLambertWindow* seriesWindow_ = nullptr;
 };
 
 template <typename Handler> void MainWindow::guarded(Handler&& handler) {

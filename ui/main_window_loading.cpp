@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "jpeg_decoder.h"
+#include "photograph_settings.h"
 #include "picture_image.h"
 
 #include <QApplication>
@@ -156,6 +157,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         }
         ShowMessage(kNotAJpeg);
         LoadedOf(side) = false;
+        session_.setPhotographSettings(side, {});
         return;
     }
 
@@ -174,6 +176,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         pane->clearPicture();
         ShowMessage(kNotAJpeg);
         LoadedOf(side) = false;
+        session_.setPhotographSettings(side, {});
         return;
     case DecodeStatus::Failed:
     case DecodeStatus::TooLarge:
@@ -187,6 +190,9 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         spare = QImage(); // ...when it has the same size; otherwise it only holds memory
     LoadedOf(side) = true;
     PaneOf(side)->showNewPicture(working.size()); // the whole of a large photograph
+    // The camera settings, so that Make Plot can tell when sample and reference were taken
+    // differently. A photograph that records none just has none.
+    session_.setPhotographSettings(side, ReadPhotographSettings(NativePath(FileName)));
     try {
         UpdateSpectrumView(side); // fields into the record, the markers over the new picture
     } catch (...) {

@@ -2,6 +2,7 @@
 // Keeping a side's record, fields and markers in step.
 #include "main_window.h"
 
+#include "background_strips.h"
 #include "marker_geometry.h"
 #include "number_format.h"
 #include "picture_image.h"
@@ -35,7 +36,9 @@ public:
     // Drawn in real coordinates: a point typed far outside the picture must not overflow an
     // int.
     void line(const MarkerLine& l) {
-        const QLineF line(double(l.x1), double(l.y1), double(l.x2), double(l.y2));
+        line(QLineF(double(l.x1), double(l.y1), double(l.x2), double(l.y2)));
+    }
+    void line(const QLineF& line) {
         painter_.drawLine(line);
         strokes_.append({line, colour_});
     }
@@ -138,6 +141,17 @@ void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl
         painter.setColour(QColor(0, 128, 0));
         for (const MarkerLine& edge : g.bandEdges)
             painter.line(edge);
+        if (session_.extractionOptions().subtractBackground) {
+            // Where the background is measured, so the user sees that the strips miss the
+            // band and anything else bright beside it.
+            painter.setColour(QColor(255, 0, 255));
+            for (const StripOutline& strip : BackgroundStripOutlines(spectrum))
+                for (size_t j = 0; j < strip.corners.size(); ++j) {
+                    const PicturePoint& a = strip.corners[j];
+                    const PicturePoint& b = strip.corners[(j + 1) % strip.corners.size()];
+                    painter.line(QLineF(a.x, a.y, b.x, b.y));
+                }
+        }
         picture->setMarkerStrokes(painter.strokes());
     }
     picture->repaintPicture();

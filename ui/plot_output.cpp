@@ -24,11 +24,15 @@ namespace {
 
 const QString kPlotTitle = QStringLiteral("Lumetra Spectrum");
 
-QSize RenderSize(const SpectrumPlot& plot, QSize size) {
+QSize RenderSize(const QCustomPlot& plot, QSize size) {
     if (size.isValid() && !size.isEmpty())
         return size;
-    const QSize own = plot.customPlot()->size();
+    const QSize own = plot.size();
     return own.isEmpty() ? QSize(673, 289) : own;
+}
+
+QSize RenderSize(const SpectrumPlot& plot, QSize size) {
+    return RenderSize(*plot.customPlot(), size);
 }
 
 void Render(SpectrumPlot& plot, QPaintDevice& device, QSize size, double scale) {
@@ -136,10 +140,10 @@ QString SavePlot(SpectrumPlot& plot, const QString& fileName, QSize size) {
     return {};
 }
 
-QString PrintPlot(SpectrumPlot& plot, QPrinter& printer) {
+QString PrintCustomPlot(QCustomPlot& plot, QPrinter& printer, const QString& jobName) {
     const QPageLayout savedLayout = printer.pageLayout();
     const QString savedName = printer.docName();
-    printer.setDocName(kPlotTitle);
+    printer.setDocName(jobName);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
     QString failure;
@@ -152,8 +156,8 @@ QString PrintPlot(SpectrumPlot& plot, QPrinter& printer) {
             std::min(page.width() / double(size.width()), page.height() / double(size.height()));
         QCPPainter painter;
         if (!painter.begin(&printer)) {
-            const QString target = printer.printerName().isEmpty() ? printer.outputFileName()
-                                                                   : printer.printerName();
+            const QString target =
+                printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
             failure = target.isEmpty()
                           ? QStringLiteral("Could not print the plot: no printer or file is "
                                            "chosen.  Choose one in the print dialog.")
@@ -162,13 +166,17 @@ QString PrintPlot(SpectrumPlot& plot, QPrinter& printer) {
             painter.setMode(QCPPainter::pmVectorized);
             painter.setMode(QCPPainter::pmNoCaching);
             painter.scale(scale, scale);
-            plot.customPlot()->toPainter(&painter, size.width(), size.height());
+            plot.toPainter(&painter, size.width(), size.height());
             painter.end();
         }
     }
     printer.setPageLayout(savedLayout);
     printer.setDocName(savedName);
     return failure;
+}
+
+QString PrintPlot(SpectrumPlot& plot, QPrinter& printer) {
+    return PrintCustomPlot(*plot.customPlot(), printer, kPlotTitle);
 }
 
 void CopyPlot(SpectrumPlot& plot) {

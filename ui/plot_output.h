@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class QCustomPlot;
 class QPrinter;
 
 namespace prismara::ui {
@@ -32,6 +33,8 @@ QString SavePlot(SpectrumPlot& plot, const QString& fileName, QSize size = {});
 // Spectrum", drawn at screen resolution and scaled to the page so text keeps its size.
 // The printer's own page settings are restored afterwards. Returns an empty text or the failure.
 QString PrintPlot(SpectrumPlot& plot, QPrinter& printer);
+// The same for any plot of the program, printed as the job `jobName`.
+QString PrintCustomPlot(QCustomPlot& plot, QPrinter& printer, const QString& jobName);
 
 // Puts the plot on the clipboard as an image.
 void CopyPlot(SpectrumPlot& plot);

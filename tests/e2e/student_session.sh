@@ -23,8 +23,8 @@ cleanup() {
 trap cleanup EXIT
 cp "$examples/reference-white-light.jpg" "$examples/sample-blue-dye.jpg" "$work/"
 export LC_ALL=C
-# The program remembers its window's size: here in the session's own folder, so that it opens
-# at its designed size and the user's settings are left alone.
+# The program's remembered choices (the window's size, the Measure menu's) from a fresh folder,
+# not the user's.
 export XDG_CONFIG_HOME="$work/config"
 
 # Waits until a window with this exact name is mapped and prints its id.
