@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QSettings>
 
 namespace prismara::app {
 
 int RunProgram(int argc, char** argv, const EditionSettings& edition) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromStdString(edition.programName));
+    // Where the window keeps the user's choices between runs (QSettings).
+    QApplication::setOrganizationName(QStringLiteral("Prismara"));
     // No application display name: Qt would append it to the About window's and the
     // click-meaning dialog's own captions. Every window and box sets its title itself.
     // The layout is drawn for an 11-pixel sans-serif face of Tahoma's width.
@@ -26,8 +29,13 @@ int RunProgram(int argc, char** argv, const EditionSettings& edition) {
     ui::AboutDialog about(edition.isClassic(), &window);
     ui::ClickMeaningDialog clickMeaning(edition.isClassic(), &window);
     window.setDialogs(&about, &clickMeaning);
+    // Each edition remembers the size its window was left at.
+    QSettings settings(QStringLiteral("Prismara"), QString::fromStdString(edition.programName));
+    window.restoreWindowSize(settings);
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    window.saveWindowSize(settings);
+    return status;
 }
 
 } // namespace prismara::app

@@ -3,8 +3,10 @@
 
 #include "calibration_rules.h"
 #include "number_format.h"
+#include "photo_file.h"
 #include "spectral_lines.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace prismara::cli {
@@ -52,22 +54,47 @@ bool ParseWavelengthPair(const std::string& option, const std::string& text, Sid
     return CheckWavelengths(option, *blue, *red, side.blueWavelength, side.redWavelength, error);
 }
 
-// The file name's extension in lower case; empty when it has none.
-std::string LowerExtension(const std::string& file) {
-    const auto dot = file.find_last_of('.');
-    if (dot == std::string::npos || file.find('/', dot) != std::string::npos)
-        return {};
-    std::string extension = file.substr(dot + 1);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
-
 std::string LineSetKeys() {
     std::string keys;
     for (const LineSet& set : LineSets())
         keys += (keys.empty() ? "" : ", ") + std::string(set.key);
     return keys;
+}
+
+// A line set's key, or wavelengths in nm separated by commas (at least two, all different).
+bool ParseLineChoice(const std::string& option, const std::string& text, LineChoice& choice,
+                     std::string& error) {
+    choice = LineChoice{text, {}, {}};
+    if (FindLineSet(text)) {
+        choice.setKey = text;
+        return true;
+    }
+    const std::string refusal = option + ": '" + text + "' is neither a line set (" +
+                                LineSetKeys() +
+                                ") nor wavelengths in nm such as 404.66,435.83,546.07";
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::optional<double> value = ParseReal(text.substr(start, comma - start), '.');
+        if (!value) {
+            error = refusal;
+            return false;
+        }
+        if (*value < kMinWavelength || *value > kMaxWavelength) {
+            error = option + ": wavelengths must lie from 200.0 to 999.9 nm";
+            return false;
+        }
+        choice.wavelengths.push_back(*value);
+        start = comma + 1;
+    }
+    std::sort(choice.wavelengths.begin(), choice.wavelengths.end());
+    if (choice.wavelengths.size() < 2 ||
+        std::adjacent_find(choice.wavelengths.begin(), choice.wavelengths.end()) !=
+            choice.wavelengths.end()) {
+        error = option + ": give at least two different wavelengths";
+        return false;
+    }
+    return true;
 }
 
 bool HasPlotExtension(const std::string& file) {
@@ -76,11 +103,6 @@ bool HasPlotExtension(const std::string& file) {
 }
 
 } // namespace
-
-bool HasJpegExtension(const std::string& file) {
-    const std::string extension = LowerExtension(file);
-    return extension == "jpg" || extension == "jpeg";
-}
 
 bool CheckWavelengths(const std::string& option, double blue, double red, double& blueOut,
                       double& redOut, std::string& error) {
@@ -152,15 +174,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.plotFile = v;
-        } else if (arg == "--degree") {
+        } else if (arg == "--fit") {
             if (!value(v))
                 return std::nullopt;
             const std::optional<int32_t> degree = ParseInteger(v);
             if (!degree || *degree < 1 || *degree > 3) {
-                error = "--degree: '" + v + "' is not 1, 2 or 3";
+                error = "--fit: '" + v + "' is not a degree 1, 2 or 3";
                 return std::nullopt;
             }
-            options.degree = *degree;
+            options.fitDegree = *degree;
         } else if (arg == "--peaks") {
             if (!value(v))
                 return std::nullopt;
@@ -169,10 +191,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v))
                 return std::nullopt;
             options.beerLambert = v;
-        } else if (arg == "--save-calibration") {
+        } else if (arg == "--save-sample-calibration" || arg == "--save-reference-calibration") {
             if (!value(v))
                 return std::nullopt;
-            options.saveCalibration = v;
+            (arg == "--save-sample-calibration" ? options.sample : options.reference)
+                .saveCalibration = v;
         } else if (arg == "--trace") {
             if (!value(v))
                 return std::nullopt;
@@ -208,11 +231,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 side.given = true;
                 side.file = v;
             } else if (suffix == "-lines") {
-                if (!FindLineSet(v)) {
-                    error = arg + ": '" + v + "' is not one of " + LineSetKeys();
+                LineChoice choice;
+                if (!ParseLineChoice(arg, v, choice, error))
                     return std::nullopt;
-                }
-                side.lines = v;
+                side.lines = choice;
             } else if (suffix == "-calibration") {
                 side.calibrationFile = v;
             } else if (suffix == "-blue" || suffix == "-red") {
@@ -246,13 +268,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     for (const auto* side : {&options.sample, &options.reference}) {
         const std::string name = side == &options.sample ? "--sample" : "--reference";
-        if (side->given && (!side->blue || !side->red)) {
-            error = name + ": both " + name + "-blue X,Y and " + name + "-red X,Y are needed";
+        const std::string save =
+            side == &options.sample ? "--save-sample-calibration" : "--save-reference-calibration";
+        if (!side->given && (side->blue || side->red || side->wavelengthsGiven || side->lines ||
+                             side->calibrationFile || side->saveCalibration)) {
+            error = name + "-blue/-red/-nm/-lines/-calibration, " + save + ": no " + name +
+                    " FILE given";
             return std::nullopt;
         }
-        if (!side->given && (side->blue || side->red || side->wavelengthsGiven || side->lines ||
-                             side->calibrationFile)) {
-            error = name + "-blue/-red/-nm/-lines/-calibration: no " + name + " FILE given";
+        if (!side->given)
+            continue;
+        // A saved calibration brings its band's end points; giving them as well is a check.
+        const bool pointsNeeded = !side->calibrationFile || side->blue || side->red;
+        if (pointsNeeded && (!side->blue || !side->red)) {
+            error = name + ": both " + name + "-blue X,Y and " + name + "-red X,Y are needed";
             return std::nullopt;
         }
         if (side->lines && side->calibrationFile) {
@@ -260,12 +289,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                     "-calibration: a side is calibrated from its lines or from a file, not both";
             return std::nullopt;
         }
-    }
-    if (options.saveCalibration &&
-        static_cast<bool>(options.sample.lines) == static_cast<bool>(options.reference.lines)) {
-        error = "--save-calibration: saves the fit of the one side given --sample-lines or "
-                "--reference-lines";
-        return std::nullopt;
+        if (side->calibrationFile && side->wavelengthsGiven) {
+            error = name + "-nm and " + name +
+                    "-calibration: the saved calibration gives the side's wavelengths";
+            return std::nullopt;
+        }
+        if (side->saveCalibration && !side->lines) {
+            error = save + ": saves the fit of " + name + "-lines, which is not given";
+            return std::nullopt;
+        }
     }
     if (options.peaksFile && options.trace == "both") {
         error = "--peaks: give one trace: sample, reference, transmittance or absorbance";
@@ -288,8 +320,8 @@ std::string UsageText() {
          [--reference FILE --reference-blue X,Y --reference-red X,Y [--reference-nm BLUE,RED]]
          [--plot IMAGE [--trace TRACE] [--abscissa pixel|wavelength] [--paper]]
          [--linear] [--background] [--notes]
-         [--sample-lines SET | --sample-calibration FILE] (and --reference-...)
-         [--degree N] [--save-calibration FILE] [--peaks FILE]
+         [--sample-lines SET|LIST [--fit DEGREE] [--save-sample-calibration FILE]]
+         [--sample-calibration FILE] (and the same for --reference-...) [--peaks FILE]
        prismara-cli --beer-lambert SERIES.csv
 
 Does without a window what loading the photographs, typing the calibration, pressing
@@ -311,18 +343,26 @@ same file bytes.
   --abscissa A           pixel (default) or wavelength
   --paper                draw the plot for paper: black on white, traces in colours that
                          print, a PNG at 300 dpi on A5 (2480 x 1748 pixels)
-  --sample-lines SET     calibrate the side from the known lines of a lamp in its photograph:
-                         SET is one of )" +
-           LineSetKeys() + R"(.
-                         The two-point calibration is the first guess; the lines found are
-                         fitted by a polynomial that replaces the straight line. The fit
-                         (lines, residuals, RMS, warnings) is reported on standard error
-  --degree N             the polynomial's degree, 1 to 3 (default 2: a camera's projection
-                         bends the dispersion, and a lamp gives enough lines for it)
-  --save-calibration F   save the fit of the side given --SIDE-lines to F
-  --sample-calibration F take the side's wavelengths from a saved fit; the side's points
-                         and --width must be the ones it was made with
-  --reference-lines SET, --reference-calibration F   the same for the reference
+  --sample-lines SET|LIST  calibrate the side from known lines in its photograph: SET is
+                         one of )" +
+           LineSetKeys() + R"(, or LIST
+                         gives wavelengths in nm such as 404.66,435.83,546.07 (emission
+                         lines). --sample-nm is the first guess: each line snaps to the
+                         nearest peak within 10 nm of it, then within 3 nm of a straight fit.
+                         A polynomial through the lines found replaces the straight line
+                         between the two ends; the table of lines, residuals and RMS goes to
+                         standard error, each line starting "calibration: "
+  --fit DEGREE           the polynomial's degree for every --SIDE-lines, 1 to 3 (default 2:
+                         a camera's projection bends the dispersion, and a lamp gives enough
+                         lines for it)
+  --save-sample-calibration FILE   save the side's fit as a JSON file (the band's end points,
+                         the band width, the photograph's size, the fit, its lines, the date)
+  --sample-calibration FILE   take the side's wavelengths from a saved calibration; it brings
+                         its band's end points (--sample-blue/-red may repeat them) and holds
+                         only for a photograph of the size it was made on. Its band width is
+                         shown, not applied: --width serves both sides
+  --reference-lines, --save-reference-calibration, --reference-calibration   the same for the
+                         reference
   --peaks FILE           write the peaks of --trace (not both) as TSV: position (nm, or
                          pixel for an intensity against pixel), height and FWHM, strongest
                          first; transmittance gives its minima
@@ -344,6 +384,9 @@ or --peaks.
 With --linear, --background or --notes, notes follow the messages on standard error, each
 line starting "note: ", and the export's intensity, Transmittance and Absorbance headings end
 in " [lin]", " [bg]" or " [lin bg]" when an option changed their numbers.
+A side calibrated by --SIDE-lines or --SIDE-calibration gets the note "note: Sample: fitted,
+degree 2, 5 lines, RMS 0.21 nm" (or Reference), and the export's heading of its wavelengths
+(and of the ratio's) reads "wavelength [fit]".
 Exit status: 0 the export (and the plot) were written; 1 a photograph could not be loaded,
 or the export or the plot could not be written (the export is still written when only the
 plot fails); 2 a usage error.

@@ -15,6 +15,13 @@ struct PointArg {
     long long x = 0, y = 0;
 };
 
+// The reference lines a side is calibrated from: a set of the library, or wavelengths typed.
+struct LineChoice {
+    std::string text;                // as typed, for messages
+    std::string setKey;              // a line set's key; empty for typed wavelengths
+    std::vector<double> wavelengths; // nm, increasing, when typed
+};
+
 struct SideOptions {
     bool given = false;
     std::string file;
@@ -23,8 +30,9 @@ struct SideOptions {
     double blueWavelength = 400.0; // nm, as the window's fields keep them (one decimal)
     double redWavelength = 720.0;
     bool wavelengthsGiven = false;
-    std::optional<std::string> lines;           // --SIDE-lines SET: a line-set key
+    std::optional<LineChoice> lines;            // --SIDE-lines SET|LIST
     std::optional<std::string> calibrationFile; // --SIDE-calibration FILE: a saved fit
+    std::optional<std::string> saveCalibration; // --save-SIDE-calibration FILE
 };
 
 struct Options {
@@ -47,9 +55,8 @@ struct Options {
     bool traceGiven = false;
     bool abscissaGiven = false;
     bool paper = false; // --paper: the plot in the style for paper
-    // Known-line calibration: the fit's degree, and where to save the one side's fit.
-    int degree = 2;
-    std::optional<std::string> saveCalibration;
+    // Known-line calibration: the fitted polynomial's degree (--fit).
+    int fitDegree = 2;
     // The peak table of --trace, as TSV; a Beer-Lambert series to evaluate (alone).
     std::optional<std::string> peaksFile;
     std::optional<std::string> beerLambert;
@@ -64,8 +71,5 @@ bool CheckWavelengths(const std::string& option, double blue, double red, double
                       double& redOut, std::string& error);
 
 std::string UsageText();
-
-// The window reads a file as a JPEG only when its name ends in .jpg or .jpeg, in any case.
-bool HasJpegExtension(const std::string& file);
 
 } // namespace prismara::cli

@@ -85,13 +85,17 @@ bool CheckPoint(const PointArg& point, const DecodedPicture& picture, std::ostre
     return false;
 }
 
+// The side's two-point calibration as typed; without points (a saved calibration brings
+// them) the points stay as they are.
 void Calibrate(TSpectrum& spectrum, const SideOptions& side, int width) {
     spectrum.BlueWavelength = side.blueWavelength;
     spectrum.RedWavelength = side.redWavelength;
-    spectrum.BlueX = static_cast<int32_t>(side.blue->x);
-    spectrum.BlueY = static_cast<int32_t>(side.blue->y);
-    spectrum.RedX = static_cast<int32_t>(side.red->x);
-    spectrum.RedY = static_cast<int32_t>(side.red->y);
+    if (side.blue && side.red) {
+        spectrum.BlueX = static_cast<int32_t>(side.blue->x);
+        spectrum.BlueY = static_cast<int32_t>(side.blue->y);
+        spectrum.RedX = static_cast<int32_t>(side.red->x);
+        spectrum.RedY = static_cast<int32_t>(side.red->y);
+    }
     spectrum.SpectrumWidth = width;
 }
 
@@ -99,13 +103,32 @@ const SideOptions& OptionsOf(const Options& options, Side side) {
     return side == Side::Sample ? options.sample : options.reference;
 }
 
-// Loads a side's photograph and checks its points; false after saying why.
-int LoadSide(const Options& options, Side side, DecodedPicture& picture, std::ostream& err) {
+const char* SideWord(Side side) {
+    return side == Side::Sample ? "sample" : "reference";
+}
+
+// The saved calibrations given with --SIDE-calibration, read before any photograph.
+using SavedCalibrations = std::array<std::optional<SideCalibration>, 2>;
+
+// Loads a side's photograph and checks its points and that a saved calibration was made on a
+// photograph of its size; an exit status after saying why it cannot be used.
+int LoadSide(const Options& options, const SavedCalibrations& saved, Side side,
+             DecodedPicture& picture, std::ostream& err) {
     const SideOptions& given = OptionsOf(options, side);
     if (!LoadPicture(given.file, picture, err))
         return kExitFailure;
-    if (!CheckPoint(*given.blue, picture, err) || !CheckPoint(*given.red, picture, err))
+    if (given.blue && given.red &&
+        (!CheckPoint(*given.blue, picture, err) || !CheckPoint(*given.red, picture, err)))
         return kExitUsage;
+    if (const auto& calibration = saved[size_t(IndexOf(side))]) {
+        const std::string problem =
+            CalibrationSizeProblem(*calibration, picture.width(), picture.height());
+        if (!problem.empty()) {
+            err << "prismara-cli: --" << SideWord(side) << "-calibration " << *given.calibrationFile
+                << ": " << problem << '\n';
+            return kExitFailure;
+        }
+    }
     return kExitOk;
 }
 
@@ -116,10 +139,6 @@ Trace TraceNamed(const std::string& name) {
         if (name == names[i])
             return *TraceAt(i);
     return Trace::SampleIntensity;
-}
-
-const char* SideWord(Side side) {
-    return side == Side::Sample ? "sample" : "reference";
 }
 
 std::string Fixed(const char* format, double value) {
@@ -133,21 +152,36 @@ int64_t RunLength(const TSpectrum& s) {
     return RoundHalfEven(PointDistance(s.BlueX, s.BlueY, s.RedX, s.RedY)) + 1;
 }
 
-// What a line calibration found, for standard error, each line starting "calibration: ".
-std::vector<std::string> CalibrationReport(Side side, const LineSet& set, const LineCalibration& c,
-                                           int degree) {
+// Pads `text` to `width` characters on the right.
+std::string Padded(std::string text, std::size_t width) {
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+// What a line calibration found, for standard error, each line starting "calibration: ":
+// a summary, then a table of the lines used (reference wavelength, the peak's point, the
+// fit's residual), the lines not found and the fit's warnings.
+std::vector<std::string> CalibrationReport(Side side, const std::string& title,
+                                           const LineCalibration& c, int degree) {
     const std::string head = std::string("calibration: ") + SideWord(side) + ": ";
     std::vector<std::string> lines;
     const DispersionFitResult& fit = c.fit;
     lines.push_back(
-        head + std::string(set.title) + ", degree " + std::to_string(degree) + ", " +
+        head + title + ", degree " + std::to_string(degree) + ", " +
         std::to_string(c.snap.matched.size()) + " lines used, RMS " +
         (fit.rms ? Fixed("%.3f", *fit.rms) + " nm" : std::string("none (no check possible)")));
+    std::size_t labelWidth = 4;
+    for (const MatchedLine& m : c.snap.matched)
+        labelWidth = std::max(labelWidth, m.line.label.size());
+    lines.push_back(head + Padded("line", labelWidth) + "  wavelength nm      point  residual nm");
     for (size_t k = 0; k < c.snap.matched.size(); ++k) {
         const MatchedLine& m = c.snap.matched[k];
-        std::string line = head + m.line.label + " at point " + Fixed("%.2f", m.peak.position);
+        std::string line = head + Padded(m.line.label, labelWidth) + "  " +
+                           Fixed("%13.3f", m.line.wavelength) + "  " +
+                           Fixed("%9.2f", m.peak.position);
         if (k < fit.residuals.size())
-            line += ", residual " + Fixed("%+.3f", fit.residuals[k]) + " nm";
+            line += "  " + Fixed("%+11.3f", fit.residuals[k]);
         lines.push_back(line);
     }
     for (const MissedLine& m : c.snap.missed)
@@ -157,16 +191,37 @@ std::vector<std::string> CalibrationReport(Side side, const LineSet& set, const 
     return lines;
 }
 
+// The lines a side is calibrated from: a set of the library, or the typed wavelengths.
+struct ChosenLines {
+    std::string title;
+    LineKind kind = LineKind::Emission;
+    std::vector<SpectralLine> lines;
+};
+
+ChosenLines LinesOf(const LineChoice& choice) {
+    ChosenLines chosen;
+    if (const LineSet* set = FindLineSet(choice.setKey)) {
+        chosen.title = std::string(set->title);
+        chosen.kind = set->kind;
+        chosen.lines.assign(set->lines.begin(), set->lines.end());
+        return chosen;
+    }
+    chosen.title = "lines " + choice.text;
+    for (double wavelength : choice.wavelengths)
+        chosen.lines.push_back({"line", wavelength, 0.0});
+    return chosen;
+}
+
 // Fits the side's wavelengths to the known lines in its extracted total, with its two-point
 // calibration (as typed) as the first guess, and gives the fit to the session. False after
 // saying why when no fit could be made.
 bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSession& session,
                             std::vector<std::string>& report, std::ostream& err) {
     const SideOptions& given = OptionsOf(options, side);
-    const LineSet& set = *FindLineSet(*given.lines);
+    const ChosenLines chosen = LinesOf(*given.lines);
     const TSpectrum& spectrum = session.spectrum(side);
     const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
-    const std::string option = std::string("--") + SideWord(side) + "-lines " + *given.lines;
+    const std::string option = std::string("--") + SideWord(side) + "-lines " + given.lines->text;
     const int64_t run = RunLength(spectrum);
     if (count != run) {
         err << "prismara-cli: " << option
@@ -174,10 +229,10 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
         return false;
     }
     const LineCalibration calibration = CalibrateFromLines(
-        std::span<const double>(spectrum.Total.data(), size_t(count)), set.kind, set.lines,
-        StraightLineGuess(given.blueWavelength, given.redWavelength, run), options.degree);
+        std::span<const double>(spectrum.Total.data(), size_t(count)), chosen.kind, chosen.lines,
+        StraightLineGuess(given.blueWavelength, given.redWavelength, run), options.fitDegree);
     const std::vector<std::string> lines =
-        CalibrationReport(side, set, calibration, options.degree);
+        CalibrationReport(side, chosen.title, calibration, options.fitDegree);
     if (!calibration.fit.fit) {
         for (const std::string& line : lines)
             err << line << '\n';
@@ -185,44 +240,74 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
         return false;
     }
     report.insert(report.end(), lines.begin(), lines.end());
-    if (options.saveCalibration) {
-        const FileResult saved = WriteCalibrationFile(*options.saveCalibration,
-                                                      SideCalibrationOf(spectrum, calibration));
+    if (given.saveCalibration) {
+        const PictureView& picture = session.picture(side);
+        const FileResult saved = WriteCalibrationFile(
+            *given.saveCalibration,
+            SideCalibrationOf(spectrum, calibration, picture.width, picture.height));
         if (!saved.ok) {
-            err << "prismara-cli: --save-calibration: " << saved.error << '\n';
+            err << "prismara-cli: --save-" << SideWord(side) << "-calibration: " << saved.error
+                << '\n';
             return false;
         }
     }
-    session.setFittedCalibration(side, calibration.fit.fit);
+    session.setFittedCalibration(side, calibration.fit.fit,
+                                 {calibration.snap.matched.size(), calibration.fit.rms});
     return true;
 }
 
-// Gives the session each side's saved fit; false after saying why one cannot be used.
-bool LoadCalibrations(const Options& options, MeasurementSession& session, std::ostream& err) {
+// Reads each side's saved calibration and puts its band's end points on the side (where
+// they were typed too they must be the same); false after saying why one cannot be used.
+bool ReadCalibrations(const Options& options, MeasurementSession& session, SavedCalibrations& saved,
+                      std::ostream& err) {
     for (Side side : kBothSides) {
         const SideOptions& given = OptionsOf(options, side);
         if (!given.calibrationFile)
             continue;
         const std::string option =
             std::string("--") + SideWord(side) + "-calibration " + *given.calibrationFile;
-        const CalibrationReading reading = ReadCalibrationFile(*given.calibrationFile);
+        CalibrationReading reading = ReadCalibrationFile(*given.calibrationFile);
         if (!reading.calibration) {
             err << "prismara-cli: " << option << ": " << reading.error << '\n';
             return false;
         }
         const SideCalibration& c = *reading.calibration;
-        const TSpectrum& s = session.spectrum(side);
-        if (c.blueX != s.BlueX || c.blueY != s.BlueY || c.redX != s.RedX || c.redY != s.RedY ||
-            c.spectrumWidth != s.SpectrumWidth) {
+        TSpectrum& s = session.spectrum(side);
+        if (given.blue && given.red &&
+            (c.blueX != s.BlueX || c.blueY != s.BlueY || c.redX != s.RedX || c.redY != s.RedY)) {
             err << "prismara-cli: " << option << ": it was made for the band from " << c.blueX
-                << ',' << c.blueY << " to " << c.redX << ',' << c.redY << ", width "
-                << c.spectrumWidth << "; this side's band runs from " << s.BlueX << ',' << s.BlueY
-                << " to " << s.RedX << ',' << s.RedY << ", width " << s.SpectrumWidth << '\n';
+                << ',' << c.blueY << " to " << c.redX << ',' << c.redY
+                << "; the points given run from " << s.BlueX << ',' << s.BlueY << " to " << s.RedX
+                << ',' << s.RedY << '\n';
             return false;
         }
-        session.setFittedCalibration(side, c.fit);
+        s.BlueX = c.blueX;
+        s.BlueY = c.blueY;
+        s.RedX = c.redX;
+        s.RedY = c.redY;
+        session.setFittedCalibration(side, c.fit, {c.lines.size(), c.rms});
+        saved[size_t(IndexOf(side))] = std::move(reading.calibration);
     }
     return true;
+}
+
+// What a saved calibration holds, for standard error.
+std::vector<std::string> SavedCalibrationReport(const Options& options,
+                                                const SavedCalibrations& saved) {
+    std::vector<std::string> lines;
+    for (Side side : kBothSides) {
+        const auto& c = saved[size_t(IndexOf(side))];
+        if (!c)
+            continue;
+        const std::string head = std::string("calibration: ") + SideWord(side) + ": ";
+        lines.push_back(head + "from " + *OptionsOf(options, side).calibrationFile + " (" +
+                        c->date + "), degree " + std::to_string(c->fit.degree) + ", " +
+                        std::to_string(c->lines.size()) + " lines, RMS " +
+                        (c->rms ? Fixed("%.3f", *c->rms) + " nm" : std::string("none")) +
+                        "; band width then " + std::to_string(c->spectrumWidth) + ", now " +
+                        std::to_string(options.width));
+    }
+    return lines;
 }
 
 void WriteLines(const std::vector<std::string>& lines, std::ostream& err) {
@@ -247,15 +332,15 @@ void WriteNotes(const std::vector<std::string>& notes, std::ostream& err) {
 
 // Without a plot, one photograph's memory at a time: each side is decoded, extracted and then
 // gives its memory to the next.
-int ExtractSides(const Options& options, MeasurementSession& session, MessageSink& messages,
-                 std::ostream& err) {
+int ExtractSides(const Options& options, const SavedCalibrations& saved,
+                 MeasurementSession& session, MessageSink& messages, std::ostream& err) {
     DecodedPicture picture;
     HeldSink held;
     std::vector<std::string> report;
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
-        if (const int status = LoadSide(options, side, picture, err); status != kExitOk)
+        if (const int status = LoadSide(options, saved, side, picture, err); status != kExitOk)
             return status;
         session.setPicture(side, picture.view());
         session.extract(side, held);
@@ -267,26 +352,26 @@ int ExtractSides(const Options& options, MeasurementSession& session, MessageSin
     session.computeRatio(held);
     held.releaseTo(messages);
     WriteLines(report, err);
-    if (session.trustChecks()) {
-        // As Make Plot's notes: the trust checks', then the cautions (the pixels are gone, so
-        // not whether an end lies off the band).
-        const Trace trace = NotesTrace(options);
-        WriteNotes(session.notesFor(trace), err);
+    const Trace trace = NotesTrace(options);
+    WriteNotes(session.trustChecks() ? session.notesFor(trace) : session.fitNotesFor(trace), err);
+    // The cautions after the trust checks' notes (the pixels are gone, so not whether an end
+    // lies off the band).
+    if (session.trustChecks())
         WriteNotes(CautionsFor(session, trace, true), err);
-    }
     return kExitOk;
 }
 
 // With a plot: Make Plot over both photographs, as the window's button does. False when the
 // plot could not be saved (the numbers are still there to export).
-int PlotSides(const Options& options, RenderPlotFunction renderPlot, MeasurementSession& session,
-              MessageSink& messages, std::ostream& err, bool& plotSaved) {
+int PlotSides(const Options& options, const SavedCalibrations& saved, RenderPlotFunction renderPlot,
+              MeasurementSession& session, MessageSink& messages, std::ostream& err,
+              bool& plotSaved) {
     std::array<DecodedPicture, 2> pictures;
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
         DecodedPicture& picture = pictures[size_t(IndexOf(side))];
-        if (const int status = LoadSide(options, side, picture, err); status != kExitOk)
+        if (const int status = LoadSide(options, saved, side, picture, err); status != kExitOk)
             return status;
         session.setPicture(side, picture.view());
     }
@@ -408,13 +493,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         if (session.trustChecks())
             session.setPhotographSettings(side, ReadPhotographSettings(given.file));
     }
-    if (!LoadCalibrations(options, session, err))
+    SavedCalibrations saved;
+    if (!ReadCalibrations(options, session, saved, err))
         return kExitFailure;
+    WriteLines(SavedCalibrationReport(options, saved), err);
     StreamSink messages(err);
     bool plotSaved = true;
-    const int status = options.plotFile
-                           ? PlotSides(options, renderPlot, session, messages, err, plotSaved)
-                           : ExtractSides(options, session, messages, err);
+    const int status =
+        options.plotFile ? PlotSides(options, saved, renderPlot, session, messages, err, plotSaved)
+                         : ExtractSides(options, saved, session, messages, err);
     if (status != kExitOk)
         return status;
 
@@ -436,7 +523,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
 
     const std::string text = ExportText(session.spectrum(Side::Sample),
                                         session.spectrum(Side::Reference), session.ratio(), edition,
-                                        EnvironmentDecimalSeparator(), session.headingSuffix());
+                                        EnvironmentDecimalSeparator(), session.exportHeadings());
     if (options.output) {
         const FileResult written = WriteExportFile(*options.output, text, edition, messages);
         if (!written.ok) {

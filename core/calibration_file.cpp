@@ -2,12 +2,17 @@
 #include "calibration_file.h"
 
 #include "csv_file.h"
+#include "extraction.h"
 #include "number_format.h"
+#include "rounding.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,240 +20,226 @@ namespace prismara {
 
 namespace {
 
-// 17 significant digits give back the same double when read.
-std::string Exact(double value) {
-    char buffer[40];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr;
-    return std::string(buffer, end);
+using Json = nlohmann::json;
+
+// The file nests four deep (object, fit, lines, line); anything much deeper is not ours, and
+// refusing it before parsing keeps a hostile file from costing a deep descent.
+constexpr int kMaxNesting = 8;
+
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
 }
 
-std::string Point(int32_t x, int32_t y) {
-    return FormatInteger(x) + "," + FormatInteger(y);
-}
-
-// Splits off the next blank-separated word.
-std::string_view NextWord(std::string_view& text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    const std::size_t end = std::min(text.find(' '), text.size());
-    const std::string_view word = text.substr(0, end);
-    text.remove_prefix(end);
-    return word;
-}
-
-std::optional<double> FiniteReal(std::string_view text) {
-    const auto value = ParseReal(text, '.');
-    if (!value || !std::isfinite(*value))
-        return std::nullopt;
-    return value;
-}
-
-bool ReadPoint(std::string_view text, int32_t& x, int32_t& y) {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos)
-        return false;
-    const auto px = ParseInteger(text.substr(0, comma));
-    const auto py = ParseInteger(text.substr(comma + 1));
-    if (!px || !py)
-        return false;
-    x = *px;
-    y = *py;
-    return true;
-}
-
-class Parser {
+// A reading of the parsed document: the first problem found is kept and ends it.
+class Reader {
 public:
-    explicit Parser(std::string_view text) : rest_(text) {}
-
-    CalibrationReading Run() {
+    CalibrationReading Run(const Json& root) {
         CalibrationReading reading;
         SideCalibration c;
-        if (!Header() || !Degree(c) || !Coefficients(c) || !Points(c) ||
-            !PointValue("blue", c.blueX, c.blueY) || !PointValue("red", c.redX, c.redY) ||
-            !Width(c) || !Lines(c) || !Rms(c) || !End() || !Whole(c)) {
+        if (Header(root) && Read(root, c) && Whole(c))
+            reading.calibration = std::move(c);
+        else
             reading.error = error_;
-            return reading;
-        }
-        reading.calibration = std::move(c);
         return reading;
     }
 
 private:
-    std::string_view rest_;
-    std::string_view pending_; // a line read ahead by Lines()
-    bool hasPending_ = false;
-    int lineNumber_ = 0;
     std::string error_;
 
     bool Fail(std::string message) {
         error_ = std::move(message);
         return false;
     }
-    bool Damaged(std::string_view what) {
-        return Fail("The calibration file is damaged: line " + FormatInteger(lineNumber_) + " " +
-                    std::string(what) + ".");
-    }
-    bool Truncated() {
-        return Fail("The calibration file is cut short: it ends before its \"end\" line.");
+    bool Damaged(const std::string& what) {
+        return Fail("The calibration file is damaged: " + what + ".");
     }
 
-    // The next line without its end; false at the end of the text or on an unfinished line.
-    bool NextLine(std::string_view& line) {
-        if (hasPending_) {
-            hasPending_ = false;
-            line = pending_;
-            return true;
+    bool Header(const Json& root) {
+        const std::string notOurs = std::string("This is not a Prismara calibration file: it is "
+                                                "not a JSON object with \"format\": \"") +
+                                    kCalibrationFormat + "\".";
+        if (!root.is_object())
+            return Fail(notOurs);
+        const auto format = root.find("format");
+        if (format == root.end() || !format->is_string() ||
+            format->get_ref<const std::string&>() != kCalibrationFormat)
+            return Fail(notOurs);
+        const auto version = root.find("version");
+        if (version == root.end() || !version->is_number_integer())
+            return Damaged("\"version\" is missing or not a whole number");
+        if (*version != kCalibrationVersion)
+            return Fail("The calibration file has version " + version->dump() +
+                        ", which this version of Prismara does not read (it reads version " +
+                        FormatInteger(kCalibrationVersion) + ").");
+        return true;
+    }
+
+    // The object's keys must be exactly `keys`.
+    bool Keys(const Json& object, std::string_view where, std::initializer_list<const char*> keys) {
+        if (!object.is_object())
+            return Damaged(std::string(where) + " is not an object");
+        for (const char* key : keys)
+            if (!object.contains(key))
+                return Damaged(std::string(where) + " has no \"" + key + "\"");
+        if (object.size() != keys.size())
+            for (const auto& item : object.items())
+                if (std::find_if(keys.begin(), keys.end(),
+                                 [&](const char* k) { return item.key() == k; }) == keys.end())
+                    return Damaged(std::string(where) + " has an unknown key \"" + item.key() +
+                                   "\"");
+        return true;
+    }
+
+    bool Integer(const Json& value, std::string_view what, int64_t low, int64_t high,
+                 int64_t& out) {
+        if (!value.is_number_integer())
+            return Damaged(std::string(what) + " is not a whole number");
+        // Unsigned values beyond int64 are as far out of range as any other.
+        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+            return Damaged(std::string(what) + " is out of range");
+        const int64_t v = value.get<int64_t>();
+        if (v < low || v > high)
+            return Damaged(std::string(what) + " is not between " + FormatInteger(low) + " and " +
+                           FormatInteger(high));
+        out = v;
+        return true;
+    }
+
+    bool Int32(const Json& value, std::string_view what, int64_t low, int64_t high, int32_t& out) {
+        int64_t v = 0;
+        if (!Integer(value, what, low, high, v))
+            return false;
+        out = static_cast<int32_t>(v);
+        return true;
+    }
+
+    bool Real(const Json& value, std::string_view what, double& out) {
+        if (!value.is_number())
+            return Damaged(std::string(what) + " is not a number");
+        out = value.get<double>();
+        if (!std::isfinite(out))
+            return Damaged(std::string(what) + " is not a finite number");
+        return true;
+    }
+
+    bool Point(const Json& value, std::string_view what, int32_t& x, int32_t& y) {
+        if (!value.is_array() || value.size() != 2)
+            return Damaged(std::string(what) + " is not a point [x, y]");
+        return Int32(value[0], what, 0, kCalibrationMaxPhotographSide, x) &&
+               Int32(value[1], what, 0, kCalibrationMaxPhotographSide, y);
+    }
+
+    bool Read(const Json& root, SideCalibration& c) {
+        if (!Keys(root, "the file", {"format", "version", "date", "photograph", "band", "fit"}))
+            return false;
+        const Json& date = root["date"];
+        if (!date.is_string() || date.get_ref<const std::string&>().size() > 64)
+            return Damaged("\"date\" is not a short text");
+        c.date = date.get<std::string>();
+
+        const Json& photo = root["photograph"];
+        if (!Keys(photo, "\"photograph\"", {"width", "height"}) ||
+            !Int32(photo["width"], "the photograph's width", 1, kCalibrationMaxPhotographSide,
+                   c.photographWidth) ||
+            !Int32(photo["height"], "the photograph's height", 1, kCalibrationMaxPhotographSide,
+                   c.photographHeight))
+            return false;
+
+        const Json& band = root["band"];
+        if (!Keys(band, "\"band\"", {"blue", "red", "width"}) ||
+            !Point(band["blue"], "the band's blue end", c.blueX, c.blueY) ||
+            !Point(band["red"], "the band's red end", c.redX, c.redY) ||
+            !Int32(band["width"], "the band width", 1, 100, c.spectrumWidth))
+            return false;
+        if (c.blueX > c.photographWidth || c.redX > c.photographWidth ||
+            c.blueY > c.photographHeight || c.redY > c.photographHeight)
+            return Damaged("the band's end points lie outside its photograph");
+
+        return Fit(root["fit"], c);
+    }
+
+    bool Fit(const Json& fit, SideCalibration& c) {
+        if (!Keys(fit, "\"fit\"", {"degree", "points", "coefficients", "lines", "rms"}))
+            return false;
+        int32_t degree = 0;
+        if (!Int32(fit["degree"], "the degree", 1, 3, degree) ||
+            !Integer(fit["points"], "the number of points", 2, kCalibrationMaxPoints,
+                     c.fit.pointCount))
+            return false;
+        c.fit.degree = degree;
+        const Json& coefficients = fit["coefficients"];
+        if (!coefficients.is_array() || coefficients.size() != std::size_t(degree) + 1)
+            return Damaged("\"coefficients\" does not hold degree + 1 numbers");
+        for (const Json& value : coefficients) {
+            double number = 0;
+            if (!Real(value, "a coefficient", number))
+                return false;
+            c.fit.coefficients.push_back(number);
         }
-        const std::size_t end = rest_.find('\n');
-        if (end == std::string_view::npos)
+        if (!Lines(fit["lines"], c))
             return false;
-        line = rest_.substr(0, end);
-        rest_.remove_prefix(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        ++lineNumber_;
-        return true;
-    }
-
-    bool Header() {
-        std::string_view line;
-        if (!NextLine(line))
-            return rest_.empty() ? Fail("The calibration file is empty.") : Truncated();
-        if (line == kCalibrationHeader)
-            return true;
-        if (line.starts_with("Prismara calibration "))
-            return Fail("The calibration file has a format this version does not read (\"" +
-                        std::string(line) + "\").");
-        return Fail("This is not a Prismara calibration file: it does not start with \"" +
-                    std::string(kCalibrationHeader) + "\".");
-    }
-
-    bool Value(std::string_view key, std::string_view& value) {
-        std::string_view line;
-        if (!NextLine(line))
-            return Truncated();
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || line.substr(0, equals) != key)
-            return Damaged("should give \"" + std::string(key) + "=\"");
-        value = line.substr(equals + 1);
-        return true;
-    }
-
-    bool Degree(SideCalibration& c) {
-        std::string_view value;
-        if (!Value("degree", value))
-            return false;
-        const auto degree = ParseInteger(value);
-        if (!degree || *degree < 1 || *degree > 3)
-            return Damaged("has a degree other than 1, 2 or 3");
-        c.fit.degree = *degree;
-        return true;
-    }
-
-    bool Coefficients(SideCalibration& c) {
-        std::string_view value;
-        if (!Value("coefficients", value))
-            return false;
-        for (std::string_view word = NextWord(value); !word.empty(); word = NextWord(value)) {
-            const auto number = FiniteReal(word);
-            if (!number || c.fit.coefficients.size() > 3)
-                return Damaged("has a coefficient that is not a number, or too many");
-            c.fit.coefficients.push_back(*number);
+        const Json& rms = fit["rms"];
+        if (!rms.is_null()) {
+            double value = 0;
+            if (!Real(rms, "\"rms\"", value))
+                return false;
+            if (value < 0)
+                return Damaged("\"rms\" is below 0");
+            c.rms = value;
         }
-        if (c.fit.coefficients.size() != static_cast<std::size_t>(c.fit.degree) + 1)
-            return Damaged("does not give degree + 1 coefficients");
         return true;
     }
 
-    bool Points(SideCalibration& c) {
-        std::string_view value;
-        if (!Value("points", value))
-            return false;
-        const auto points = ParseInteger(value);
-        if (!points || *points < 2 || *points > kCalibrationMaxPoints)
-            return Damaged("gives a number of points that is not between 2 and " +
-                           FormatInteger(kCalibrationMaxPoints));
-        c.fit.pointCount = *points;
-        return true;
-    }
-
-    bool PointValue(std::string_view key, int32_t& x, int32_t& y) {
-        std::string_view value;
-        if (!Value(key, value))
-            return false;
-        if (!ReadPoint(value, x, y))
-            return Damaged("does not give the point as x,y in whole pixels");
-        return true;
-    }
-
-    bool Width(SideCalibration& c) {
-        std::string_view value;
-        if (!Value("width", value))
-            return false;
-        const auto width = ParseInteger(value);
-        if (!width || *width < 1 || *width > 100)
-            return Damaged("gives a band width that is not between 1 and 100");
-        c.spectrumWidth = *width;
-        return true;
-    }
-
-    bool Lines(SideCalibration& c) {
-        std::string_view line;
-        while (NextLine(line)) {
-            if (!line.starts_with("line=")) {
-                pending_ = line;
-                hasPending_ = true;
-                break;
-            }
-            std::string_view value = line.substr(5);
-            const auto wavelength = FiniteReal(NextWord(value));
-            const auto position = FiniteReal(NextWord(value));
-            const auto residual = FiniteReal(NextWord(value));
-            while (!value.empty() && value.front() == ' ')
-                value.remove_prefix(1);
-            if (!wavelength || !position || !residual || value.empty())
-                return Damaged("does not give a line as wavelength, position, residual, label");
-            if (*position < 0 || *position > static_cast<double>(c.fit.pointCount - 1))
-                return Damaged("puts a line outside the band");
-            if (c.lines.size() == kCalibrationMaxLines)
-                return Damaged("is one line too many");
-            c.lines.push_back({std::string(value), *wavelength, *position, *residual});
+    bool Lines(const Json& lines, SideCalibration& c) {
+        if (!lines.is_array())
+            return Damaged("\"lines\" is not a list");
+        if (lines.size() < std::size_t(c.fit.degree) + 1)
+            return Damaged("a fit of degree " + FormatInteger(c.fit.degree) + " needs at least " +
+                           FormatInteger(c.fit.degree + 1) + " lines");
+        if (lines.size() > kCalibrationMaxLines)
+            return Damaged("it lists more than " + FormatInteger(kCalibrationMaxLines) + " lines");
+        for (const Json& line : lines) {
+            CalibrationFileLine l;
+            if (!Keys(line, "a line", {"label", "wavelength", "position", "residual"}))
+                return false;
+            if (!line["label"].is_string() || line["label"].get_ref<const std::string&>().empty())
+                return Damaged("a line's label is not a text");
+            l.label = line["label"].get<std::string>();
+            if (!Real(line["wavelength"], "a line's wavelength", l.wavelength) ||
+                !Real(line["position"], "a line's position", l.position) ||
+                !Real(line["residual"], "a line's residual", l.residual))
+                return false;
+            if (l.position < 0 || l.position > static_cast<double>(c.fit.pointCount - 1))
+                return Damaged("a line lies outside the band");
+            c.lines.push_back(std::move(l));
         }
-        if (!hasPending_)
-            return Truncated();
-        if (c.lines.size() < static_cast<std::size_t>(c.fit.degree) + 1)
-            return Fail("The calibration file is damaged: a fit of degree " +
-                        FormatInteger(c.fit.degree) + " needs at least " +
-                        FormatInteger(c.fit.degree + 1) + " lines.");
-        return true;
-    }
-
-    bool Rms(SideCalibration& c) {
-        std::string_view value;
-        if (!Value("rms", value))
-            return false;
-        if (value == "none")
-            return true;
-        const auto rms = FiniteReal(value);
-        if (!rms || *rms < 0)
-            return Damaged("gives an rms that is neither a number of at least 0 nor \"none\"");
-        c.rms = *rms;
-        return true;
-    }
-
-    bool End() {
-        std::string_view line;
-        if (!NextLine(line))
-            return Truncated();
-        if (line != "end")
-            return Damaged("should be \"end\"");
-        if (!rest_.empty())
-            return Fail("The calibration file is damaged: there is text after its \"end\" line.");
         return true;
     }
 
     bool Whole(const SideCalibration& c) {
+        const int64_t run = RoundHalfEven(PointDistance(c.blueX, c.blueY, c.redX, c.redY)) + 1;
+        if (run != c.fit.pointCount)
+            return Damaged("its band's end points give " + FormatInteger(run) +
+                           " points, its fit " + FormatInteger(c.fit.pointCount));
         const std::string problem = DispersionProblem(c.fit);
         if (!problem.empty())
             return Fail("The calibration file cannot be used. " + problem);
@@ -257,6 +248,15 @@ private:
 };
 
 } // namespace
+
+std::string CalibrationDateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
 
 SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration) {
     SideCalibration side;
@@ -267,6 +267,7 @@ SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibrati
     side.redX = spectrum.RedX;
     side.redY = spectrum.RedY;
     side.spectrumWidth = spectrum.SpectrumWidth;
+    side.date = CalibrationDateNow();
     const auto& matched = calibration.snap.matched;
     for (std::size_t k = 0; k < matched.size(); ++k)
         side.lines.push_back(
@@ -276,39 +277,54 @@ SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibrati
     return side;
 }
 
+SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration,
+                                  int32_t photographWidth, int32_t photographHeight) {
+    SideCalibration side = SideCalibrationOf(spectrum, calibration);
+    side.photographWidth = photographWidth;
+    side.photographHeight = photographHeight;
+    return side;
+}
+
 std::string CalibrationText(const SideCalibration& c) {
-    std::string text = std::string(kCalibrationHeader) + "\n";
-    text += "degree=" + FormatInteger(c.fit.degree) + "\n";
-    text += "coefficients=";
-    for (std::size_t k = 0; k < c.fit.coefficients.size(); ++k)
-        text += (k ? " " : "") + Exact(c.fit.coefficients[k]);
-    text += "\npoints=" + FormatInteger(c.fit.pointCount) + "\n";
-    text += "blue=" + Point(c.blueX, c.blueY) + "\n";
-    text += "red=" + Point(c.redX, c.redY) + "\n";
-    text += "width=" + FormatInteger(c.spectrumWidth) + "\n";
-    for (const CalibrationFileLine& line : c.lines) {
-        // A label is one line of text in the file.
-        std::string label = line.label;
-        for (char& ch : label)
-            if (ch == '\n' || ch == '\r')
-                ch = ' ';
-        text += "line=" + Exact(line.wavelength) + " " + Exact(line.position) + " " +
-                Exact(line.residual) + " " + label + "\n";
-    }
-    text += "rms=" + (c.rms ? Exact(*c.rms) : std::string("none")) + "\n";
-    text += "end\n";
-    return text;
+    // nlohmann's ordered_json keeps the keys in the documented order.
+    using Ordered = nlohmann::ordered_json;
+    Ordered lines = Ordered::array();
+    for (const CalibrationFileLine& line : c.lines)
+        lines.push_back({{"label", line.label},
+                         {"wavelength", line.wavelength},
+                         {"position", line.position},
+                         {"residual", line.residual}});
+    Ordered root = {
+        {"format", kCalibrationFormat},
+        {"version", kCalibrationVersion},
+        {"date", c.date},
+        {"photograph", {{"width", c.photographWidth}, {"height", c.photographHeight}}},
+        {"band",
+         {{"blue", {c.blueX, c.blueY}}, {"red", {c.redX, c.redY}}, {"width", c.spectrumWidth}}},
+        {"fit",
+         {{"degree", c.fit.degree},
+          {"points", c.fit.pointCount},
+          {"coefficients", c.fit.coefficients},
+          {"lines", std::move(lines)},
+          {"rms", c.rms ? Ordered(*c.rms) : Ordered(nullptr)}}}};
+    // A label that is not valid UTF-8 is written with U+FFFD rather than refused.
+    return root.dump(2, ' ', false, Ordered::error_handler_t::replace) + "\n";
 }
 
 CalibrationReading ParseCalibrationText(std::string_view text) {
     if (text.size() > kCalibrationFileLimit)
         return {std::nullopt, "The calibration file is larger than 64 KiB: it is not a "
                               "calibration file."};
-    if (text.empty())
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return {std::nullopt, "The calibration file is empty."};
-    if (text.find('\0') != std::string_view::npos)
-        return {std::nullopt, "The calibration file is damaged: it holds bytes that are not text."};
-    return Parser(text).Run();
+    if (NestsTooDeep(text))
+        return {std::nullopt, "This is not a Prismara calibration file: it nests deeper than "
+                              "one ever does."};
+    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded())
+        return {std::nullopt, "The calibration file is damaged: it is not valid JSON (cut short, "
+                              "or changed by hand)."};
+    return Reader().Run(root);
 }
 
 CalibrationReading ReadCalibrationFile(const std::string& path) {
@@ -339,6 +355,17 @@ CalibrationReading ReadCalibrationFile(const std::string& path) {
 
 FileResult WriteCalibrationFile(const std::string& path, const SideCalibration& calibration) {
     return ReplaceFile(path, CalibrationText(calibration));
+}
+
+std::string CalibrationSizeProblem(const SideCalibration& c, int32_t photographWidth,
+                                   int32_t photographHeight) {
+    if (c.photographWidth == photographWidth && c.photographHeight == photographHeight)
+        return {};
+    return "The calibration was made on a photograph of " + FormatInteger(c.photographWidth) +
+           " x " + FormatInteger(c.photographHeight) + " pixels; this one has " +
+           FormatInteger(photographWidth) + " x " + FormatInteger(photographHeight) +
+           ". A calibration holds only for photographs of the same size from the same camera "
+           "and spectroscope.";
 }
 
 } // namespace prismara

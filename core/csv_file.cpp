@@ -69,6 +69,11 @@ FileResult WriteInPlace(const std::string& path, const std::string& text) {
 
 std::string CsvText(const TSpectrum& Sample, const TSpectrum& Reference, const RatioResults& ratio,
                     std::string_view headingSuffix) {
+    return CsvText(Sample, Reference, ratio, ExportHeadingMarks{std::string(headingSuffix)});
+}
+
+std::string CsvText(const TSpectrum& Sample, const TSpectrum& Reference, const RatioResults& ratio,
+                    const ExportHeadingMarks& marks) {
     const int sampleCount = ValidCount(Sample);
     const int referenceCount = ValidCount(Reference);
     const int ratioCount = ValidCount(
@@ -78,7 +83,7 @@ std::string CsvText(const TSpectrum& Sample, const TSpectrum& Reference, const R
 
     std::string out;
     out.reserve(static_cast<size_t>(rows + 1) * 200);
-    out += JoinedExportHeadings(",", headingSuffix);
+    out += JoinedExportHeadings(",", marks);
     out += "\r\n";
     for (int i = 0; i < rows; ++i) {
         AppendSpectrumCells(out, Sample, i, i < sampleCount);

@@ -15,9 +15,12 @@ namespace prismara {
 // then one row for each index i while i is below Sample.Count, Reference.Count or
 // RatioCount. A cell is empty where its fragment has no value; numbers are written as in the
 // export with "." as decimal separator; no cell needs quoting; every row ends in CR LF.
-// A non-empty `headingSuffix` (ExportHeadingSuffix) marks the intensity and ratio headings.
+// A non-empty `headingSuffix` (ExportHeadingSuffix) marks the intensity and ratio headings;
+// `marks` also the wavelength headings of fitted sides.
 std::string CsvText(const TSpectrum& Sample, const TSpectrum& Reference, const RatioResults& ratio,
                     std::string_view headingSuffix = {});
+std::string CsvText(const TSpectrum& Sample, const TSpectrum& Reference, const RatioResults& ratio,
+                    const ExportHeadingMarks& marks);
 
 // Replaces the file at `path` by `text`: written to a new file in the same folder first and
 // then renamed over the old one, so a failure at any point leaves the old file as it was.

@@ -99,13 +99,25 @@ std::string ExportHeadingSuffix(const ExtractionOptions& options) {
 }
 
 std::string JoinedExportHeadings(const std::string& separator, std::string_view suffix) {
+    return JoinedExportHeadings(separator, ExportHeadingMarks{std::string(suffix)});
+}
+
+std::string JoinedExportHeadings(const std::string& separator, const ExportHeadingMarks& marks) {
+    // The wavelength columns: the sample's, the reference's and the ratio's.
+    const bool fitted[3] = {marks.sampleFitted, marks.referenceFitted,
+                            marks.sampleFitted || marks.referenceFitted};
     std::string line;
-    for (size_t c = 0; c < std::size(kExportHeadings); ++c) {
+    for (size_t c = 0, wavelength = 0; c < std::size(kExportHeadings); ++c) {
         if (c > 0)
             line += separator;
         line += kExportHeadings[c];
         if (kExportIntensityColumn[c])
-            line += suffix;
+            line += marks.intensitySuffix;
+        if (std::string_view(kExportHeadings[c]) == "wavelength") {
+            if (fitted[wavelength])
+                line += kFittedWavelengthSuffix;
+            ++wavelength;
+        }
     }
     return line;
 }
@@ -123,6 +135,13 @@ char ExportDecimalSeparator(const EditionSettings& edition, char environmentSepa
 std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
                        const RatioResults& ratio, const EditionSettings& edition,
                        char environmentSeparator, std::string_view headingSuffix) {
+    return ExportText(Sample, Reference, ratio, edition, environmentSeparator,
+                      ExportHeadingMarks{std::string(headingSuffix)});
+}
+
+std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
+                       const RatioResults& ratio, const EditionSettings& edition,
+                       char environmentSeparator, const ExportHeadingMarks& marks) {
     const ExportFormat& f = ExportFormatFor(edition);
     const char separator = ExportDecimalSeparator(edition, environmentSeparator);
     const int sampleCount = ValidCount(Sample);
@@ -134,10 +153,10 @@ std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
 
     std::string out;
     out.reserve(static_cast<size_t>(n + 2) * 240);
-    if (headingSuffix.empty())
+    if (marks.intensitySuffix.empty() && !marks.sampleFitted && !marks.referenceFitted)
         out += f.header;
     else
-        out += JoinedExportHeadings(f.headingSeparator, headingSuffix);
+        out += JoinedExportHeadings(f.headingSeparator, marks);
     out += kExportLineEnd;
     for (int i = 0; i <= n; ++i) {
         AppendSpectrumFragment(out, Sample, i, i < sampleCount, f, separator);

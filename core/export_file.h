@@ -29,6 +29,20 @@ std::string ExportHeadingSuffix(const ExtractionOptions& options);
 // The fifteen headings joined by `separator`, each intensity column's followed by `suffix`.
 std::string JoinedExportHeadings(const std::string& separator, std::string_view suffix = {});
 
+// What the headings say beyond their names: how the intensities were extracted, and which
+// wavelength columns come from a fitted calibration ("wavelength [fit]"). The ratio's
+// wavelengths are taken from one side and looked up on the other, so they are marked when
+// either side is fitted. All empty: the headings as ever.
+struct ExportHeadingMarks {
+    std::string intensitySuffix; // ExportHeadingSuffix
+    bool sampleFitted = false;
+    bool referenceFitted = false;
+};
+
+inline constexpr char kFittedWavelengthSuffix[] = " [fit]";
+
+std::string JoinedExportHeadings(const std::string& separator, const ExportHeadingMarks& marks);
+
 // How each edition lays out and announces the export file, as data.
 struct ExportFormat {
     std::string header;                // the header line, without its line end
@@ -58,6 +72,9 @@ char ExportDecimalSeparator(const EditionSettings& edition, char environmentSepa
 std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
                        const RatioResults& ratio, const EditionSettings& edition,
                        char environmentSeparator, std::string_view headingSuffix = {});
+std::string ExportText(const TSpectrum& Sample, const TSpectrum& Reference,
+                       const RatioResults& ratio, const EditionSettings& edition,
+                       char environmentSeparator, const ExportHeadingMarks& marks);
 
 struct FileResult {
     bool ok = true;

@@ -4,9 +4,11 @@
 #include "cautions.h"
 #include "export_file.h"
 #include "exposure_ranges.h"
+#include "number_format.h"
 #include "rounding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 #include <span>
@@ -46,6 +48,18 @@ void FeedIntensities(std::span<PlotSeries, 4> channels, const TSpectrum& s, Absc
         channels[c].x = x;
         channels[c].y.assign(y.begin(), y.end());
     }
+}
+
+// "0.21", with the notes' separator.
+std::string TwoDecimals(double value, char separator) {
+    char text[48];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
+    std::string out(text, end);
+    for (char& c : out)
+        if (c == '.')
+            c = separator;
+    return out;
 }
 
 const char* SideName(Side side) {
@@ -135,21 +149,29 @@ void MeasurementSession::extract(Side side, MessageSink& messages) {
     applyFittedCalibration(s);
 }
 
-void MeasurementSession::setFittedCalibration(Side side, std::optional<DispersionFit> fit) {
+void MeasurementSession::setFittedCalibration(Side side, std::optional<DispersionFit> fit,
+                                              const FitSummary& summary) {
     SideState& s = sides_[IndexOf(side)];
     s.fit = std::move(fit);
+    s.fitSummary = summary;
     if (s.loaded && s.spectrum.Count > 0)
         applyFittedCalibration(s);
 }
 
+// A fit made for another band does not describe this one.
+bool MeasurementSession::FitApplies(const SideState& s) {
+    return s.fit && s.fit->pointCount == RunLength(s.spectrum) && DispersionProblem(*s.fit).empty();
+}
+
+bool MeasurementSession::isFitted(Side side) const {
+    return FitApplies(sides_[IndexOf(side)]);
+}
+
 void MeasurementSession::applyFittedCalibration(SideState& s) const {
-    if (!s.fit)
+    if (!FitApplies(s))
         return;
     TSpectrum& spectrum = s.spectrum;
     const int64_t run = RunLength(spectrum);
-    // A fit made for another band does not describe this one.
-    if (s.fit->pointCount != run || !DispersionProblem(*s.fit).empty())
-        return;
     const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
     const std::vector<double> wavelengths = FittedWavelengths(*s.fit, count);
     std::copy(wavelengths.begin(), wavelengths.end(), spectrum.Wavelength.begin());
@@ -181,8 +203,31 @@ std::string MeasurementSession::headingSuffix() const {
     return ExportHeadingSuffix(options_);
 }
 
-std::vector<std::string> MeasurementSession::notesFor(Trace trace) const {
+ExportHeadingMarks MeasurementSession::exportHeadings() const {
+    return {headingSuffix(), isFitted(Side::Sample), isFitted(Side::Reference)};
+}
+
+std::vector<std::string> MeasurementSession::fitNotesFor(Trace trace) const {
     std::vector<std::string> notes;
+    for (Side side : kBothSides) {
+        if (!TraceUsesSide(trace, side) || !loaded(side) || !isFitted(side))
+            continue;
+        const SideState& s = sides_[IndexOf(side)];
+        std::string note =
+            std::string(SideName(side)) + ": fitted, degree " + FormatInteger(s.fit->degree);
+        const FitSummary& summary = s.fitSummary;
+        if (summary.lineCount > 0) {
+            note += ", " + FormatInteger(static_cast<int64_t>(summary.lineCount)) + " lines, ";
+            note += summary.rms ? "RMS " + TwoDecimals(*summary.rms, noteSeparator_) + " nm"
+                                : std::string("no check possible");
+        }
+        notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
+std::vector<std::string> MeasurementSession::notesFor(Trace trace) const {
+    std::vector<std::string> notes = fitNotesFor(trace);
     if (options_.linearise && options_.subtractBackground)
         notes.push_back("Intensities sRGB-linearised; background beside the band subtracted.");
     else if (options_.linearise)
@@ -277,6 +322,8 @@ PlotDescription MeasurementSession::describePlot(Trace trace, Abscissa abscissa)
     if (trustChecks()) {
         plot.notes = notesFor(trace);
         plot.shaded = shadedRangesFor(trace, abscissa);
+    } else {
+        plot.notes = fitNotesFor(trace);
     }
     return plot;
 }

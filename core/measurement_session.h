@@ -4,6 +4,7 @@
 #include "background_strips.h"
 #include "dispersion_fit.h"
 #include "edition.h"
+#include "export_file.h"
 #include "extraction.h"
 #include "message_sink.h"
 #include "photograph_settings.h"
@@ -19,6 +20,12 @@
 #include <vector>
 
 namespace prismara {
+
+// How well a side's fit matched its reference lines, for the note that says it is fitted.
+struct FitSummary {
+    std::size_t lineCount = 0; // 0: not known (the note then names only the degree)
+    std::optional<double> rms; // nm; none when no check was possible
+};
 
 // One measurement: the sample and reference sides, each with its photograph (a view of pixels
 // its owner keeps), its calibration and its spectrum, and the ratio of the two. The window and
@@ -79,10 +86,17 @@ public:
     // it and the side's Blue and RedWavelength become the fitted ones at either end of the run.
     // None: the straight line between the typed wavelengths. A spectrum already extracted
     // takes the fit's wavelengths at once; removing a fit takes effect at the next extraction.
-    void setFittedCalibration(Side side, std::optional<DispersionFit> fit);
+    // `summary` says how good the fit is, for the side's note on the plot.
+    void setFittedCalibration(Side side, std::optional<DispersionFit> fit,
+                              const FitSummary& summary = {});
     const std::optional<DispersionFit>& fittedCalibration(Side side) const {
         return sides_[IndexOf(side)].fit;
     }
+    // Whether the side's wavelengths come from its fit: it has one, and its run is the side's.
+    bool isFitted(Side side) const;
+    // For each side `trace` uses that is loaded and fitted, e.g. "Sample: fitted, degree 2,
+    // 5 lines, RMS 0.21 nm". Make Plot gives these whether or not the other notes are on.
+    std::vector<std::string> fitNotesFor(Trace trace) const;
 
     // Whether Make Plot describes the notes and shaded ranges below. Off at the start, so that
     // a plain Make Plot describes what it always did; turning an extraction option on turns
@@ -95,15 +109,18 @@ public:
     // The separator of the numbers in the notes ('.' unless set).
     void setNoteDecimalSeparator(char separator) { noteSeparator_ = separator; }
     // What the user should know about a plot of `trace` from the latest extraction and ratio:
-    // the options in use, then for each side the trace uses its over-exposed and too-dark
-    // ranges and the background's notes, then (transmittance and absorbance) the ratio's notes
-    // and how the two photographs' camera settings differ.
+    // fitNotesFor(trace), the options in use, then for each side the trace uses its over-exposed
+    // and too-dark ranges and the background's notes, then (transmittance and absorbance) the
+    // ratio's notes and how the two photographs' camera settings differ.
     std::vector<std::string> notesFor(Trace trace) const;
     // The over-exposed and too-dark runs of the sides `trace` uses, in its X units.
     std::vector<ShadedRange> shadedRangesFor(Trace trace, Abscissa abscissa) const;
     // What the export's intensity and ratio headings get for the options in use: " [lin]",
     // " [bg]", " [lin bg]", or nothing.
     std::string headingSuffix() const;
+    // Everything the export's headings say: the suffix above, and which sides' wavelengths
+    // come from a fit (" [fit]").
+    ExportHeadingMarks exportHeadings() const;
 
 private:
     struct SideState {
@@ -114,8 +131,10 @@ private:
         ExtractionDetails details;
         PhotographSettings settings;
         std::optional<DispersionFit> fit;
+        FitSummary fitSummary;
     };
 
+    static bool FitApplies(const SideState& s);
     void applyFittedCalibration(SideState& s) const;
 
     PlotDescription describePlot(Trace trace, Abscissa abscissa); // Make Plot but the cautions

@@ -8,9 +8,6 @@
 
 namespace prismara {
 
-namespace {
-
-// The file name's extension in lower case; empty when it has none.
 std::string LowerExtension(const std::string& path) {
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
@@ -20,8 +17,6 @@ std::string LowerExtension(const std::string& path) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension;
 }
-
-} // namespace
 
 PhotoKind PhotoKindOf(const std::string& path) {
     const std::string extension = LowerExtension(path);

@@ -7,6 +7,9 @@
 
 namespace prismara {
 
+// A file name's extension in lower case; empty when it has none.
+std::string LowerExtension(const std::string& path);
+
 // The decoder a photograph gets, by its name's extension in any letter case: .jpg and .jpeg
 // are JPEG, .png is PNG. The window's list, its open dialog and prismara-cli share this rule.
 enum class PhotoKind { Jpeg, Png, Unknown };

@@ -64,13 +64,16 @@ std::optional<double> FirstValue(ExifData* data, ExifTag tag) {
 // The loader finds the EXIF block in a JPEG stream and stops reading there; the block is then
 // parsed with the library's repairs switched off, as they would invent default values for
 // missing tags.
+// The repairs' switch among libexif's options (bit 1 of ExifDataOption).
+constexpr auto kRepairWhileLoading = static_cast<ExifDataOption>(1 << 1);
+
 PhotographSettings FromBlock(const unsigned char* block, unsigned int size) {
     if (block == nullptr || size == 0)
         return {};
     Data data(exif_data_new());
     if (!data)
         return {};
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_unset_option(data.get(), kRepairWhileLoading);
     exif_data_load_data(data.get(), block, size);
     PhotographSettings settings;
     settings.exposureTime = FirstValue(data.get(), EXIF_TAG_EXPOSURE_TIME);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spectrum_peaks.h"
 
+#include "number_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -149,6 +151,15 @@ std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum&
                         first(ratio.Absorbance, ratio.RatioCount), HalfLevel::AboveZero);
     }
     return {};
+}
+
+std::string PeakTableText(const std::vector<SpectrumPeak>& peaks, bool pixels) {
+    auto number = [](double value) { return FormatGeneral15(value, '.'); };
+    std::string text = std::string(pixels ? "pixel" : "wavelength") + "\theight\tFWHM\n";
+    for (const SpectrumPeak& peak : peaks)
+        text += number(peak.position) + '\t' + number(peak.height) + '\t' +
+                (peak.fwhm ? number(*peak.fwhm) : std::string()) + '\n';
+    return text;
 }
 
 } // namespace prismara

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace prismara {
@@ -47,5 +48,11 @@ std::vector<SpectrumPeak> TransmittanceMinimaOf(std::span<const double> x,
 // absorbance, the minima of the transmittance. BothIntensities has no single series: none.
 std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum& Reference,
                                        const RatioResults& ratio, Trace trace, Abscissa abscissa);
+
+// The peaks as a table that a spreadsheet pastes: a header line ("pixel" or "wavelength",
+// "height", "FWHM"), then one line per peak in the given order; tab-separated, numbers with
+// up to 15 significant digits and ".", an empty cell where a peak has no FWHM, LF line ends.
+// prismara-cli --peaks writes it and the window's peak table copies it, so the two agree.
+std::string PeakTableText(const std::vector<SpectrumPeak>& peaks, bool pixels);
 
 } // namespace prismara

@@ -11,13 +11,13 @@ CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWi
   -DPRISMARA_FUZZ=ON -DPRISMARA_BUILD_UI=OFF -DPRISMARA_BUILD_TESTS=OFF \
   -DPRISMARA_BUILD_BENCH=OFF > "$build/configure.log"
 cmake --build "$build" -j2 --target fuzz_jpeg_decoder fuzz_png_decoder fuzz_number_format fuzz_extraction \
-  fuzz_transmittance fuzz_series_file fuzz_exif
+  fuzz_transmittance fuzz_series_file fuzz_exif fuzz_calibration_file
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 status=0
 for target in fuzz_jpeg_decoder fuzz_png_decoder fuzz_number_format fuzz_extraction fuzz_transmittance \
-  fuzz_series_file fuzz_exif; do
+  fuzz_series_file fuzz_exif fuzz_calibration_file; do
   mkdir -p "$scratch/$target"
   seeds="$root/tests/fuzz/corpus/$target"
   log="$build/$target.log"

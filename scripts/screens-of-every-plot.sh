@@ -31,6 +31,8 @@ work=/tmp/prismara-screens
 rm -rf "$work" && mkdir -p "$work"
 cp "$root/examples/sample-blue-dye.jpg" "$root/examples/reference-white-light.jpg" "$work/"
 export LC_ALL=C
+# The programs' remembered choices (the Measure menu's) from a fresh folder, not the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 traces=(sample reference both transmittance absorbance)
 abscissas=(pixel wavelength)

@@ -8,8 +8,9 @@ The band runs along row 10 from x = 10 (point 0, 380 nm) to x = 809 (point 799, 
 rows high (rows 8 to 12); every channel of a band pixel holds 250 x the lamp's value (clipped
 at full scale, as the model clips it), the rest is black. The dispersion bends away from the
 straight line between the ends exactly as the model's TrueWavelength does; the noise is the
-model's size from Python's own generator. The committed file is the fixture; run this only to
-make a new one on purpose.
+model's size from Python's own generator. fluorescent-lamp-again.png is a second photograph of
+the same size and band (other noise, 180 x the lamp's value). The committed files are the
+fixtures; run this only to make new ones on purpose.
 """
 import math
 import os
@@ -37,7 +38,7 @@ WIDTH, HEIGHT, X0, ROW, HALF = 820, 21, 10, 10, 2
 def true_wavelength(index):
     s = index / (POINTS - 1)
     bow = s * (1 - s)
-    return BLUE_END + (RED_END - BLUE_END) * s + 24.0 * bow + 30.0 * bow * (1 - 2 * s)
+    return BLUE_END + (RED_END - BLUE_END) * s + 24.0 * bow + 4.0 * bow * (1 - 2 * s)
 
 
 def true_index(wavelength):
@@ -75,9 +76,9 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def main():
-    series = lamp_series()
-    values = [max(0, min(255, round(FULL_SCALE * v))) for v in series]
+def write_photograph(name, seed, full_scale):
+    series = lamp_series(seed)
+    values = [max(0, min(255, round(full_scale * v))) for v in series]
     rows = []
     for y in range(HEIGHT):
         row = [0] * (WIDTH * 3)
@@ -86,10 +87,15 @@ def main():
                 x = X0 + i
                 row[3 * x:3 * x + 3] = [v, v, v]
         rows.append(row)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "cli",
-                       "fluorescent-lamp.png")
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "cli", name)
     with open(out, "wb") as f:
         f.write(png(WIDTH, HEIGHT, rows))
+
+
+def main():
+    write_photograph("fluorescent-lamp.png", 20240611, FULL_SCALE)
+    # The same lamp photographed again, shorter exposed, for reusing a saved calibration.
+    write_photograph("fluorescent-lamp-again.png", 7, 180)
 
 
 if __name__ == "__main__":

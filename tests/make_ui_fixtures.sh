@@ -23,6 +23,9 @@
 #   picture.emf, picture.wmf  the first bytes of Windows metafiles (no reader here takes them).
 #   notes.txt       text, an extension no reader takes.
 #   colour_noext    colour.jpg's bytes without an extension.
+#   fluorescent-lamp.jpg  tests/data/cli/fluorescent-lamp.png (the modelled lamp of
+#                   tests/make_lamp_photograph.py) as a colour JPEG at quality 100, since the
+#                   window opens JPEG photographs only.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 out="$here/data/ui"
@@ -77,6 +80,8 @@ convert "$work/quarters24.ppm" -strip -define png:exclude-chunks=date,time "$out
 convert "$work/quarters24.ppm" -strip BMP3:"$out/picture.bmp"
 convert "$work/quarters24.ppm" -strip "$out/picture.ico"
 cp "$out/picture.png" "$out/png_inside.jpg"
+convert "$here/data/cli/fluorescent-lamp.png" -strip -type TrueColor -sampling-factor 1x1 \
+    -quality 100 "$out/fluorescent-lamp.jpg"
 
 python3 - "$work" "$out" <<'EOF'
 import struct, sys

@@ -29,7 +29,7 @@ QLabel* MakeStrip(QWidget* parent, const QColor& colour, const QRect& place) {
 
 } // namespace
 
-ClickMeaningDialog::ClickMeaningDialog(bool classic, QWidget* parent) : QDialog(parent) {
+ClickMeaningDialog::ClickMeaningDialog(bool /*classic*/, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("clickMeaningDialog"));
     setWindowTitle(QStringLiteral("Point Click Meaning"));
     setFixedSize(334, 95);
@@ -46,10 +46,9 @@ ClickMeaningDialog::ClickMeaningDialog(bool classic, QWidget* parent) : QDialog(
     heading->setGeometry(104, 8, 109, 19);
     heading->resize(std::max(109, heading->sizeHint().width()), 19);
 
-    const QString blue =
-        classic ? QStringLiteral("Blue End of Spectrum") : QStringLiteral("&Blue End of Spectrum");
-    const QString red =
-        classic ? QStringLiteral("Red End of Spectrum") : QStringLiteral("&Red End of Spectrum");
+    // Both editions answer from the keyboard by the same letters.
+    const QString blue = QStringLiteral("&Blue End of Spectrum");
+    const QString red = QStringLiteral("&Red End of Spectrum");
     auto makeButton = [this](const QString& caption, const char* name, int left) {
         auto* button = new WrappingButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
@@ -59,8 +58,8 @@ ClickMeaningDialog::ClickMeaningDialog(bool classic, QWidget* parent) : QDialog(
     };
     blueEndButton = makeButton(blue, "blueEndButton", 32);
     redEndButton = makeButton(red, "redEndButton", 132);
-    neitherButton = makeButton(QStringLiteral("Neither Cancel"), "neitherButton", 232);
-    neitherButton->setDefault(true);
+    neitherButton = makeButton(QStringLiteral("&Neither Cancel"), "neitherButton", 232);
+    // No fixed default button: Enter answers the focused one, which is Blue End at first.
     setTabOrder(blueEndButton, redEndButton);
     setTabOrder(redEndButton, neitherButton);
 
@@ -75,6 +74,11 @@ ClickMeaningDialog::ClickMeaningDialog(bool classic, QWidget* parent) : QDialog(
             [this] { answer(ClickMeaning::RedEnd, kRedEndResult); });
     connect(neitherButton, &QPushButton::clicked, this,
             [this] { answer(ClickMeaning::Neither, kNeitherResult); });
+}
+
+void ClickMeaningDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    blueEndButton->setFocus(Qt::OtherFocusReason);
 }
 
 void ClickMeaningDialog::answer(ClickMeaning meaning, int result) {

@@ -38,6 +38,9 @@ public:
     QLabel* blueStrip = nullptr;
     QLabel* redStrip = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void answer(ClickMeaning meaning, int result);
 

@@ -129,21 +129,19 @@ void MainWindow::SetGeometry(QWidget* widget, const char* name) {
 }
 
 void MainWindow::BuildControls() {
-    // Controls keep their designed places whatever the window's size.
+    // Controls keep their designed places at the designed size; a larger window gives its
+    // extra room to the pictures and the plot (GrowWithTheWindow).
     ui_.clientArea = new QWidget(this);
     ui_.clientArea->setObjectName(QStringLiteral("clientArea"));
-    ui_.clientArea->setFixedSize(ClientSize(edition_.isClassic()));
+    ui_.clientArea->resize(ClientSize(edition_.isClassic()));
     setCentralWidget(ui_.clientArea);
 
     for (int side = 0; side < 2; ++side) {
-        auto* box = new QScrollArea(ui_.clientArea);
         auto* picture = new PictureControl();
         picture->setObjectName(side == 0 ? QStringLiteral("samplePicture")
                                          : QStringLiteral("referencePicture"));
         picture->resize(105, 105);
-        box->setWidget(picture);
-        box->setWidgetResizable(false);
-        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto* box = new PicturePane(picture, ui_.clientArea);
         SetGeometry(box, side == 0 ? "sampleScroll" : "referenceScroll");
         (side == 0 ? ui_.sampleScroll : ui_.referenceScroll) = box;
         (side == 0 ? ui_.samplePicture : ui_.referencePicture) = picture;
@@ -258,6 +256,7 @@ void MainWindow::BuildControls() {
     ui_.plot->setFocusPolicy(Qt::TabFocus);
     // The ui_.plot's own tools show their dialogs and print like the rest of the window.
     ui_.plot->setServices(&dialogs_, [this]() -> QPrinter& { return Printer(); });
+    GrowWithTheWindow();
 }
 
 void MainWindow::BuildMenu() {
@@ -277,6 +276,7 @@ void MainWindow::BuildMenu() {
     ui_.csvExportAction = add(QStringLiteral("CS&V File Export"), "csvExportAction");
     ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("N3"));
     ui_.exitAction = add(QStringLiteral("E&xit"), "exitAction");
+    AddViewAndPlotMenus();
     // Between File and About: what a measurement can do beyond the base plot.
     ui_.measureMenu = menuBar()->addMenu(QStringLiteral("&Measure"));
     ui_.measureMenu->setObjectName(QStringLiteral("measureMenu"));

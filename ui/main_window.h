@@ -4,9 +4,11 @@
 #include "controls.h"
 #include "file_browser.h"
 #include "plot_inputs.h"
+#include "picture_pane.h"
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
 
+#include "calibration_file.h"
 #include "calibration_rules.h"
 #include "decimal_separator.h"
 #include "edition.h"
@@ -24,6 +26,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
+#include <utility>
 
 class QAction;
 class QFrame;
@@ -31,10 +36,13 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QScrollArea;
+class QSettings;
 
 namespace prismara::ui {
 
 class AboutDialog;
+class BeerLambertWindow;
+class PeakTableWindow;
 class ClickMeaningDialog;
 class SpectrumPlot;
 class PendingClickFilter;
@@ -77,8 +85,8 @@ inline constexpr int kFieldCount = 13;
 // The main window's widgets, by role.
 struct MainWindowControls {
     QWidget* clientArea = nullptr;
-    QScrollArea* sampleScroll = nullptr;
-    QScrollArea* referenceScroll = nullptr;
+    PicturePane* sampleScroll = nullptr;
+    PicturePane* referenceScroll = nullptr;
     PictureControl* samplePicture = nullptr;
     PictureControl* referencePicture = nullptr;
     DriveComboBox* sampleDrives = nullptr;
@@ -112,6 +120,21 @@ struct MainWindowControls {
     QAction* exitAction = nullptr;
     QAction* aboutAction = nullptr;
     QMenu* measureMenu = nullptr;
+    // The picture panes' zoom commands, the plot's commands and the pointer's readout.
+    QMenu* viewMenu = nullptr;
+    QAction* zoomInAction = nullptr;
+    QAction* zoomOutAction = nullptr;
+    QAction* fitToPaneAction = nullptr;
+    QAction* naturalSizeAction = nullptr;
+    QMenu* plotMenu = nullptr;
+    QAction* makePlotAction = nullptr;
+    QAction* exportAction = nullptr;
+    QAction* printPlotAction = nullptr;
+    QLabel* pointerReadout = nullptr;
+    QAction* lineariseAction = nullptr;  // "sRGB-Linearised Intensities", checkable
+    QAction* backgroundAction = nullptr; // "Subtract Background Beside the Band", checkable
+    QAction* peaksAction = nullptr;
+    QAction* beerLambertAction = nullptr;
 
     const SideFields& fieldsOf(Side side) const {
         return side == Side::Sample ? sampleFields : referenceFields;
@@ -155,13 +178,27 @@ public:
     void printSetup();
     void exitProgram();
     void showAbout();
+    // Calibration from known lines and its files (main_window_calibration.cpp).
+    void calibrateWithLines();
+    void copyCalibration(Side from); // end points, wavelengths and fit onto the other side
+    void loadCalibration(Side side);
+    void saveCalibration(Side side);
+    // Marks the peaks of the plotted trace and lists them (main_window_analysis.cpp).
+    void findPeaks();
+    void showBeerLambertSeries();
+
+    // The window's size between runs: restored within the screen, never below the designed
+    // size (main_window_view.cpp).
+    void restoreWindowSize(QSettings& settings);
+    void saveWindowSize(QSettings& settings) const;
 
     // Runs a handler so that an error escaping it is shown in the error box and the
     // program goes on with the state the handler had reached.
     template <typename Handler> void guarded(Handler&& handler);
 
 private:
-    friend class MainWindowProbe; // the tests' and benchmarks' view of the window's state
+    friend class MainWindowProbe;       // the tests' and benchmarks' view of the window's state
+    friend class WindowCalibrationHost; // what the line calibration dialog asks of the window
 
     class WindowMessageSink : public MessageSink {
     public:
@@ -183,6 +220,18 @@ private:
     void AddIntensityOptions();    // linearised intensities, background (main_window_measure.cpp)
     void AddCalibrationCommands(); // known lines, shared calibration (main_window_calibration.cpp)
     void AddAnalysisCommands();    // peaks, Beer-Lambert series (main_window_analysis.cpp)
+    // Zooming the pictures, the plot's commands with their keys, the pointer's readout and
+    // the window's growth (main_window_view.cpp).
+    void AddViewAndPlotMenus();
+    void GrowWithTheWindow();
+    PicturePane* ZoomTarget() const;
+    void ShowPointerReadout(Side side, QPoint pixel);
+    // The intensity options' choices into the session and the settings.
+    void IntensityOptionsChanged();
+    // Make Plot tells the analysis what the plot shows: nothing while it runs, then the trace
+    // it drew.
+    void ForgetPlottedTrace();
+    void NotePlottedTrace(Trace trace, Abscissa abscissa);
 
     // --- side parameters and markers ---
     void ReadSpectrumParameters(Side side);
@@ -210,6 +259,17 @@ private:
     PlotInputs CurrentPlotInputs() const;
     void PlotInputsChanged(); // marks the plot out of date once they differ from the plotted
     void PlotMade();
+    // --- calibration from known lines ---
+    std::array<QString, 6> SideFieldTexts(Side side) const; // blue nm, x, y, red nm, x, y
+    bool SetSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
+    void ApplySideCalibration(Side side, const SideCalibration& given);
+    SideCalibration OnSidePhotograph(Side side, SideCalibration calibration) const;
+    std::optional<SideCalibration> ReadCalibrationThroughDialog();
+    void WriteCalibrationThroughDialog(const SideCalibration& calibration);
+    bool FitStillTyped(Side side) const;
+    // Returns a side whose end points or wavelengths were changed since its fit to two-point,
+    // with a note for the plot.
+    void DropChangedFits(std::vector<std::string>& notes);
 
     void ShowMessage(const QString& text);
     QPrinter& Printer(); // the one printer of the run
@@ -217,6 +277,9 @@ private:
     // Per side: its picture control, working bitmap, loaded flag and record.
     PictureControl* PictureOf(Side side) const {
         return side == Side::Sample ? ui_.samplePicture : ui_.referencePicture;
+    }
+    PicturePane* PaneOf(Side side) const {
+        return side == Side::Sample ? ui_.sampleScroll : ui_.referenceScroll;
     }
     QImage& BitmapOf(Side side) { return bitmaps_[size_t(IndexOf(side))]; }
     bool& LoadedOf(Side side) { return loaded_[size_t(IndexOf(side))]; }
@@ -245,11 +308,21 @@ private:
 
     std::optional<PlotInputs> plottedInputs_; // none before the first Make Plot
     unsigned long long photographLoads_ = 0;
+    // Per side, the calibration from known lines in use and the field texts it was given.
+    std::array<std::optional<SideCalibration>, 2> lineCalibrations_;
+    std::array<std::array<QString, 6>, 2> fittedFieldTexts_;
+    QString calibrationFileName_; // the calibration dialogs offer the file used last
 
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;
     bool checkingField_ = false; // a message shown during a field check must not start another
     PendingClickFilter* pendingClick_ = nullptr; // the click that moved the focus off a field
+    PicturePane* zoomTarget_ = nullptr;          // the pane the pointer was over last
+
+    // The trace and abscissa of the latest Make Plot that drew one; the analysis windows.
+    std::optional<std::pair<Trace, Abscissa>> plotted_;
+    PeakTableWindow* peakTable_ = nullptr;
+    BeerLambertWindow* seriesWindow_ = nullptr;
 };
 
 template <typename Handler> void MainWindow::guarded(Handler&& handler) {

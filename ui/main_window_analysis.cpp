@@ -1,11 +1,98 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The analysis commands of the Measure menu.
+// The analysis commands of the Measure menu: the peaks of the plotted trace and the
+// Beer-Lambert series.
 #include "main_window.h"
+
+#include "beer_lambert_window.h"
+#include "peak_marks.h"
+#include "peak_table_window.h"
+
+#include "spectrum_peaks.h"
 
 #include <QMenu>
 
 namespace prismara::ui {
 
-void MainWindow::AddAnalysisCommands() {}
+namespace {
+
+QString TraceName(Trace trace) {
+    switch (trace) {
+    case Trace::SampleIntensity:
+        return QStringLiteral("Sample intensity");
+    case Trace::ReferenceIntensity:
+        return QStringLiteral("Reference intensity");
+    case Trace::BothIntensities:
+        return QStringLiteral("Both intensities");
+    case Trace::Transmittance:
+        return QStringLiteral("Transmittance minima");
+    case Trace::Absorbance:
+        return QStringLiteral("Absorbance");
+    }
+    return {};
+}
+
+} // namespace
+
+void MainWindow::AddAnalysisCommands() {
+    ui_.measureMenu->addSeparator();
+    ui_.peaksAction = ui_.measureMenu->addAction(QStringLiteral("&Peaks"));
+    ui_.peaksAction->setObjectName(QStringLiteral("peaksAction"));
+    ui_.peaksAction->setStatusTip(QStringLiteral("Mark the peaks of the plotted trace and list "
+                                                 "their positions, heights and widths"));
+    ui_.beerLambertAction =
+        ui_.measureMenu->addAction(QString::fromUtf8("&Beer\u2013Lambert Series\u2026"));
+    ui_.beerLambertAction->setObjectName(QStringLiteral("beerLambertAction"));
+    connect(ui_.peaksAction, &QAction::triggered, this,
+            [this] { guarded([this] { findPeaks(); }); });
+    connect(ui_.beerLambertAction, &QAction::triggered, this,
+            [this] { guarded([this] { showBeerLambertSeries(); }); });
+}
+
+void MainWindow::ForgetPlottedTrace() {
+    ClearPeakMarks(*ui_.plot);
+    plotted_.reset();
+    if (seriesWindow_)
+        seriesWindow_->setPlotCurrent(false);
+}
+
+void MainWindow::NotePlottedTrace(Trace trace, Abscissa abscissa) {
+    plotted_ = {trace, abscissa};
+    if (seriesWindow_) {
+        seriesWindow_->setPlottedTrace(trace);
+        seriesWindow_->setPlotCurrent(true);
+    }
+}
+
+void MainWindow::findPeaks() {
+    if (!plotted_ || plotted_->first == Trace::BothIntensities) {
+        ShowMessage(QStringLiteral("Peaks are found on one trace.  Plot the sample's or the "
+                                   "reference's intensity, the transmittance or the absorbance "
+                                   "first."));
+        return;
+    }
+    const auto [trace, abscissa] = *plotted_;
+    const bool pixels = IsIntensityTrace(trace) && abscissa == Abscissa::Pixel;
+    const std::vector<SpectrumPeak> peaks =
+        PeaksOfTrace(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
+                     session_.ratio(), trace, abscissa);
+    MarkPeaks(*ui_.plot, peaks, pixels, trace == Trace::Transmittance);
+    if (!peakTable_)
+        peakTable_ = new PeakTableWindow(this);
+    peakTable_->setPeaks(peaks, pixels, TraceName(trace));
+    peakTable_->show();
+    peakTable_->raise();
+}
+
+void MainWindow::showBeerLambertSeries() {
+    if (!seriesWindow_) {
+        seriesWindow_ = new BeerLambertWindow(
+            session_.ratio(), dialogs_, [this]() -> QPrinter& { return Printer(); }, this);
+        seriesWindow_->setPlottedTrace(plotted_ ? std::optional(plotted_->first) : std::nullopt);
+        seriesWindow_->setPlotCurrent(plotted_.has_value());
+    }
+    seriesWindow_->show();
+    seriesWindow_->raise();
+    seriesWindow_->activateWindow();
+}
 
 } // namespace prismara::ui

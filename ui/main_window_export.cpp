@@ -40,7 +40,7 @@ void MainWindow::exportText() {
 
     const std::string text =
         ExportText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
-                   session_.ratio(), edition_, separators_.process());
+                   session_.ratio(), edition_, separators_.process(), session_.exportHeadings());
     const FileResult result =
         WriteExportFile(FileSystemPath(*chosen), text, edition_, messageSink_);
     if (!result.ok)
@@ -59,9 +59,10 @@ void MainWindow::exportCsv() {
     if (!chosen)
         return;
     csvExportFileName_ = *chosen;
-    const FileResult result = ReplaceFile(
-        FileSystemPath(*chosen), CsvText(session_.spectrum(Side::Sample),
-                                         session_.spectrum(Side::Reference), session_.ratio()));
+    const FileResult result =
+        ReplaceFile(FileSystemPath(*chosen),
+                    CsvText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
+                            session_.ratio(), session_.exportHeadings()));
     if (!result.ok)
         ThrowFileError(result);
 }

@@ -4,8 +4,10 @@
 
 #include "jpeg_decoder.h"
 #include "photo_file.h"
+#include "photograph_settings.h"
 #include "picture_image.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -112,6 +114,16 @@ std::string DecodeFailure(const QString& fileName, PictureKind kind, const std::
     return "Cannot read PNG picture \"" + name + "\": " + reason;
 }
 
+// The pointer shows the program busy while a photograph decodes; a message shown after
+// it sees the ordinary pointer again.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 } // namespace
 
 void MainWindow::LoadThroughOpenDialog(Side side) {
@@ -140,13 +152,19 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     const PictureKind kind = KindOf(FileName);
     if (kind != PictureKind::Jpeg && kind != PictureKind::Png) {
         // Shown, then refused; the working bitmap, markers and buttons stay as they are.
-        QImage other = ReadOtherPicture(FileName, kind);
-        if (other.isNull())
+        QImage other = [&] {
+            BusyPointer busy;
+            return ReadOtherPicture(FileName, kind);
+        }();
+        if (other.isNull()) {
             pane->clearPicture();
-        else
+        } else {
+            PaneOf(side)->showNewPicture(other.size());
             pane->setPicture(std::move(other));
+        }
         ShowMessage(kNotAJpeg);
         LoadedOf(side) = false;
+        session_.setPhotographSettings(side, {});
         return;
     }
 
@@ -154,7 +172,10 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     // pane and the loaded flag exactly as they were.
     QImage& spare = spareBitmaps_[size_t(IndexOf(side))];
     ImageDestination destination(spare);
-    const DecodeResult result = DecodePhotoFile(NativePath(FileName), destination);
+    const DecodeResult result = [&] {
+        BusyPointer busy;
+        return DecodePhotoFile(NativePath(FileName), destination);
+    }();
     switch (result.status) {
     case DecodeStatus::Ok:
         break; // a truncated file shows what it holds, the rest filled in grey
@@ -162,6 +183,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         pane->clearPicture();
         ShowMessage(kNotAJpeg);
         LoadedOf(side) = false;
+        session_.setPhotographSettings(side, {});
         return;
     case DecodeStatus::NotPng: // names the file and what it starts with
         throw std::runtime_error(result.message);
@@ -176,6 +198,10 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     if (spare.size() != working.size() || spare.format() != working.format())
         spare = QImage(); // ...when it has the same size; otherwise it only holds memory
     LoadedOf(side) = true;
+    PaneOf(side)->showNewPicture(working.size()); // the whole of a large photograph
+    // The camera settings, so that Make Plot can tell when sample and reference were taken
+    // differently. A photograph that records none just has none.
+    session_.setPhotographSettings(side, ReadPhotographSettings(NativePath(FileName)));
     try {
         UpdateSpectrumView(side); // fields into the record, the markers over the new picture
     } catch (...) {

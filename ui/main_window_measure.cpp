@@ -2,10 +2,74 @@
 // The intensity options of the Measure menu.
 #include "main_window.h"
 
+#include "marker_geometry.h"
+
+#include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QSettings>
 
 namespace prismara::ui {
 
-void MainWindow::AddIntensityOptions() {}
+namespace {
+
+const QString kLineariseKey = QStringLiteral("Measure/LinearisedIntensities");
+const QString kBackgroundKey = QStringLiteral("Measure/SubtractBackground");
+
+// The choices are kept between runs in the program's settings. A program that has not named
+// its maker (the window tests) keeps none, so it never reads or changes a user's choices.
+bool KeepsChoices() {
+    return !QCoreApplication::organizationName().isEmpty();
+}
+
+} // namespace
+
+void MainWindow::AddIntensityOptions() {
+    auto add = [this](const QString& caption, const char* name, const QString& key) {
+        QAction* action = ui_.measureMenu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        action->setChecked(KeepsChoices() && QSettings().value(key, false).toBool());
+        return action;
+    };
+    ui_.lineariseAction =
+        add(QStringLiteral("sRGB-&Linearised Intensities"), "lineariseAction", kLineariseKey);
+    ui_.backgroundAction = add(QStringLiteral("Subtract &Background Beside the Band"),
+                               "backgroundAction", kBackgroundKey);
+    // Over-exposed and too-dark ranges, and photographs taken with different settings, are
+    // always pointed out in the window, whatever the choices.
+    session_.setTrustChecks(true);
+    ExtractionOptions options;
+    options.linearise = ui_.lineariseAction->isChecked();
+    options.subtractBackground = ui_.backgroundAction->isChecked();
+    session_.setExtractionOptions(options);
+    for (QAction* action : {ui_.lineariseAction, ui_.backgroundAction})
+        connect(action, &QAction::toggled, this, [this] { IntensityOptionsChanged(); });
+}
+
+void MainWindow::IntensityOptionsChanged() {
+    ExtractionOptions options;
+    options.linearise = ui_.lineariseAction->isChecked();
+    options.subtractBackground = ui_.backgroundAction->isChecked();
+    // Taken at the next Make Plot; the plot shown keeps the numbers it was made with.
+    session_.setExtractionOptions(options);
+    if (KeepsChoices()) {
+        QSettings settings;
+        settings.setValue(kLineariseKey, options.linearise);
+        settings.setValue(kBackgroundKey, options.subtractBackground);
+    }
+    // The strips beside the band show while the background is subtracted. A side whose
+    // markers do not fit its picture was told so when they were drawn; it is not told again.
+    for (Side side : kBothSides) {
+        if (!LoadedOf(side))
+            continue;
+        const TSpectrum& s = SpectrumOf(side);
+        const QImage& bitmap = BitmapOf(side);
+        if (ComputeMarkerGeometry(s.BlueX, s.BlueY, s.RedX, s.RedY, s.SpectrumWidth, bitmap.width(),
+                                  bitmap.height())
+                .fitsPicture)
+            DrawSpectrumMarkers(bitmap, PictureOf(side), s);
+    }
+}
 
 } // namespace prismara::ui

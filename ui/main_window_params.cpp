@@ -153,9 +153,9 @@ bool MainWindow::checkField(Field which) {
             accepted =
                 CheckRealEdit(field, RedWavelengthLimits(ParseWavelengthField(fields.blueNm)));
         else if (field == fields.blueX || field == fields.redX)
-            accepted = CheckIntegerEdit(field, CoordinateLimits(picture->width()));
+            accepted = CheckIntegerEdit(field, CoordinateLimits(picture->naturalSize().width()));
         else
-            accepted = CheckIntegerEdit(field, CoordinateLimits(picture->height()));
+            accepted = CheckIntegerEdit(field, CoordinateLimits(picture->naturalSize().height()));
         if (accepted)
             UpdateSpectrumView(side);
     }

@@ -33,6 +33,8 @@ public:
     QString& csvExportFileName() { return w_.csvExportFileName_; }
     QString& lastOpenedFile() { return w_.lastOpenedFile_; }
     QPrinter& printer() { return w_.Printer(); }
+    PeakTableWindow* peakTable() { return w_.peakTable_; }
+    BeerLambertWindow* seriesWindow() { return w_.seriesWindow_; }
 
     void readSpectrumParameters(int side) { w_.ReadSpectrumParameters(SideAt(side)); }
     void updateSpectrumView(int side) { w_.UpdateSpectrumView(SideAt(side)); }

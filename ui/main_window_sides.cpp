@@ -2,6 +2,7 @@
 // Keeping a side's record, fields and markers in step.
 #include "main_window.h"
 
+#include "background_strips.h"
 #include "marker_geometry.h"
 #include "number_format.h"
 #include "picture_image.h"
@@ -23,18 +24,38 @@ int32_t ParseIntegerField(const CheckedEdit* field) {
     return *value;
 }
 
-// Drawn in real coordinates: a point typed far outside the picture must not overflow an int.
-void DrawLine(QPainter& painter, const MarkerLine& l) {
-    painter.drawLine(QLineF(double(l.x1), double(l.y1), double(l.x2), double(l.y2)));
-}
+// Draws the markers into the displayed copy and notes each line for the control, which draws
+// them again over a reduced picture.
+class MarkerPainter {
+public:
+    explicit MarkerPainter(QImage& shown) : painter_(&shown) { painter_.setBrush(Qt::NoBrush); }
+    void setColour(const QColor& colour) {
+        colour_ = colour;
+        painter_.setPen(QPen(colour, 0));
+    }
+    // Drawn in real coordinates: a point typed far outside the picture must not overflow an
+    // int.
+    void line(const MarkerLine& l) {
+        line(QLineF(double(l.x1), double(l.y1), double(l.x2), double(l.y2)));
+    }
+    void line(const QLineF& line) {
+        painter_.drawLine(line);
+        strokes_.append({line, colour_});
+    }
+    void square(const MarkerSquare& s) {
+        // The outline runs over the inclusive bounds: four one-pixel lines.
+        line({s.left, s.top, s.right, s.top});
+        line({s.right, s.top, s.right, s.bottom});
+        line({s.right, s.bottom, s.left, s.bottom});
+        line({s.left, s.bottom, s.left, s.top});
+    }
+    QList<PictureControl::MarkerStroke> strokes() const { return strokes_; }
 
-void DrawSquare(QPainter& painter, const MarkerSquare& s) {
-    // The outline runs over the inclusive bounds: four one-pixel lines.
-    DrawLine(painter, {s.left, s.top, s.right, s.top});
-    DrawLine(painter, {s.right, s.top, s.right, s.bottom});
-    DrawLine(painter, {s.right, s.bottom, s.left, s.bottom});
-    DrawLine(painter, {s.left, s.bottom, s.left, s.top});
-}
+private:
+    QPainter painter_;
+    QColor colour_;
+    QList<PictureControl::MarkerStroke> strokes_;
+};
 
 // Copies the clean picture into the displayed one (same size, 32-bit). The two decoded
 // formats are converted row by row here: much faster than a painter, which converts the whole
@@ -101,10 +122,8 @@ void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl
     const MarkerGeometry g = ComputeMarkerGeometry(spectrum.BlueX, spectrum.BlueY, spectrum.RedX,
                                                    spectrum.RedY, spectrum.SpectrumWidth,
                                                    workingBitmap.width(), workingBitmap.height());
-    // The control takes the picture's size in every case: its size bounds the coordinates.
-    if (picture->size() != shown.size() && !shown.isNull())
-        picture->resize(shown.size());
     if (!g.fitsPicture) {
+        picture->setMarkerStrokes({});
         picture->repaintPicture();
         ShowMessage(QStringLiteral("Not showing spectrum location in image.  Current drawing "
                                    "parameters exceed image size.  Please retry setting spectrum "
@@ -112,17 +131,28 @@ void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl
         return;
     }
     if (!shown.isNull()) {
-        QPainter painter(&shown);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(255, 0, 0), 0));
-        DrawSquare(painter, g.redSquare);
-        painter.setPen(QPen(QColor(0, 0, 255), 0));
-        DrawSquare(painter, g.blueSquare);
-        painter.setPen(QPen(QColor(0, 255, 0), 0));
-        DrawLine(painter, g.centreLine);
-        painter.setPen(QPen(QColor(0, 128, 0), 0));
+        MarkerPainter painter(shown);
+        painter.setColour(QColor(255, 0, 0));
+        painter.square(g.redSquare);
+        painter.setColour(QColor(0, 0, 255));
+        painter.square(g.blueSquare);
+        painter.setColour(QColor(0, 255, 0));
+        painter.line(g.centreLine);
+        painter.setColour(QColor(0, 128, 0));
         for (const MarkerLine& edge : g.bandEdges)
-            DrawLine(painter, edge);
+            painter.line(edge);
+        if (session_.extractionOptions().subtractBackground) {
+            // Where the background is measured, so the user sees that the strips miss the
+            // band and anything else bright beside it.
+            painter.setColour(QColor(255, 0, 255));
+            for (const StripOutline& strip : BackgroundStripOutlines(spectrum))
+                for (size_t j = 0; j < strip.corners.size(); ++j) {
+                    const PicturePoint& a = strip.corners[j];
+                    const PicturePoint& b = strip.corners[(j + 1) % strip.corners.size()];
+                    painter.line(QLineF(a.x, a.y, b.x, b.y));
+                }
+        }
+        picture->setMarkerStrokes(painter.strokes());
     }
     picture->repaintPicture();
 }

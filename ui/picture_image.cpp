@@ -3,6 +3,8 @@
 
 #include "picture_memory.h"
 
+#include <QSysInfo>
+
 #include <new>
 
 namespace prismara::ui {
@@ -18,6 +20,42 @@ QImage PictureImage(QSize size, QImage::Format format) {
         throw std::bad_alloc();
     }
     return image;
+}
+
+// The extraction reads the working bitmap in place where its layout is one the extraction
+// knows; other layouts (none of which the loader makes) are converted to 24 bits first so
+// the sums stay right. Grey pictures go through as 8 bits, which the extraction refuses.
+PictureView ExtractionView(const QImage& image, QImage& converted) {
+    int bits = 0;
+    switch (image.format()) {
+    case QImage::Format_BGR888:
+        bits = 24;
+        break;
+    case QImage::Format_Grayscale8:
+        bits = 8;
+        break;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+        // Stored as 0xAARRGGBB words: blue, green, red, unused bytes on a little-endian machine.
+        bits = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 32 : 0;
+        break;
+    case QImage::Format_RGB16:
+        bits = 16;
+        break;
+    case QImage::Format_RGB555:
+        bits = 15;
+        break;
+    default:
+        break;
+    }
+    const QImage* source = &image;
+    if (bits == 0 && !image.isNull()) {
+        converted = image.convertToFormat(QImage::Format_BGR888);
+        source = &converted;
+        bits = 24;
+    }
+    return PictureView{source->width(), source->height(), bits, source->bytesPerLine(),
+                       source->constBits()};
 }
 
 } // namespace prismara::ui

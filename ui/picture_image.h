@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "picture_view.h"
+
 #include <QImage>
 
 namespace prismara::ui {
@@ -9,5 +11,9 @@ namespace prismara::ui {
 // faulted in huge pages where the system offers them; the image frees the memory. Its rows are
 // Qt's usual length (padded to 4 bytes). Throws std::bad_alloc when there is no memory.
 QImage PictureImage(QSize size, QImage::Format format);
+
+// A view of a working bitmap for the extraction; a layout the extraction does not know is
+// converted into `converted` first. The view lapses with either image.
+PictureView ExtractionView(const QImage& image, QImage& converted);
 
 } // namespace prismara::ui

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot_description_view.h"
 
+#include "plot_notes.h"
+#include "plot_shading.h"
 #include "spectrum_plot.h"
+
+#include <QStringList>
 
 namespace prismara::ui {
 
@@ -63,8 +67,15 @@ void ApplyContent(SpectrumPlot& plot, const PlotContent& content) {
 void ApplyPlotDescription(SpectrumPlot& plot, const PlotDescription& description) {
     if (description.xAxis)
         ApplyXAxis(plot.XAxis(0), *description.xAxis);
-    if (description.content)
-        ApplyContent(plot, *description.content);
+    if (!description.content)
+        return; // the traces stay, and with them what was noted about them
+    ApplyContent(plot, *description.content);
+    // Each plot's notes and shading replace the last one's; a plot without any shows none.
+    QStringList notes;
+    for (const std::string& note : description.notes)
+        notes << QString::fromStdString(note);
+    plot.notes().setLines(notes);
+    plot.shading().setRanges(description.shaded);
 }
 
 } // namespace prismara::ui

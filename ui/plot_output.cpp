@@ -26,11 +26,15 @@ namespace {
 
 const QString kPlotTitle = QStringLiteral("Lumetra Spectrum");
 
-QSize RenderSize(const SpectrumPlot& plot, QSize size) {
+QSize RenderSize(const QCustomPlot& plot, QSize size) {
     if (size.isValid() && !size.isEmpty())
         return size;
-    const QSize own = plot.customPlot()->size();
+    const QSize own = plot.size();
     return own.isEmpty() ? QSize(673, 289) : own;
+}
+
+QSize RenderSize(const SpectrumPlot& plot, QSize size) {
+    return RenderSize(*plot.customPlot(), size);
 }
 
 void Render(SpectrumPlot& plot, QPaintDevice& device, QSize size, double scale) {
@@ -268,13 +272,10 @@ QString SavePlot(SpectrumPlot& plot, const QString& fileName, QSize size, PlotSt
     return {};
 }
 
-QString PrintPlot(SpectrumPlot& plot, QPrinter& printer, PlotStyle style) {
-    std::optional<PaperStyleScope> paper;
-    if (style == PlotStyle::Paper)
-        paper.emplace(plot);
+QString PrintCustomPlot(QCustomPlot& plot, QPrinter& printer, const QString& jobName) {
     const QPageLayout savedLayout = printer.pageLayout();
     const QString savedName = printer.docName();
-    printer.setDocName(kPlotTitle);
+    printer.setDocName(jobName);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
     QString failure;
@@ -297,13 +298,20 @@ QString PrintPlot(SpectrumPlot& plot, QPrinter& printer, PlotStyle style) {
             painter.setMode(QCPPainter::pmVectorized);
             painter.setMode(QCPPainter::pmNoCaching);
             painter.scale(scale, scale);
-            plot.customPlot()->toPainter(&painter, size.width(), size.height());
+            plot.toPainter(&painter, size.width(), size.height());
             painter.end();
         }
     }
     printer.setPageLayout(savedLayout);
     printer.setDocName(savedName);
     return failure;
+}
+
+QString PrintPlot(SpectrumPlot& plot, QPrinter& printer, PlotStyle style) {
+    std::optional<PaperStyleScope> paper;
+    if (style == PlotStyle::Paper)
+        paper.emplace(plot);
+    return PrintCustomPlot(*plot.customPlot(), printer, kPlotTitle);
 }
 
 void CopyPlot(SpectrumPlot& plot) {

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
+class QCustomPlot;
 class QPrinter;
 
 namespace prismara::ui {
@@ -78,6 +79,8 @@ QString SavePlot(SpectrumPlot& plot, const QString& fileName, QSize size = {},
 // Spectrum", drawn at screen resolution and scaled to the page so text keeps its size.
 // The printer's own page settings are restored afterwards. Returns an empty text or the failure.
 QString PrintPlot(SpectrumPlot& plot, QPrinter& printer, PlotStyle style = PlotStyle::Screen);
+// The same for any plot of the program, printed as the job `jobName`.
+QString PrintCustomPlot(QCustomPlot& plot, QPrinter& printer, const QString& jobName);
 
 // Puts the plot on the clipboard as an image.
 void CopyPlot(SpectrumPlot& plot);

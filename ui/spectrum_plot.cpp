@@ -2,7 +2,9 @@
 #include "spectrum_plot.h"
 
 #include "plot_cursor.h"
+#include "plot_notes.h"
 #include "plot_scaling.h"
+#include "plot_shading.h"
 #include "plot_toolbar.h"
 
 #include <qcustomplot.h>
@@ -339,6 +341,8 @@ SpectrumPlot::SpectrumPlot(QWidget* parent) : QWidget(parent) {
     rebuildLegend();
 
     cursor_ = new PlotDataCursor(*this);
+    notes_ = std::make_unique<PlotNotes>(*plot_);
+    shading_ = std::make_unique<PlotShading>(*plot_);
     toolBar_ = new PlotToolBar(*this);
     layout_->insertWidget(0, toolBar_);
     connect(plot_, &QCustomPlot::mousePress, this, [this](QMouseEvent* e) { mousePressed(e); });

@@ -27,6 +27,8 @@ namespace prismara::ui {
 class SpectrumPlot;
 class AnchoredTicker;
 class PlotDataCursor;
+class PlotNotes;
+class PlotShading;
 class PlotToolBar;
 class UserDialogs;
 
@@ -161,6 +163,9 @@ public:
     void zoomToPixels(QPointF corner1, QPointF corner2);
 
     PlotDataCursor& DataCursor() { return *cursor_; }
+    // What the latest Make Plot found untrustworthy: lines under the axes, bands behind traces.
+    PlotNotes& notes() { return *notes_; }
+    PlotShading& shading() { return *shading_; }
     PlotToolBar* toolBar() const { return toolBar_; }
 
     // Where the tools show their dialogs and find the program's one printer.
@@ -196,6 +201,8 @@ private:
     QCustomPlot* plot_ = nullptr;
     PlotToolBar* toolBar_ = nullptr;
     PlotDataCursor* cursor_ = nullptr;
+    std::unique_ptr<PlotNotes> notes_;
+    std::unique_ptr<PlotShading> shading_;
     UserDialogs* dialogs_ = nullptr;
     std::function<QPrinter&()> printerSource_;
     std::unique_ptr<QPrinter> ownPrinter_; // until the window gives its own

@@ -11,5 +11,7 @@ namespace prismara::ui {
 // for one edition. Unknown names give an empty rectangle.
 QRect ControlGeometry(const QString& controlName, bool classic);
 QSize ClientSize(bool classic);
+// The status line below the client area, showing the pointer's pixel and colour.
+inline constexpr int kStatusLineHeight = 20;
 
 } // namespace prismara::ui

@@ -205,18 +205,31 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownLineSet",
                 {"--sample", "@sample.jpg", "--sample-lines", "argon"},
                 2,
-                "'argon' is not one of mercury, fluorescent"},
-        Refusal{"DegreeFour", {"--degree", "4"}, 2, "--degree: '4' is not 1, 2 or 3"},
+                "'argon' is neither a line set (mercury, fluorescent"},
+        Refusal{"OneTypedLine",
+                {"--sample", "@sample.jpg", "--sample-lines", "546.07"},
+                2,
+                "--sample-lines: give at least two different wavelengths"},
+        Refusal{"TypedLineOutOfRange",
+                {"--sample", "@sample.jpg", "--reference-lines", "404.66,1546.07"},
+                2,
+                "--reference-lines: wavelengths must lie from 200.0 to 999.9 nm"},
+        Refusal{"DegreeFour", {"--fit", "4"}, 2, "--fit: '4' is not a degree 1, 2 or 3"},
+        Refusal{
+            "CalibrationAndWavelengths",
+            {"--sample", "@sample.jpg", "--sample-calibration", "x.json", "--sample-nm", "400,700"},
+            2,
+            "the saved calibration gives the side's wavelengths"},
         Refusal{"LinesAndCalibration",
                 {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
-                 "--sample-lines", "neon", "--sample-calibration", "x.cal"},
+                 "--sample-lines", "neon", "--sample-calibration", "x.json"},
                 2,
                 "from its lines or from a file, not both"},
         Refusal{"SaveWithoutLines",
                 {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2",
-                 "--save-calibration", "x.cal"},
+                 "--save-sample-calibration", "x.json"},
                 2,
-                "--save-calibration"},
+                "--save-sample-calibration: saves the fit of --sample-lines, which is not given"},
         Refusal{"LinesWithoutFile",
                 {"--reference-lines", "neon", "--sample", "@sample.jpg", "--sample-blue", "1,1",
                  "--sample-red", "2,2"},
@@ -414,31 +427,94 @@ TEST_F(CliTest, LampLinesCalibrateTheSideWithinHalfANanometreAtTheGreenMercuryLi
     EXPECT_EQ(err.front().rfind("calibration: sample: Fluorescent lamp", 0), 0u) << err.front();
     EXPECT_NE(err.front().find(", degree 2, "), std::string::npos);
     EXPECT_NE(err.front().find(" nm"), std::string::npos); // the RMS
-    EXPECT_NE(o.err.find("calibration: sample: Hg 546.074 at point "), std::string::npos);
+    EXPECT_EQ(err[1].rfind("calibration: sample: line ", 0), 0u);
+    EXPECT_TRUE(err[1].ends_with("  wavelength nm      point  residual nm")) << err[1];
+    EXPECT_NE(o.err.find("\ncalibration: sample: Hg 546.074 "), std::string::npos);
+    EXPECT_EQ(err[err.size() - 2].rfind("note: Sample: fitted, degree 2, 8 lines, RMS ", 0), 0u)
+        << err[err.size() - 2];
     EXPECT_EQ(err.back(), "TXT tab-delimited output data reflect most recent plot.");
+    EXPECT_EQ(o.out.rfind("pixel number\twavelength [fit]\tIsample(red)\t", 0), 0u);
+    EXPECT_EQ(straight.out.rfind("pixel number\twavelength\tIsample(red)\t", 0), 0u);
 }
 
-TEST_F(CliTest, SavedCalibrationGivesTheSameNumbersAndIsRefusedWhenDamagedOrForAnotherBand) {
-    const std::string file = (dir / "lamp.cal").string();
-    std::vector<std::string> fit = Lamp();
-    fit.insert(fit.end(),
-               {"--sample-lines", "fluorescent", "--degree", "3", "--save-calibration", file});
-    Outcome fitted = Run(fit);
-    ASSERT_EQ(fitted.status, 0) << fitted.err;
-    ASSERT_EQ(ReadFile(file).rfind("Prismara calibration 1\ndegree=3\n", 0), 0u);
+// The sample wavelength column of an export, as written.
+std::vector<std::string> WavelengthColumn(const std::string& text, char separator) {
+    std::vector<std::string> column;
+    for (const std::string& line : Lines(text)) {
+        const auto first = line.find(separator);
+        const auto second = line.find(separator, first + 1);
+        column.push_back(line.substr(first + 1, second - first - 1));
+    }
+    return column;
+}
+
+// A calibration saved from one photograph gives the same wavelengths on another of the same
+// size, in both editions; it is refused on a photograph of another size, for another band, or
+// when damaged.
+TEST_F(CliTest, SavedCalibrationGivesTheSameExportOnAnotherPhotographOfTheSameSize) {
+    const std::string file = (dir / "lamp.json").string();
+    for (const bool classic : {false, true}) {
+        SCOPED_TRACE(classic ? "classic" : "current");
+        const char separator = classic ? ',' : '\t';
+        std::vector<std::string> edition;
+        if (classic)
+            edition.push_back("--classic");
+        std::vector<std::string> fit = Lamp();
+        fit.insert(fit.end(), edition.begin(), edition.end());
+        fit.insert(fit.end(), {"--sample-lines", "fluorescent", "--fit", "3",
+                               "--save-sample-calibration", file});
+        Outcome fitted = Run(fit);
+        ASSERT_EQ(fitted.status, 0) << fitted.err;
+        const std::string saved = ReadFile(file);
+        EXPECT_NE(saved.find("\"format\": \"Prismara calibration\""), std::string::npos);
+        EXPECT_NE(saved.find("\"degree\": 3"), std::string::npos);
+        EXPECT_NE(saved.find("\"width\": 820,\n    \"height\": 21"), std::string::npos) << saved;
+
+        // The same photograph: the same export, byte for byte; the file brings the band.
+        std::vector<std::string> reuse = {"--sample", kData + "fluorescent-lamp.png", "--width",
+                                          "5",        "--sample-calibration",         file};
+        reuse.insert(reuse.end(), edition.begin(), edition.end());
+        Outcome reused = Run(reuse);
+        EXPECT_EQ(reused.status, 0) << reused.err;
+        EXPECT_EQ(reused.out, fitted.out);
+        const std::vector<std::string> err = Lines(reused.err);
+        ASSERT_EQ(err.size(), 3u) << reused.err;
+        EXPECT_EQ(err[0].rfind("calibration: sample: from " + file + " (20", 0), 0u) << err[0];
+        EXPECT_TRUE(err[0].ends_with("; band width then 5, now 5")) << err[0];
+        EXPECT_EQ(err[1].rfind("note: Sample: fitted, degree 3, 8 lines, RMS ", 0), 0u);
+
+        // Another photograph of the same size: its own intensities at the same wavelengths.
+        reuse[1] = kData + "fluorescent-lamp-again.png";
+        Outcome again = Run(reuse);
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out, fitted.out);
+        EXPECT_EQ(WavelengthColumn(again.out, separator), WavelengthColumn(fitted.out, separator));
+        EXPECT_EQ(WavelengthColumn(again.out, separator)[0],
+                  classic ? " wavelength [fit]" : "wavelength [fit]");
+    }
 
     std::vector<std::string> reuse = Lamp();
+    reuse.erase(reuse.begin() + 6, reuse.begin() + 8); // the file gives the wavelengths
     reuse.insert(reuse.end(), {"--sample-calibration", file});
-    Outcome reused = Run(reuse);
-    EXPECT_EQ(reused.status, 0) << reused.err;
-    EXPECT_EQ(reused.out, fitted.out);
-    EXPECT_EQ(reused.err, "TXT tab-delimited output data reflect most recent plot.\n");
+    EXPECT_EQ(Run(reuse).status, 0); // the band given as well, and the same
+
+    std::vector<std::string> otherSize = {"--sample", kData + "sample.png", "--sample-calibration",
+                                          file};
+    Outcome small = Run(otherSize);
+    EXPECT_EQ(small.status, 1);
+    EXPECT_NE(small.err.find("--sample-calibration " + file +
+                             ": The calibration was made on a photograph of 820 x 21 pixels; "
+                             "this one has "),
+              std::string::npos)
+        << small.err;
+    EXPECT_TRUE(small.out.empty());
 
     std::vector<std::string> otherBand = reuse;
     otherBand[5] = "808,10";
     Outcome other = Run(otherBand);
     EXPECT_EQ(other.status, 1);
-    EXPECT_NE(other.err.find("it was made for the band from 10,10 to 809,10, width 5"),
+    EXPECT_NE(other.err.find("it was made for the band from 10,10 to 809,10; the points given "
+                             "run from 10,10 to 808,10"),
               std::string::npos)
         << other.err;
     EXPECT_TRUE(other.out.empty());
@@ -447,17 +523,35 @@ TEST_F(CliTest, SavedCalibrationGivesTheSameNumbersAndIsRefusedWhenDamagedOrForA
     std::ofstream(file, std::ios::binary) << text.substr(0, text.size() / 2);
     Outcome damaged = Run(reuse);
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_NE(damaged.err.find("--sample-calibration " + file + ": The calibration file"),
-              std::string::npos)
+    EXPECT_NE(
+        damaged.err.find("--sample-calibration " + file + ": The calibration file is damaged"),
+        std::string::npos)
         << damaged.err;
     EXPECT_TRUE(damaged.out.empty());
+}
+
+// Wavelengths typed instead of a set; exactly degree + 1 lines are fitted without a check.
+TEST_F(CliTest, TypedLinesCalibrateTooAndThreeLinesGiveNoCheck) {
+    std::vector<std::string> args = Lamp();
+    args.insert(args.end(), {"--sample-lines", "404.656,435.833,546.074"});
+    Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err.rfind("calibration: sample: lines 404.656,435.833,546.074, degree 2, 3 lines "
+                          "used, RMS none (no check possible)\n",
+                          0),
+              0u)
+        << o.err;
+    EXPECT_NE(o.err.find("note: Sample: fitted, degree 2, 3 lines, no check possible\n"),
+              std::string::npos);
+    const std::vector<double> fitted = SampleWavelengths(o.out);
+    EXPECT_NEAR(WavelengthAt(fitted, prismara::model::TrueIndex(435.833)), 435.833, 0.3);
 }
 
 TEST_F(CliTest, LinesThatCannotBeFittedFailWithTheReason) {
     // The lamp's photograph taken for a neon lamp between 600 and 700 nm finds too few lines.
     std::vector<std::string> args = Lamp();
     args[7] = "600,700";
-    args.insert(args.end(), {"--sample-lines", "hydrogen", "--degree", "3"});
+    args.insert(args.end(), {"--sample-lines", "hydrogen", "--fit", "3"});
     Outcome o = Run(args);
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("--sample-lines hydrogen: no calibration: "), std::string::npos) << o.err;

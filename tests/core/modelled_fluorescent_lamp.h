@@ -2,8 +2,9 @@
 #pragma once
 
 // A fluorescent lamp's spectrum as a camera behind a grating records it, with known truth:
-// the dispersion bends away from the straight line between the band's ends (6 nm in the
-// middle, up to about 7.5 nm at a third of the way, as a camera's projection does), the
+// the dispersion bends away from the straight line between the band's ends as a grating
+// camera's does: a smooth quadratic bow of 6 nm in the middle with a small cubic part (at most
+// 0.4 nm), the
 // lamp's lines are Gaussians in point index, the strong green mercury line is clipped
 // flat, and white noise is added from a fixed seed so the series is the same everywhere.
 
@@ -47,7 +48,7 @@ inline constexpr LampLine kLampLines[] = {
 inline double TrueWavelength(double index) {
     const double s = index / static_cast<double>(kPoints - 1);
     const double bow = s * (1 - s);
-    return kBlueEnd + (kRedEnd - kBlueEnd) * s + 24.0 * bow + 30.0 * bow * (1 - 2 * s);
+    return kBlueEnd + (kRedEnd - kBlueEnd) * s + 24.0 * bow + 4.0 * bow * (1 - 2 * s);
 }
 
 // True point index of a wavelength within the band (bisection; the curve rises).

@@ -14,12 +14,16 @@ namespace {
 
 SideCalibration Example() {
     SideCalibration c;
-    c.fit = {2, {544.12345678901234, 181.7, -5.9e-3}, 800};
+    // 120,340 to 880,352: Round(760.09) + 1 = 761 points.
+    c.fit = {2, {544.12345678901234, 181.7, -5.9e-3}, 761};
     c.blueX = 120;
     c.blueY = 340;
     c.redX = 880;
-    c.redY = -3;
+    c.redY = 352;
     c.spectrumWidth = 5;
+    c.photographWidth = 1600;
+    c.photographHeight = 1200;
+    c.date = "2024-06-11T14:05:09Z";
     c.lines = {{"Hg 435.833", 435.833, 111.86, -0.052},
                {"Tb 542.400 + Hg 546.074 (mean)", 544.237, 350.25, 0.1},
                {"Eu 611.600", 611.6, 505.07, 1.0 / 3}};
@@ -27,21 +31,57 @@ SideCalibration Example() {
     return c;
 }
 
-const char kExampleText[] = "Prismara calibration 1\n"
-                            "degree=2\n"
-                            "coefficients=544.12345678901238 181.69999999999999 "
-                            "-0.0058999999999999999\n"
-                            "points=800\n"
-                            "blue=120,340\n"
-                            "red=880,-3\n"
-                            "width=5\n"
-                            "line=435.83300000000003 111.86 -0.051999999999999998 Hg 435.833\n"
-                            "line=544.23699999999997 350.25 0.10000000000000001 Tb 542.400 + "
-                            "Hg 546.074 (mean)\n"
-                            "line=611.60000000000002 505.06999999999999 0.33333333333333331 "
-                            "Eu 611.600\n"
-                            "rms=0.28000000000000003\n"
-                            "end\n";
+const char kExampleText[] = R"json({
+  "format": "Prismara calibration",
+  "version": 1,
+  "date": "2024-06-11T14:05:09Z",
+  "photograph": {
+    "width": 1600,
+    "height": 1200
+  },
+  "band": {
+    "blue": [
+      120,
+      340
+    ],
+    "red": [
+      880,
+      352
+    ],
+    "width": 5
+  },
+  "fit": {
+    "degree": 2,
+    "points": 761,
+    "coefficients": [
+      544.1234567890124,
+      181.7,
+      -0.0059
+    ],
+    "lines": [
+      {
+        "label": "Hg 435.833",
+        "wavelength": 435.833,
+        "position": 111.86,
+        "residual": -0.052
+      },
+      {
+        "label": "Tb 542.400 + Hg 546.074 (mean)",
+        "wavelength": 544.237,
+        "position": 350.25,
+        "residual": 0.1
+      },
+      {
+        "label": "Eu 611.600",
+        "wavelength": 611.6,
+        "position": 505.07,
+        "residual": 0.3333333333333333
+      }
+    ],
+    "rms": 0.28
+  }
+}
+)json";
 
 void ExpectSame(const SideCalibration& a, const SideCalibration& b) {
     EXPECT_EQ(a.fit.degree, b.fit.degree);
@@ -52,6 +92,9 @@ void ExpectSame(const SideCalibration& a, const SideCalibration& b) {
     EXPECT_EQ(a.redX, b.redX);
     EXPECT_EQ(a.redY, b.redY);
     EXPECT_EQ(a.spectrumWidth, b.spectrumWidth);
+    EXPECT_EQ(a.photographWidth, b.photographWidth);
+    EXPECT_EQ(a.photographHeight, b.photographHeight);
+    EXPECT_EQ(a.date, b.date);
     ASSERT_EQ(a.lines.size(), b.lines.size());
     for (std::size_t k = 0; k < a.lines.size(); ++k) {
         EXPECT_EQ(a.lines[k].label, b.lines[k].label);
@@ -62,11 +105,14 @@ void ExpectSame(const SideCalibration& a, const SideCalibration& b) {
     EXPECT_EQ(a.rms, b.rms);
 }
 
-TEST(CalibrationFile, WritesTheDocumentedTextInEveryLocale) {
+TEST(CalibrationFile, WritesAndReadsTheDocumentedTextInEveryLocale) {
     // A comma locale where one is installed; the text must not change.
     std::setlocale(LC_ALL, "de_DE.UTF-8");
     EXPECT_EQ(CalibrationText(Example()), kExampleText);
+    const CalibrationReading reading = ParseCalibrationText(kExampleText);
     std::setlocale(LC_ALL, "C");
+    ASSERT_TRUE(reading.calibration) << reading.error;
+    ExpectSame(*reading.calibration, Example());
 }
 
 TEST(CalibrationFile, RoundTripsThroughAFileBitForBit) {
@@ -83,13 +129,32 @@ TEST(CalibrationFile, RoundTripsThroughAFileBitForBit) {
     ExpectSame(*reading.calibration, original);
 }
 
-TEST(CalibrationFile, AcceptsCrLfLineEnds) {
+TEST(CalibrationFile, AcceptsCrLfLineEndsAndOtherLayouts) {
     std::string text = kExampleText;
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
         text.insert(at, "\r");
     const CalibrationReading reading = ParseCalibrationText(text);
     ASSERT_TRUE(reading.calibration) << reading.error;
     ExpectSame(*reading.calibration, Example());
+    // Keys in another order, all on one line, as another program might write them.
+    const CalibrationReading reordered = ParseCalibrationText(
+        R"({"fit":{"rms":null,"lines":[{"label":"a","wavelength":450,"position":100,)"
+        R"("residual":0},{"label":"b","wavelength":550,"position":300,"residual":0}],)"
+        R"("coefficients":[500,100],"points":401,"degree":1},"band":{"width":1,"red":[400,0],)"
+        R"("blue":[0,0]},"photograph":{"height":10,"width":400},"date":"","version":1,)"
+        R"("format":"Prismara calibration"})");
+    ASSERT_TRUE(reordered.calibration) << reordered.error;
+    EXPECT_EQ(reordered.calibration->fit.coefficients, (std::vector<double>{500, 100}));
+    EXPECT_FALSE(reordered.calibration->rms);
+}
+
+TEST(CalibrationFile, IsRefusedOnAPhotographOfAnotherSize) {
+    const SideCalibration c = Example();
+    EXPECT_EQ(CalibrationSizeProblem(c, 1600, 1200), "");
+    EXPECT_EQ(CalibrationSizeProblem(c, 1200, 1600),
+              "The calibration was made on a photograph of 1600 x 1200 pixels; this one has "
+              "1200 x 1600. A calibration holds only for photographs of the same size from the "
+              "same camera and spectroscope.");
 }
 
 struct DamagedCase {
@@ -100,7 +165,10 @@ struct DamagedCase {
 
 std::string Replaced(std::string_view from, std::string_view to) {
     std::string text = kExampleText;
-    text.replace(text.find(from), from.size(), to);
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -112,65 +180,79 @@ TEST_P(CalibrationFileDamaged, IsRefusedWithItsProblemNamed) {
     EXPECT_EQ(reading.error, GetParam().error);
 }
 
+constexpr char kNotOurs[] = "This is not a Prismara calibration file: it is not a JSON object "
+                            "with \"format\": \"Prismara calibration\".";
+constexpr char kNotJson[] = "The calibration file is damaged: it is not valid JSON (cut short, or "
+                            "changed by hand).";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CalibrationFileDamaged,
     ::testing::Values(
         DamagedCase{"Empty", "", "The calibration file is empty."},
+        DamagedCase{"Blank", " \n\r\n", "The calibration file is empty."},
         DamagedCase{"Enormous", std::string(kCalibrationFileLimit + 1, 'x'),
                     "The calibration file is larger than 64 KiB: it is not a calibration file."},
-        DamagedCase{"NotACalibration", "pixel number;wavelength\n",
-                    "This is not a Prismara calibration file: it does not start with \"Prismara "
-                    "calibration 1\"."},
-        DamagedCase{"NewerFormat", Replaced("calibration 1", "calibration 2"),
-                    "The calibration file has a format this version does not read (\"Prismara "
-                    "calibration 2\")."},
-        DamagedCase{"CutInALine", std::string(kExampleText).substr(0, 60),
-                    "The calibration file is cut short: it ends before its \"end\" line."},
-        DamagedCase{"NoEnd", Replaced("end\n", ""),
-                    "The calibration file is cut short: it ends before its \"end\" line."},
-        DamagedCase{"TextAfterEnd", std::string(kExampleText) + "degree=3\n",
-                    "The calibration file is damaged: there is text after its \"end\" line."},
-        DamagedCase{"Binary", Replaced("points=800", std::string("points=8\0\0", 10)),
-                    "The calibration file is damaged: it holds bytes that are not text."},
-        DamagedCase{"CommaDecimal", Replaced("181.69999999999999", "181,69999999999999"),
-                    "The calibration file is damaged: line 3 has a coefficient that is not a "
-                    "number, or too many."},
-        DamagedCase{"TooFewCoefficients", Replaced(" -0.0058999999999999999", ""),
-                    "The calibration file is damaged: line 3 does not give degree + 1 "
-                    "coefficients."},
-        DamagedCase{"Degree5", Replaced("degree=2", "degree=5"),
-                    "The calibration file is damaged: line 2 has a degree other than 1, 2 or 3."},
-        DamagedCase{"MissingKey", Replaced("width=5\n", ""),
-                    "The calibration file is damaged: line 7 should give \"width=\"."},
-        DamagedCase{"HugePointCount", Replaced("points=800", "points=2000000"),
-                    "The calibration file is damaged: line 4 gives a number of points that is not "
-                    "between 2 and 1000000."},
-        DamagedCase{"BadPoint", Replaced("blue=120,340", "blue=120;340"),
-                    "The calibration file is damaged: line 5 does not give the point as x,y in "
-                    "whole pixels."},
-        DamagedCase{"LineOutsideBand", Replaced("505.06999999999999", "900"),
-                    "The calibration file is damaged: line 10 puts a line outside the band."},
-        DamagedCase{"LineWithoutLabel", Replaced(" Eu 611.600", ""),
-                    "The calibration file is damaged: line 10 does not give a line as "
-                    "wavelength, position, residual, label."},
+        DamagedCase{"AnExport", "pixel number\twavelength\r\n", kNotJson},
+        DamagedCase{"OtherJson", R"({"format": "GeoJSON", "type": "Point"})", kNotOurs},
+        DamagedCase{"AList", "[1, 2, 3]", kNotOurs},
+        DamagedCase{"NewerVersion", Replaced("\"version\": 1", "\"version\": 2"),
+                    "The calibration file has version 2, which this version of Prismara does not "
+                    "read (it reads version 1)."},
+        DamagedCase{"CutShort", std::string(kExampleText).substr(0, 300), kNotJson},
+        DamagedCase{"Binary", Replaced("\"width\": 5", std::string("\"width\": 5\0", 11)),
+                    kNotJson},
+        DamagedCase{"DeeplyNested", std::string(5000, '[') + std::string(5000, ']'),
+                    "This is not a Prismara calibration file: it nests deeper than one ever "
+                    "does."},
+        DamagedCase{"CommaDecimal", Replaced("181.7", "181,7"),
+                    "The calibration file is damaged: \"coefficients\" does not hold degree + 1 "
+                    "numbers."},
+        DamagedCase{"CoefficientAsText", Replaced("181.7", "\"181.7\""),
+                    "The calibration file is damaged: a coefficient is not a number."},
+        DamagedCase{"Degree5", Replaced("\"degree\": 2", "\"degree\": 5"),
+                    "The calibration file is damaged: the degree is not between 1 and 3."},
+        DamagedCase{"MissingKey", Replaced("\"width\": 5", "\"wide\": 5"),
+                    "The calibration file is damaged: \"band\" has no \"width\"."},
+        DamagedCase{"UnknownKey", Replaced("\"width\": 5", "\"width\": 5, \"colour\": 1"),
+                    "The calibration file is damaged: \"band\" has an unknown key \"colour\"."},
+        DamagedCase{"WidthOutOfRange", Replaced("\"width\": 5", "\"width\": 101"),
+                    "The calibration file is damaged: the band width is not between 1 and 100."},
+        DamagedCase{"HugeNumber", Replaced("\"width\": 1600", "\"width\": 18446744073709551615"),
+                    "The calibration file is damaged: the photograph's width is out of range."},
+        DamagedCase{"PointsDisagree", Replaced("\"points\": 761", "\"points\": 800"),
+                    "The calibration file is damaged: its band's end points give 761 points, its "
+                    "fit 800."},
+        DamagedCase{"PointOffThePhotograph", Replaced("880,\n      352", "1880,\n      352"),
+                    "The calibration file is damaged: the band's end points lie outside its "
+                    "photograph."},
+        DamagedCase{"BadPoint", Replaced("880,\n      352", "880.5,\n      352"),
+                    "The calibration file is damaged: the band's red end is not a whole number."},
+        DamagedCase{"LineOutsideBand", Replaced("505.07", "900"),
+                    "The calibration file is damaged: a line lies outside the band."},
+        DamagedCase{"LineWithoutLabel", Replaced("\"Eu 611.600\"", "\"\""),
+                    "The calibration file is damaged: a line's label is not a text."},
         DamagedCase{"TooFewLines",
-                    Replaced("line=611.60000000000002 505.06999999999999 0.33333333333333331 "
-                             "Eu 611.600\n",
+                    Replaced(R"(,
+      {
+        "label": "Eu 611.600",
+        "wavelength": 611.6,
+        "position": 505.07,
+        "residual": 0.3333333333333333
+      })",
                              ""),
                     "The calibration file is damaged: a fit of degree 2 needs at least 3 lines."},
-        DamagedCase{"NegativeRms", Replaced("rms=0.28000000000000003", "rms=-1"),
-                    "The calibration file is damaged: line 11 gives an rms that is neither a "
-                    "number of at least 0 nor \"none\"."},
-        DamagedCase{"Swapped", Replaced("181.69999999999999", "-181.7"),
+        DamagedCase{"NegativeRms", Replaced("\"rms\": 0.28", "\"rms\": -1"),
+                    "The calibration file is damaged: \"rms\" is below 0."},
+        DamagedCase{"Swapped", Replaced("181.7", "-181.7"),
                     "The calibration file cannot be used. The fitted wavelengths fall from the "
                     "blue end to the red end: the blue and red ends of the band look swapped."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CalibrationFile, AMissingFileIsNamed) {
-    const CalibrationReading reading = ReadCalibrationFile("/nonexistent/side.cal");
+    const CalibrationReading reading = ReadCalibrationFile("/nonexistent/side.json");
     EXPECT_FALSE(reading.calibration);
     EXPECT_EQ(reading.error,
-              "Could not read \"/nonexistent/side.cal\": No such file or directory.");
+              "Could not read \"/nonexistent/side.json\": No such file or directory.");
 }
 
 TEST(CalibrationFile, AnEnormousFileIsRefusedWithoutReadingItAll) {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace prismara {
@@ -100,14 +102,14 @@ TEST(SnapLines, StraightLineGuessIsTheTwoPointCalibration) {
 }
 
 // The science figure: a fluorescent lamp photographed through a bending dispersion.
-// A two-point calibration at the true ends puts Hg 546.074 nm about 7 nm low; a cubic fit
+// A two-point calibration at the true ends puts Hg 546.074 nm about 6 nm low; a cubic fit
 // from the library's fluorescent-lamp lines puts every one of them within 0.5 nm of truth.
 TEST(CalibrateFromLines, ModelledFluorescentLampComesWithinHalfANanometre) {
     const std::vector<double> series = model::FluorescentLampSeries();
     const WavelengthGuess twoPoint =
         StraightLineGuess(model::kBlueEnd, model::kRedEnd, model::kPoints);
     const double twoPointError = twoPoint(model::TrueIndex(546.074)) - 546.074;
-    EXPECT_NEAR(twoPointError, -7.0, 0.5);
+    EXPECT_NEAR(twoPointError, -6.0, 0.5);
 
     const LineSet* set = FindLineSet("fluorescent");
     ASSERT_NE(set, nullptr);
@@ -127,6 +129,74 @@ TEST(CalibrateFromLines, ModelledFluorescentLampComesWithinHalfANanometre) {
     }
     ASSERT_TRUE(calibration.fit.rms);
     EXPECT_LT(*calibration.fit.rms, 0.5);
+}
+
+// Sunlight: the Fraunhofer set's dark lines are found as peaks of the negated series.
+TEST(CalibrateFromLines, FraunhoferAbsorptionLinesCalibrateAsDips) {
+    const LineSet* sun = FindLineSet("sun");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_EQ(sun->kind, LineKind::Absorption);
+    // 1001 points from 400 to 700 nm, truly 1.5 nm redder than the straight first guess.
+    std::vector<double> series(kPoints, 1.0);
+    for (const SpectralLine& line : sun->lines)
+        for (int64_t i = 0; i < kPoints; ++i) {
+            const double d = (Straight(double(i)) - 1.5 - line.wavelength) / 0.4;
+            series[size_t(i)] -= 0.5 * std::exp(-0.5 * d * d);
+        }
+    const LineCalibration c = CalibrateFromLines(series, sun->kind, sun->lines, Straight, 1);
+    ASSERT_TRUE(c.fit.fit) << c.fit.error;
+    EXPECT_GE(c.snap.matched.size(), 6u);
+    EXPECT_NEAR(FittedWavelength(*c.fit.fit, 500.0), Straight(500.0) - 1.5, 0.05);
+}
+
+// The same lamp calibrated from its mercury lines alone with the default degree 2: every
+// mercury line, the Eu 611 band that took no part in the fit, and every point between the
+// outermost lines used come within the figures below, where the two-point calibration at the
+// true ends is several nm off. The figures are printed for the record.
+TEST(CalibrateFromLines, MercuryLinesAloneCalibrateTheModelledLamp) {
+    const std::vector<double> series = model::FluorescentLampSeries();
+    const WavelengthGuess twoPoint =
+        StraightLineGuess(model::kBlueEnd, model::kRedEnd, model::kPoints);
+    const LineSet* set = FindLineSet("mercury");
+    ASSERT_NE(set, nullptr);
+    const LineCalibration calibration =
+        CalibrateFromLines(series, set->kind, set->lines, twoPoint, 2);
+    ASSERT_TRUE(calibration.fit.fit) << calibration.fit.error;
+    const DispersionFit& fit = *calibration.fit.fit;
+    ASSERT_GE(calibration.snap.matched.size(), 4u);
+    const auto fitted = [&](double index) { return FittedWavelength(fit, index); };
+
+    double worstLine = 0, worstTwoPointLine = 0;
+    for (const model::LampLine& line : model::kLampLines) {
+        if (std::string_view(line.name).substr(0, 3) != "Hg ")
+            continue;
+        const double index = model::TrueIndex(line.wavelength);
+        worstLine = std::max(worstLine, std::fabs(fitted(index) - line.wavelength));
+        worstTwoPointLine =
+            std::max(worstTwoPointLine, std::fabs(twoPoint(index) - line.wavelength));
+    }
+    const double eu = 611.3; // the lamp's own Eu band centre
+    const double euError = fitted(model::TrueIndex(eu)) - eu;
+    const double euTwoPoint = twoPoint(model::TrueIndex(eu)) - eu;
+    const double first = calibration.snap.matched.front().peak.position;
+    const double last = calibration.snap.matched.back().peak.position;
+    double worstBand = 0, worstTwoPointBand = 0;
+    for (double i = std::ceil(first); i <= last; i += 0.25) {
+        worstBand = std::max(worstBand, std::fabs(fitted(i) - model::TrueWavelength(i)));
+        worstTwoPointBand =
+            std::max(worstTwoPointBand, std::fabs(twoPoint(i) - model::TrueWavelength(i)));
+    }
+    std::printf("mercury lines, degree 2, %zu lines, RMS %.3f nm\n"
+                "  worst mercury line: fit %.3f nm, two-point %.3f nm\n"
+                "  Eu 611.3 (not fitted): fit %+.3f nm, two-point %+.3f nm\n"
+                "  worst over the band between the outermost lines: fit %.3f nm, two-point "
+                "%.3f nm\n",
+                calibration.snap.matched.size(), calibration.fit.rms.value_or(-1), worstLine,
+                worstTwoPointLine, euError, euTwoPoint, worstBand, worstTwoPointBand);
+    EXPECT_LE(worstLine, 0.3);
+    EXPECT_LE(std::fabs(euError), 0.3);
+    EXPECT_LE(worstBand, 0.5);
+    EXPECT_GT(worstTwoPointBand, 5.0); // the bend the fit takes out
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "photo_file.h"
 #include "png_decoder.h"
 
+#include "decoder_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -26,67 +28,7 @@ using namespace prismara;
 const std::string kData = std::string(PRISMARA_TEST_DATA) + "/png/";
 const std::string kJpegData = std::string(PRISMARA_TEST_DATA) + "/jpeg/";
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A binary PPM (P6) or PGM (P5).
-struct Pnm {
-    int width = 0, height = 0, channels = 0;
-    std::vector<std::uint8_t> pixels;
-};
-
-Pnm ReadPnm(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadBytes(path);
-    std::string text(bytes.begin(), bytes.end());
-    std::istringstream in(text);
-    std::string magic;
-    int maxValue = 0;
-    Pnm p;
-    in >> magic >> p.width >> p.height >> maxValue;
-    in.get();
-    p.channels = magic == "P6" ? 3 : 1;
-    p.pixels.assign(bytes.begin() + std::ptrdiff_t(in.tellg()), bytes.end());
-    EXPECT_EQ(p.pixels.size(), std::size_t(p.width) * p.height * p.channels) << path;
-    return p;
-}
-
-// Rows a few bytes longer than needed, padding filled with a guard byte, so a row written too
-// long or at the wrong stride shows. Counts how it was asked.
-class GuardedDestination : public PixelDestination {
-public:
-    static constexpr std::uint8_t kGuard = 0xA5;
-    static constexpr int kPadding = 5;
-    std::uint8_t* prepare(int width, int height, int bitsPerPixel,
-                          std::ptrdiff_t& stride) override {
-        ++calls;
-        this->width = width;
-        this->height = height;
-        this->bitsPerPixel = bitsPerPixel;
-        rowBytes = width * (bitsPerPixel / 8);
-        stride = this->stride = rowBytes + kPadding;
-        memory.assign(std::size_t(stride) * height, kGuard);
-        return memory.data();
-    }
-    const std::uint8_t* row(int y) const { return memory.data() + y * stride; }
-
-    int calls = 0, width = 0, height = 0, bitsPerPixel = 0, rowBytes = 0;
-    std::ptrdiff_t stride = 0;
-    std::vector<std::uint8_t> memory;
-};
-
-// Asks for no memory at all: records the request and refuses it.
-class RefusingDestination : public PixelDestination {
-public:
-    std::uint8_t* prepare(int width, int height, int bitsPerPixel, std::ptrdiff_t&) override {
-        asked = std::to_string(width) + "x" + std::to_string(height) + "x" +
-                std::to_string(bitsPerPixel);
-        throw std::bad_alloc();
-    }
-    std::string asked;
-};
-
+using namespace prismara::testing;
 struct Case {
     const char* file;
     DecodeStatus status;

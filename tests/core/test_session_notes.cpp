@@ -270,6 +270,31 @@ TEST(ExportHeadings, IntensityAndRatioColumnsCarryTheSuffix) {
     EXPECT_EQ(header(CsvText(none, none, ratio)), JoinedExportHeadings(","));
 }
 
+TEST(ExportHeadings, AFittedSidesWavelengthSaysFitInEveryFormat) {
+    TSpectrum none(8);
+    const RatioResults ratio(8);
+    auto header = [](const std::string& text) { return text.substr(0, text.find("\r\n")); };
+    const ExportHeadingMarks sample{" [lin]", true, false};
+    EXPECT_EQ(header(ExportText(none, none, ratio, EditionSettings::current(), '.', sample)),
+              "pixel number\twavelength [fit]\tIsample(red) [lin]\tIsample(green) [lin]\t"
+              "Isample(blue) [lin]\tIsample(total) [lin]\tpixel number\twavelength\t"
+              "Iref(red) [lin]\tIref(green) [lin]\tIref(blue) [lin]\tIref(total) [lin]\t"
+              "wavelength [fit]\tTransmittance [lin]\tAbsorbance [lin]");
+    const ExportHeadingMarks reference{"", false, true};
+    EXPECT_EQ(header(ExportText(none, none, ratio, EditionSettings::classic(), '.', reference)),
+              "pixel number, wavelength, Isample(red), Isample(green), Isample(blue), "
+              "Isample(total), pixel number, wavelength [fit], Iref(red), Iref(green), "
+              "Iref(blue), Iref(total), wavelength [fit], Transmittance, Absorbance");
+    EXPECT_EQ(header(CsvText(none, none, ratio, reference)),
+              "pixel number,wavelength,Isample(red),Isample(green),Isample(blue),"
+              "Isample(total),pixel number,wavelength [fit],Iref(red),Iref(green),Iref(blue),"
+              "Iref(total),wavelength [fit],Transmittance,Absorbance");
+    // No mark at all: the headings as ever.
+    EXPECT_EQ(header(ExportText(none, none, ratio, EditionSettings::classic(), '.',
+                                ExportHeadingMarks{})),
+              ExportFormatFor(EditionSettings::classic()).header);
+}
+
 } // namespace
 
 namespace {
@@ -291,6 +316,20 @@ TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
     loaded.session.extract(Side::Sample, quiet); // and at every extraction after
     EXPECT_EQ(std::vector<double>(s.Wavelength.begin(), s.Wavelength.begin() + 41), expected);
 
+    // The plot says so whether or not the other notes are on, and the export's headings.
+    loaded.session.setTrustChecks(false);
+    loaded.session.setFittedCalibration(Side::Sample, fit, {5, 0.2149});
+    const PlotDescription plot = loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel);
+    EXPECT_EQ(plot.notes,
+              std::vector<std::string>{"Sample: fitted, degree 2, 5 lines, RMS 0.21 nm"});
+    EXPECT_EQ(loaded.session.exportHeadings().sampleFitted, true);
+    EXPECT_EQ(loaded.session.exportHeadings().referenceFitted, false);
+    loaded.session.setFittedCalibration(Side::Sample, fit, {3, std::nullopt});
+    loaded.session.setNoteDecimalSeparator(',');
+    EXPECT_EQ(loaded.session.fitNotesFor(Trace::Transmittance),
+              std::vector<std::string>{"Sample: fitted, degree 2, 3 lines, no check possible"});
+    EXPECT_TRUE(loaded.session.fitNotesFor(Trace::ReferenceIntensity).empty());
+
     // A fit made for another band is left unused; without a fit the straight line is back.
     loaded.session.spectrum(Side::Reference).RedY = 44; // 40 points
     loaded.session.setFittedCalibration(Side::Reference, fit);
@@ -300,6 +339,38 @@ TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
     CalibrateBand(loaded.session.spectrum(Side::Sample));
     loaded.session.extract(Side::Sample, quiet);
     EXPECT_EQ(s.Wavelength[1], CalibratedWavelength(400.0, 720.0, 1, 41));
+    EXPECT_FALSE(loaded.session.isFitted(Side::Reference));
+    EXPECT_TRUE(loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel).notes.empty());
+    EXPECT_EQ(loaded.session.exportHeadings().sampleFitted, false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SessionFittedCalibration, PlotsOfAFittedSideNameTheFitWithOrWithoutTheTrustChecks) {
+    const DispersionFit fit{2, {560.0, 170.0, -6.0}, 41};
+    for (bool trust : {false, true}) {
+        Loaded loaded;
+        loaded.session.setTrustChecks(trust);
+        EXPECT_EQ(
+            CountStarting(loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel).notes,
+                          "Sample: fitted"),
+            0); // a plot without a fit is as it was
+        loaded.session.setFittedCalibration(Side::Sample, fit, FitSummary{5, 0.2149});
+        loaded.session.setFittedCalibration(Side::Reference, fit, FitSummary{3, std::nullopt});
+        loaded.session.setNoteDecimalSeparator(',');
+        const std::vector<std::string> notes =
+            loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel).notes;
+        EXPECT_EQ(CountStarting(notes, "Sample: fitted, degree 2, 5 lines, RMS 0,21 nm"), 1);
+        EXPECT_EQ(CountStarting(notes, "Reference: fitted, degree 2, 3 lines, no check possible"),
+                  1);
+        // Only the sides the trace uses.
+        EXPECT_EQ(
+            CountStarting(loaded.session.makePlot(Trace::SampleIntensity, Abscissa::Pixel).notes,
+                          "Reference: fitted"),
+            0);
+    }
 }
 
 } // namespace

@@ -23,6 +23,9 @@ cleanup() {
 trap cleanup EXIT
 cp "$examples/reference-white-light.jpg" "$examples/sample-blue-dye.jpg" "$work/"
 export LC_ALL=C
+# The program's remembered choices (the window's size, the Measure menu's) from a fresh folder,
+# not the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 # Waits until a window with this exact name is mapped and prints its id.
 wait_window() {
@@ -70,8 +73,9 @@ done
 [ -n "$main" ] || { import -window root "$artifacts/failure.png" || true; exit 1; }
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$main")"
-# The client area is laid out at fixed places below the menu bar.
-top=$((Y + HEIGHT - 684))
+# The client area is laid out at fixed places below the menu bar, above the 20-pixel status
+# line.
+top=$((Y + HEIGHT - 684 - 20))
 left=$X
 
 click_at() { xdotool mousemove "$((left + $1))" "$((top + $2))" click 1; sleep 0.2; }
@@ -90,24 +94,53 @@ xdotool key Down            # second: sample-blue-dye.jpg
 double_click_at 560 121
 double_click_at 560 287     # first file in the reference list: reference-white-light.jpg
 
-# 2. Click the ends of the band on each picture and answer the dialog.
+# 2. Click the ends of the band on each picture and answer the dialog. The 900 x 360
+# photographs open fitted to their 500 x 300 panes: 498 x 298 inside the frame, so one screen
+# pixel spans 900 / 498 picture pixels and the photograph shows 498 x 199.
 pick() { # x y key
   click_at "$1" "$2"
   wait_window "Point Click Meaning" > /dev/null
-  xdotool key "$3"
+  xdotool key $3 # unquoted: a few keys in turn
   wait_gone "Point Click Meaning"
 }
-pick 80 190 alt+b
-pick 400 180 alt+r
-pick $((690 + 80)) 190 alt+b
-pick $((690 + 400)) 180 alt+r
+fitted() { echo $(($1 * 900 / 498)); } # the picture pixel under a viewport point when fitted
+zoom_at() { # x y notches: Ctrl + wheel with the pointer at (x, y)
+  xdotool mousemove "$((left + $1))" "$((top + $2))"
+  sleep 0.2
+  for _ in $(seq 1 "$3"); do xdotool keydown ctrl click 4 keyup ctrl; sleep 0.3; done
+}
+# Sample, blue end, at twice natural size. Two notches with the pointer on viewport point
+# (44, 76) of the fitted picture (picture point 79.5, 137.3): natural size scrolls to
+# (round(79.5 - 44), round(137.3 - 76)) = (36, 61), twice natural size to
+# (2 * (44 + 36) - 44, 2 * (76 + 61) - 76) = (116, 198). Pixel (80, 190) then lies at viewport
+# (160 - 116, 380 - 198) = (44, 182); the pane's frame adds one.
+zoom_at 45 77 2
+pick 45 183 alt+b
+# Red end at natural size: back to the whole photograph (Ctrl+0), then one notch with the
+# pointer on viewport point (454, 76): it scrolls to (round(820.5 - 454), round(137.3 - 76)) =
+# (366, 61), which puts pixel (820, 172) at viewport (454, 111).
+# (With no window manager here, the closed dialog leaves no window active: give the main
+# window the keyboard, as a window manager would, before its keys.)
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+0
+sleep 0.3
+zoom_at 455 77 1
+pick 455 112 alt+r
+# Reference, fitted: the pixels under viewport points (44, 105) and (454, 95).
+reference_blue="$(fitted 44),$(fitted 105)"
+reference_red="$(fitted 454),$(fitted 95)"
+pick $((690 + 45)) 106 alt+b
+# The focus starts on the first button, and Enter answers the focused one: Tab, Enter is Red.
+pick $((690 + 455)) 96 "Tab Return"
+# The sample fitted again, the pointer near the red end: the README's picture of picking.
+xdotool mousemove "$((left + 200))" "$((top + 60))"; sleep 0.2
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+0
+xdotool mousemove "$((left + 452))" "$((top + 98))"; sleep 0.8
+import -window root "$artifacts/picking.png"
 
-# 3. Type the exact end points, the wavelengths and the width.
-type_into 1030 339 80;   type_into 1120 339 190     # sample blue x, y
-type_into 1030 385 820;  type_into 1120 385 172     # sample red x, y
+# 3. Type the wavelengths and the width; the end points are the ones picked.
 type_into 930 339 400;   type_into 930 385 700      # sample wavelengths
-type_into 1030 518 80;   type_into 1120 518 190     # reference blue x, y
-type_into 1030 564 820;  type_into 1120 564 172     # reference red x, y
 type_into 930 518 400;   type_into 930 564 700      # reference wavelengths
 type_into 985 467 11                                # width
 
@@ -137,8 +170,8 @@ import -window root "$artifacts/final-window.png"
 
 for _ in $(seq 1 50); do [ -s "$work/exported.txt" ] && break; sleep 0.1; done
 "$build/cli/prismara-cli" --sample sample-blue-dye.jpg --sample-blue 80,190 --sample-red 820,172 \
-  --sample-nm 400,700 --reference reference-white-light.jpg --reference-blue 80,190 \
-  --reference-red 820,172 --reference-nm 400,700 --width 11 > "$work/expected.txt" 2> /dev/null
+  --sample-nm 400,700 --reference reference-white-light.jpg --reference-blue "$reference_blue" \
+  --reference-red "$reference_red" --reference-nm 400,700 --width 11 > "$work/expected.txt" 2> /dev/null
 cp "$work/exported.txt" "$artifacts/exported.txt" 2> /dev/null || true
 if cmp "$work/expected.txt" "$work/exported.txt"; then
   echo "exported file matches prismara-cli byte for byte"

@@ -8,6 +8,7 @@ The files are made here, in a temporary folder, from the committed decoder fixtu
 ones from the folder "png" beside the JPEG folder) and a few lines of Python; nothing is
 downloaded.
 """
+import json
 import os
 import random
 import resource
@@ -69,6 +70,50 @@ def make_files(folder, fixtures):
     return files
 
 
+def calibration(photograph=(1, 1), **changes):
+    """A calibration file's object for a band from 0,0 to 1,1 (2 points) on a photograph."""
+    document = {
+        "format": "Prismara calibration", "version": 1, "date": "2024-06-11T14:05:09Z",
+        "photograph": {"width": photograph[0], "height": photograph[1]},
+        "band": {"blue": [0, 0], "red": [1, 1], "width": 1},
+        "fit": {"degree": 1, "points": 2, "coefficients": [500.0, 100.0],
+                "lines": [{"label": "a", "wavelength": 400.0, "position": 0, "residual": 0},
+                          {"label": "b", "wavelength": 600.0, "position": 1, "residual": 0}],
+                "rms": None}}
+    document.update(changes)
+    return document
+
+
+def make_calibration_files(folder, fixtures):
+    """Calibration files given to --sample-calibration beside a one-pixel photograph."""
+    files = {}
+
+    def put(name, data):
+        path = os.path.join(folder, name)
+        with open(path, "wb") as out:
+            out.write(data if isinstance(data, bytes) else json.dumps(data).encode())
+        files[name] = path
+
+    good = json.dumps(calibration(), indent=2).encode()
+    put("cal-valid.json", calibration())
+    put("cal-zero-bytes.json", b"")
+    put("cal-random-bytes.json", random.Random(7).randbytes(4096))
+    put("cal-truncated.json", good[:len(good) // 2])
+    put("cal-deeply-nested.json", b"[" * 30000 + b"]" * 30000)
+    put("cal-over-64-KiB.json", b" " * (65 * 1024) + good)
+    put("cal-a-photograph.json", open(os.path.join(fixtures, "one_pixel.jpg"), "rb").read())
+    put("cal-foreign.json", {"type": "FeatureCollection", "features": []})
+    put("cal-newer-version.json", calibration(version=2))
+    put("cal-not-utf8.json", good.replace(b'"a"', b'"\xff"'))
+    put("cal-not-finite.json", good.replace(b"500.0", b"1e999"))
+    put("cal-huge-integer.json", good.replace(b'"width": 1,', b'"width": 99999999999999999999999,'))
+    put("cal-other-size.json", calibration(photograph=(820, 21)))
+    put("cal-swapped.json", good.replace(b"100.0", b"-100.0"))
+    os.mkdir(os.path.join(folder, "cal-folder.json"))
+    files["cal-folder.json"] = os.path.join(folder, "cal-folder.json")
+    return files
+
+
 PNG_FIXTURES = ("empty.png", "jpeg_named.png", "png_named.jpg", "truncated_in_data.png",
                 "truncated_in_header.png", "bad_crc_idat.png", "bad_deflate.png",
                 "bad_filter.png", "claims_4294967295x4294967295.png", "claims_65536x1.png",
@@ -127,8 +172,27 @@ EXPECTED = {
     "upper_case.PNG": (0, None),
 }
 
+# Calibration files: a damaged or foreign one is refused with the file named and nothing written.
+CALIBRATION_EXPECTED = {
+    "cal-valid.json": (0, None),
+    "cal-zero-bytes.json": (1, "The calibration file is empty."),
+    "cal-random-bytes.json": (1, "it is not valid JSON"),
+    "cal-truncated.json": (1, "it is not valid JSON"),
+    "cal-deeply-nested.json": (1, "it nests deeper than one ever does"),
+    "cal-over-64-KiB.json": (1, "larger than 64 KiB"),
+    "cal-a-photograph.json": (1, "it is not valid JSON"),
+    "cal-foreign.json": (1, "This is not a Prismara calibration file"),
+    "cal-newer-version.json": (1, "has version 2, which this version of Prismara does not read"),
+    "cal-not-utf8.json": (1, "it is not valid JSON"),
+    "cal-not-finite.json": (1, "The calibration file is damaged"),
+    "cal-huge-integer.json": (1, "the photograph's width is not a whole number"),
+    "cal-other-size.json": (1, "was made on a photograph of 820 x 21 pixels; this one has 1 x 1"),
+    "cal-swapped.json": (1, "the blue and red ends of the band look swapped"),
+    "cal-folder.json": (1, "cal-folder.json"),
+}
 
-def run(cli, path):
+
+def run(cli, path, arguments=None):
     """Runs the tool on one file; returns (status, stderr, peak resident MB of that run)."""
     pid = os.fork()
     if pid == 0:
@@ -137,7 +201,8 @@ def run(cli, path):
         null = os.open(os.devnull, os.O_WRONLY)
         os.dup2(null, 1)
         os.dup2(err, 2)
-        os.execv(cli, [cli, "--sample", path, "--sample-blue", "0,0", "--sample-red", "1,1"])
+        os.execv(cli, [cli] + (arguments or ["--sample", path, "--sample-blue", "0,0",
+                                             "--sample-red", "1,1"]))
     _, status, usage = os.wait4(pid, 0)
     with open(os.path.join(os.path.dirname(path), "stderr.txt")) as err:
         text = err.read()
@@ -154,8 +219,16 @@ def main():
         expected = dict(EXPECTED)
         # Permissions do not bind root; then the unreadable file simply loads.
         expected["unreadable.jpg"] = (0, None) if os.geteuid() == 0 else (1, "unreadable.jpg")
+        photograph = files["one_pixel.jpg"]
+        calibrations = make_calibration_files(folder, fixtures)
+        expected.update(CALIBRATION_EXPECTED)
+        files.update(calibrations)
         for name, path in sorted(files.items()):
-            status, err, peak = run(cli, path)
+            if name in calibrations:
+                status, err, peak = run(cli, path, ["--sample", photograph,
+                                                    "--sample-calibration", path])
+            else:
+                status, err, peak = run(cli, path)
             want_status, want_text = expected[name]
             ok = status == want_status and (want_text is None or want_text in err)
             ok = ok and peak <= PEAK_MEMORY_BOUND_MB

@@ -99,6 +99,8 @@ class CalibrationTest : public QObject {
 private slots:
     void clickMeaningDialogLayout_data();
     void clickMeaningDialogLayout();
+    void clickMeaningDialogKeys_data();
+    void clickMeaningDialogKeys();
     void clickAnswers_data();
     void clickAnswers();
     void clickOnSideNotLoadedStoresWithoutRedraw();
@@ -127,14 +129,55 @@ private slots:
 
 // --- the click-meaning dialog ---
 
+void CalibrationTest::clickMeaningDialogKeys_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<QList<int>>("keys"); // typed once the dialog shows
+    QTest::addColumn<int>("meaning");
+    const int blue = int(ClickMeaning::BlueEnd), red = int(ClickMeaning::RedEnd),
+              neither = int(ClickMeaning::Neither);
+    for (bool classic : {false, true}) {
+        const char* edition = classic ? "classic" : "current";
+        QTest::addRow("%s: Enter answers the first button", edition)
+            << classic << QList<int>{Qt::Key_Return} << blue;
+        QTest::addRow("%s: Tab, Enter answers the second", edition)
+            << classic << QList<int>{Qt::Key_Tab, Qt::Key_Return} << red;
+        QTest::addRow("%s: Alt+R", edition)
+            << classic << QList<int>{(Qt::ALT | Qt::Key_R).toCombined()} << red;
+        QTest::addRow("%s: Alt+N", edition)
+            << classic << QList<int>{(Qt::ALT | Qt::Key_N).toCombined()} << neither;
+        QTest::addRow("%s: Escape", edition) << classic << QList<int>{Qt::Key_Escape} << neither;
+    }
+}
+
+void CalibrationTest::clickMeaningDialogKeys() {
+    QFETCH(bool, classic);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, meaning);
+    ClickMeaningDialog dialog(classic);
+    QTimer::singleShot(0, &dialog, [&] {
+        QTRY_VERIFY(dialog.blueEndButton->hasFocus());
+        for (int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    });
+    bool timedOut = false;
+    QTimer::singleShot(5000, &dialog, [&] {
+        timedOut = true;
+        dialog.reject();
+    });
+    const int result = dialog.exec();
+    QVERIFY(!timedOut);
+    QCOMPARE(int(dialog.meaningOf(result)), meaning);
+}
+
 void CalibrationTest::clickMeaningDialogLayout_data() {
     QTest::addColumn<bool>("classic");
     QTest::addColumn<QString>("blue");
     QTest::addColumn<QString>("red");
     QTest::newRow("current") << false << "&Blue End of Spectrum"
                              << "&Red End of Spectrum";
-    QTest::newRow("classic") << true << "Blue End of Spectrum"
-                             << "Red End of Spectrum";
+    QTest::newRow("classic") << true << "&Blue End of Spectrum"
+                             << "&Red End of Spectrum";
 }
 
 void CalibrationTest::clickMeaningDialogLayout() {
@@ -148,10 +191,10 @@ void CalibrationTest::clickMeaningDialogLayout() {
     QCOMPARE(dialog.heading->text(), QString("Clicked Point Is"));
     QCOMPARE(dialog.blueEndButton->text(), blue);
     QCOMPARE(dialog.redEndButton->text(), red);
-    QCOMPARE(dialog.neitherButton->text(), QString("Neither Cancel"));
+    QCOMPARE(dialog.neitherButton->text(), QString("&Neither Cancel"));
     QCOMPARE(dialog.blueEndButton->geometry(), QRect(32, 33, 75, 41));
     QCOMPARE(dialog.neitherButton->geometry(), QRect(232, 33, 75, 41));
-    QVERIFY(dialog.neitherButton->isDefault() && !dialog.blueEndButton->isDefault());
+    QVERIFY(!dialog.neitherButton->isDefault());
     QCOMPARE(dialog.blueEndButton->nextInFocusChain(), dialog.redEndButton);
     QCOMPARE(dialog.redEndButton->nextInFocusChain(), dialog.neitherButton);
     QCOMPARE(dialog.blueStrip->palette().color(QPalette::Window), QColor(Qt::blue));

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Measure menu's analysis: the peaks marked on the plot and listed, and the Beer-Lambert
+// series window, on the modelled photographs of a red dye (tests/make_absorbance_photographs.py:
+// absorbance exp(-(nm - 530)^2 / (2 30^2)) per unit of concentration).
+#include "beer_lambert_window.h"
+#include "main_window_probe.h"
+#include "peak_marks.h"
+#include "peak_table_window.h"
+#include "plot_test_support.h"
+
+#include "series_file.h"
+#include "spectrum_peaks.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace prismara;
+using namespace prismara::ui;
+using prismara::ui::testing::Calibration;
+using prismara::ui::testing::PlotWindow;
+
+namespace {
+
+const QString kFolder = QStringLiteral(PRISMARA_TEST_DATA "/absorbance/");
+const int kAbsorbance = 4, kSampleIntensity = 0, kBoth = 2, kWavelength = 1;
+
+// The window with the modelled sRGB camera's reference loaded, both sides calibrated as the
+// photographs were made, and linearised intensities with background subtracted.
+struct DyeWindow : PlotWindow {
+    explicit DyeWindow(bool classic = false) : PlotWindow(classic) {
+        MainWindowProbe probe(*form);
+        probe.loadSpectrumImage(kFolder + "reference_srgb.jpg", 1);
+        for (int side : {0, 1})
+            calibrate(side, Calibration{"400.0", "700.0", 50, 66, 350, 54});
+        setWidth(11);
+        probe.session().setExtractionOptions({true, true});
+    }
+    // The sample photograph of this concentration ("050", "100", "150"), plotted.
+    void plotSample(const char* concentration, int trace = kAbsorbance) {
+        MainWindowProbe(*form).loadSpectrumImage(
+            kFolder + QStringLiteral("sample_srgb_c%1.jpg").arg(concentration), 0);
+        select(trace, kWavelength);
+        makePlot();
+    }
+    BeerLambertWindow& series() {
+        form->showBeerLambertSeries();
+        return *MainWindowProbe(*form).seriesWindow();
+    }
+    void addStandard(const char* concentration, const QString& typed) {
+        plotSample(concentration);
+        series().ui().concentration->setText(typed);
+        series().ui().addStandardButton->click();
+    }
+};
+
+} // namespace
+
+class AnalysisTest : public QObject {
+    Q_OBJECT
+private slots:
+    void peaksAreMarkedAndListedUntilTheNextPlot();
+    void peaksNeedOnePlottedTrace();
+    void seriesFromPhotographsGivesTheUnknown();
+    void readingsNeedACurrentRatioPlot();
+    void seriesRowsEditAndRemove();
+    void seriesSavesAndLoadsAsCsv();
+    void seriesPlotSaves();
+};
+
+void AnalysisTest::peaksAreMarkedAndListedUntilTheNextPlot() {
+    DyeWindow w;
+    w.plotSample("100");
+    QVERIFY(w.dialogs.shown.isEmpty());
+    MainWindowProbe probe(*w.form);
+    probe.ui().peaksAction->trigger();
+
+    // The dye's band, found where the model put it, marked and listed first.
+    const QStringList labels = PeakMarkLabels(w.plot());
+    QVERIFY(!labels.isEmpty());
+    QVERIFY(labels.front().endsWith(" nm"));
+    QVERIFY(std::fabs(labels.front().chopped(3).toDouble() - 530) <= 1);
+    PeakTableWindow* table = probe.peakTable();
+    QVERIFY(table && table->isVisible());
+    QVERIFY(table->table()->rowCount() >= labels.size()); // crowded labels are left off
+    QVERIFY(std::fabs(table->table()->item(0, 0)->text().toDouble() - 530) <= 1);
+    // FWHM of a Gaussian of sigma 30 nm: 70.6 nm.
+    QVERIFY(std::fabs(table->table()->item(0, 2)->text().toDouble() - 70.6) <= 0.03 * 70.6);
+
+    // Copied as prismara-cli --peaks writes the same trace.
+    QGuiApplication::clipboard()->clear();
+    table->copyButton()->click();
+    const std::string expected =
+        PeakTableText(PeaksOfTrace(probe.sample(), probe.reference(), probe.ratio(),
+                                   Trace::Absorbance, Abscissa::Wavelength),
+                      false);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(expected));
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith("wavelength\theight\tFWHM\n"));
+
+    w.makePlot();
+    QVERIFY(PeakMarkLabels(w.plot()).isEmpty());
+}
+
+void AnalysisTest::peaksNeedOnePlottedTrace() {
+    // Before any plot, and on the plot of both intensities, there is no one trace to search.
+    DyeWindow w;
+    MainWindowProbe probe(*w.form);
+    probe.ui().peaksAction->trigger();
+    w.plotSample("100", kBoth);
+    probe.ui().peaksAction->trigger();
+    QCOMPARE(w.dialogs.messages().size(), 2);
+    QVERIFY(w.dialogs.messages().front().startsWith("Peaks are found on one trace."));
+    QVERIFY(PeakMarkLabels(w.plot()).isEmpty());
+
+    // An intensity plot against pixels gives its peaks in pixels.
+    w.select(kSampleIntensity, 0);
+    w.makePlot();
+    probe.ui().peaksAction->trigger();
+    QVERIFY(!PeakMarkLabels(w.plot()).isEmpty());
+    QVERIFY(!PeakMarkLabels(w.plot()).front().endsWith(" nm"));
+    QVERIFY(probe.peakTable()->tableText().startsWith("pixel\t"));
+}
+
+void AnalysisTest::seriesFromPhotographsGivesTheUnknown() {
+    DyeWindow w;
+    w.addStandard("050", "0.5");
+    w.addStandard("100", "1.0");
+    w.addStandard("150", "1,5"); // a decimal comma is taken too
+    BeerLambertWindow& s = w.series();
+    QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.shown.value(0).text));
+
+    // Read at the first standard's absorbance maximum, the line of the model (A = c).
+    QVERIFY(std::fabs(s.series().WavelengthNm - 530) <= 1);
+    QCOMPARE(s.ui().wavelengthNm->text(), QString::number(s.series().WavelengthNm, 'f', 1));
+    QVERIFY(s.ui().wavelengthNm->isReadOnly());
+    QCOMPARE(s.ui().standards->rowCount(), 3);
+    QCOMPARE(s.ui().standards->item(2, 0)->text(), QString("S3"));
+    const CalibrationFit& fit = s.fit();
+    QVERIFY(fit.ok());
+    QVERIFY(fit.RSquared >= 0.998);
+    QVERIFY(std::fabs(fit.Slope - 1.0) <= 0.05);
+    QVERIFY(fit.SlopeError && fit.InterceptError);
+    QVERIFY(s.ui().results->text().contains("R\u00b2 = "));
+    QVERIFY(!s.ui().results->text().contains("uncentred"));
+
+    // The unknown: the middle photograph again, twice (two readings of one unknown).
+    w.plotSample("100");
+    s.ui().label->setText("Tea");
+    s.ui().addUnknownButton->click();
+    s.ui().label->setText("Tea");
+    s.ui().addUnknownButton->click();
+    QCOMPARE(s.unknownResults().size(), size_t(1));
+    const UnknownResult& tea = s.unknownResults().front();
+    QCOMPARE(tea.ReadingCount, 2);
+    QVERIFY(std::fabs(tea.Concentration - 1.0) <= 0.03);
+    QVERIFY(tea.ConcentrationUncertainty && *tea.ConcentrationUncertainty > 0);
+    QVERIFY(!tea.Extrapolated);
+    QVERIFY(std::fabs(s.ui().unknowns->item(0, 2)->text().toDouble() - tea.Concentration) <=
+            *tea.ConcentrationUncertainty / 10);
+
+    // An unknown twice as strong as the strongest standard, fed straight into the ratio.
+    for (double& a : MainWindowProbe(*w.form).ratio().Absorbance)
+        a *= 2;
+    s.ui().addUnknownButton->click();
+    QCOMPARE(s.unknownResults().size(), size_t(2));
+    QVERIFY(s.unknownResults()[1].Extrapolated);
+    QVERIFY(s.ui().unknowns->item(1, 4)->text().startsWith("extrapolated"));
+    QCOMPARE(s.ui().unknowns->item(1, 0)->text(), QString("U2"));
+
+    // Through the origin: the uncentred R² says so beside it.
+    s.ui().throughOrigin->setChecked(true);
+    QVERIFY(s.fit().ThroughOrigin);
+    QCOMPARE(s.fit().Intercept, 0.0);
+    QVERIFY(s.ui().results->text().contains("uncentred"));
+
+    // A path length shows the molar absorptivity.
+    s.ui().pathLengthCm->setText("2");
+    emit s.ui().pathLengthCm->textEdited("2");
+    QVERIFY(s.fit().MolarAbsorptivity);
+    QCOMPARE(*s.fit().MolarAbsorptivity, s.fit().Slope / 2);
+    QVERIFY(s.ui().results->text().contains("\u03b5 = "));
+}
+
+void AnalysisTest::readingsNeedACurrentRatioPlot() {
+    DyeWindow w;
+    BeerLambertWindow& s = w.series();
+    QVERIFY(!s.ui().addStandardButton->isEnabled()); // no plot yet
+    struct Case {
+        int trace;
+        bool enabled;
+    } cases[] = {{kSampleIntensity, false}, {kBoth, false}, {3, true}, {kAbsorbance, true}};
+    for (const Case& c : cases) {
+        w.plotSample("100", c.trace);
+        QCOMPARE(s.ui().addStandardButton->isEnabled(), c.enabled);
+        QCOMPARE(s.ui().addUnknownButton->isEnabled(), c.enabled);
+        QCOMPARE(s.ui().plotState->text().isEmpty(), c.enabled);
+    }
+    // Out of date: refused even when pressed by other means.
+    s.setPlotCurrent(false);
+    QVERIFY(!s.ui().addStandardButton->isEnabled());
+    s.ui().concentration->setText("1");
+    s.addStandard();
+    QVERIFY(s.series().Standards.empty());
+
+    // A standard without its concentration is refused with a message.
+    s.setPlotCurrent(true);
+    s.ui().concentration->clear();
+    s.addStandard();
+    QVERIFY(s.series().Standards.empty());
+    QCOMPARE(w.dialogs.messages().size(), 1);
+}
+
+void AnalysisTest::seriesRowsEditAndRemove() {
+    DyeWindow w;
+    w.addStandard("050", "0.5");
+    w.addStandard("100", "1");
+    BeerLambertWindow& s = w.series();
+    s.ui().standards->item(1, 1)->setText("2");
+    s.ui().standards->item(0, 0)->setText("Blank-ish");
+    QTRY_COMPARE(s.series().Standards[1].Concentration, 2.0);
+    QCOMPARE(s.series().Standards[0].Label, std::string("Blank-ish"));
+    s.ui().standards->item(1, 1)->setText("minus one");
+    QCOMPARE(w.dialogs.messages().size(), 1);
+    QTRY_COMPARE(s.ui().standards->item(1, 1)->text(), QString("2")); // put back
+    QCOMPARE(s.series().Standards[1].Concentration, 2.0);
+
+    s.ui().standards->selectRow(0);
+    s.ui().removeStandardButton->click();
+    QCOMPARE(s.series().Standards.size(), size_t(1));
+    QVERIFY(!s.fit().ErrorsAvailable); // one standard with an intercept: no line
+    s.ui().standards->selectRow(0);
+    s.ui().removeStandardButton->click();
+    QVERIFY(s.series().Standards.empty());
+    QVERIFY(!s.ui().wavelengthNm->isReadOnly()); // free to read at another wavelength again
+}
+
+void AnalysisTest::seriesSavesAndLoadsAsCsv() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("series.csv");
+    DyeWindow w;
+    w.addStandard("050", "0.5");
+    w.addStandard("100", "1");
+    w.addStandard("150", "1.5");
+    BeerLambertWindow& s = w.series();
+    s.ui().unit->setText("mmol/L");
+    s.ui().pathLengthCm->setText("1");
+    s.ui().throughOrigin->setChecked(true);
+    s.ui().addUnknownButton->click();
+    w.dialogs.saveAnswer = path;
+    s.ui().saveSeriesButton->click();
+    QVERIFY(w.dialogs.errors().isEmpty());
+    QCOMPARE(w.dialogs.saveRequests.back().defaultSuffix, QString("csv"));
+    const std::string saved = SeriesCsvText(s.series());
+    QCOMPARE(s.series().ConcentrationUnit, std::string("mmol/L"));
+
+    // Into a fresh window of the other edition: the same series, fit and unknowns.
+    DyeWindow other(true);
+    other.dialogs.openAnswer = path;
+    BeerLambertWindow& t = other.series();
+    t.ui().loadSeriesButton->click();
+    QVERIFY(other.dialogs.errors().isEmpty());
+    QCOMPARE(SeriesCsvText(t.series()), saved);
+    QCOMPARE(t.fit().Slope, s.fit().Slope);
+    QCOMPARE(t.unknownResults().front().Concentration, s.unknownResults().front().Concentration);
+    QCOMPARE(t.ui().unit->text(), QString("mmol/L"));
+    QVERIFY(t.ui().throughOrigin->isChecked());
+
+    // A damaged file is refused and the series stays.
+    QFile damaged(dir.filePath("damaged.csv"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("kind,label,concentration,absorbance\r\nwavelength_nm,530,,\r\n");
+    damaged.close();
+    other.dialogs.openAnswer = damaged.fileName();
+    t.ui().loadSeriesButton->click();
+    QCOMPARE(other.dialogs.errors().size(), 1);
+    QCOMPARE(SeriesCsvText(t.series()), saved);
+}
+
+void AnalysisTest::seriesPlotSaves() {
+    QTemporaryDir dir;
+    DyeWindow w;
+    w.addStandard("050", "0.5");
+    w.addStandard("100", "1");
+    BeerLambertWindow& s = w.series();
+    for (const char* name : {"line.png", "line.pdf"}) {
+        w.dialogs.saveAnswer = dir.filePath(name);
+        s.ui().savePlotButton->click();
+        QVERIFY(QFileInfo(*w.dialogs.saveAnswer).size() > 0);
+    }
+    w.dialogs.saveAnswer = dir.filePath("line.bmp");
+    s.ui().savePlotButton->click();
+    QCOMPARE(w.dialogs.errors().size(), 1);
+    w.dialogs.printAnswer = false;
+    s.ui().printPlotButton->click();
+    QCOMPARE(w.dialogs.printDialogCount, 1);
+}
+
+QTEST_MAIN(AnalysisTest)
+#include "test_analysis.moc"

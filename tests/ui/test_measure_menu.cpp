@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Measure menu's intensity options, and what the window shows of the trust checks: the
+// notes and shading on the plot, the strips on the picture, the export's headings.
+#include "main_window_probe.h"
+#include "plot_notes.h"
+#include "plot_shading.h"
+#include "plot_test_support.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <qcustomplot.h>
+
+#include <array>
+
+using namespace prismara;
+using namespace prismara::ui;
+using prismara::ui::testing::GeneratedPicture;
+using prismara::ui::testing::PlotWindow;
+using prismara::ui::testing::ProgramWindows;
+
+namespace {
+
+// The sample's band runs down column 30 from row 5 to row 45 (41 points, 400 to 720 nm), three
+// pixels wide, on a picture of one mid-grey colour: nothing over-exposed, nothing too dark.
+constexpr QRgb kGrey = qRgb(100, 120, 140);
+constexpr int kBandColumn = 30;
+
+void PlotSample(PlotWindow& w, const QImage& picture) {
+    w.load(0, picture);
+    w.calibrate(0, {"400.0", "720.0", kBandColumn, 5, kBandColumn, 45});
+    w.setWidth(3);
+    w.select(0, 0); // the sample's intensity against the pixel number
+    w.makePlot();
+}
+
+QImage Grey() {
+    return GeneratedPicture(60, 50, [](int, int) { return kGrey; });
+}
+
+void Toggle(PlotWindow& w, QAction* MainWindowControls::*action) {
+    (MainWindowProbe(*w.form).ui().*action)->trigger();
+}
+
+QImage Rendered(SpectrumPlot& plot) {
+    return plot.customPlot()->toPixmap(640, 400).toImage();
+}
+
+QByteArray FirstLine(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readLine() : QByteArray("<missing>");
+}
+
+// The picture's pixels drawn in the strips' colour.
+int StripPixels(const QImage& shown) {
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            count += shown.pixel(x, y) == qRgb(255, 0, 255);
+    return count;
+}
+
+} // namespace
+
+class MeasureMenuTest : public QObject {
+    Q_OBJECT
+private slots:
+    void choicesFeedTheSessionAndAreRemembered();
+    void notesShowOnThePlotAndGoAtDefault();
+    void overExposedPointsAreShaded();
+    void exportHeadingsNameTheOptions_data();
+    void exportHeadingsNameTheOptions();
+    void stripsDrawnWhileTheBackgroundIsSubtracted();
+    void cameraSettingsReadAtLoadAndCompared();
+};
+
+void MeasureMenuTest::choicesFeedTheSessionAndAreRemembered() {
+    // Settings in Qt's test folder under a test maker's name, never the user's own; the other
+    // tests name no maker, so their windows keep no choices.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("PrismaraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("MeasureMenuTest"));
+    QSettings().clear();
+    // The session's options and the menu's ticks, which must agree.
+    using Choices = std::array<bool, 4>;
+    auto options = [](ProgramWindows& w) {
+        const ExtractionOptions o = MainWindowProbe(*w.form).session().extractionOptions();
+        const MainWindowControls& ui = MainWindowProbe(*w.form).ui();
+        return Choices{o.linearise, o.subtractBackground, ui.lineariseAction->isChecked(),
+                       ui.backgroundAction->isChecked()};
+    };
+    auto chosen = [](bool linearise, bool background) {
+        return Choices{linearise, background, linearise, background};
+    };
+    {
+        ProgramWindows w;
+        const MainWindowControls& ui = MainWindowProbe(*w.form).ui();
+        QCOMPARE(ui.measureMenu->actions().mid(0, 2),
+                 QList<QAction*>({ui.lineariseAction, ui.backgroundAction}));
+        QCOMPARE(ui.lineariseAction->text(), QStringLiteral("sRGB-&Linearised Intensities"));
+        QCOMPARE(ui.backgroundAction->text(),
+                 QStringLiteral("Subtract &Background Beside the Band"));
+        QVERIFY(ui.lineariseAction->isCheckable() && ui.backgroundAction->isCheckable());
+        QVERIFY(MainWindowProbe(*w.form).session().trustChecks()); // always, in the window
+        QCOMPARE(options(w), chosen(false, false));
+        ui.lineariseAction->trigger();
+        QCOMPARE(options(w), chosen(true, false));
+        ui.backgroundAction->trigger();
+        QCOMPARE(options(w), chosen(true, true));
+    }
+    {
+        ProgramWindows next; // the next run
+        QCOMPARE(options(next), chosen(true, true));
+        MainWindowProbe(*next.form).ui().lineariseAction->trigger();
+    }
+    {
+        ProgramWindows third;
+        QCOMPARE(options(third), chosen(false, true));
+    }
+    QSettings().clear();
+    QCoreApplication::setOrganizationName(QString());
+    {
+        ProgramWindows unnamed; // reads nothing
+        QCOMPARE(options(unnamed), chosen(false, false));
+    }
+}
+
+void MeasureMenuTest::notesShowOnThePlotAndGoAtDefault() {
+    PlotWindow w;
+    PlotSample(w, Grey());
+    QVERIFY(w.dialogs.shown.isEmpty());
+    QVERIFY(w.plot().notes().lines().isEmpty());
+    QVERIFY(!w.plot().notes().element());
+    const QImage plain = Rendered(w.plot());
+
+    Toggle(w, &MainWindowControls::lineariseAction);
+    w.makePlot();
+    QCOMPARE(w.plot().notes().lines(), QStringList("Intensities sRGB-linearised."));
+    QVERIFY(w.plot().notes().element());
+    QCOMPARE(w.plot().customPlot()->plotLayout()->rowCount(), 3); // a row under the axes
+    QVERIFY(w.dialogs.shown.isEmpty());                           // on the plot, not in a box
+    QVERIFY(Rendered(w.plot()) != plain);
+
+    // Back at default the plot is drawn exactly as before the option was tried.
+    Toggle(w, &MainWindowControls::lineariseAction);
+    w.makePlot();
+    QVERIFY(w.plot().notes().lines().isEmpty());
+    QVERIFY(!w.plot().notes().element());
+    QCOMPARE(w.plot().customPlot()->plotLayout()->rowCount(), 2);
+    QCOMPARE(Rendered(w.plot()), plain);
+}
+
+void MeasureMenuTest::overExposedPointsAreShaded() {
+    // Rows 20 to 24 white across the band: points 15 to 19 are over-exposed.
+    PlotWindow w;
+    PlotSample(w, GeneratedPicture(60, 50, [](int, int y) {
+                   return y >= 20 && y < 25 ? qRgb(255, 255, 255) : kGrey;
+               }));
+    const std::vector<ShadedRange>& ranges = w.plot().shading().ranges();
+    QCOMPARE(ranges.size(), size_t(1));
+    QCOMPARE(ranges[0].kind, ShadedRange::Kind::OverExposed);
+    QCOMPARE(ranges[0].side, Side::Sample);
+    QCOMPARE(ranges[0].from, 14.5);
+    QCOMPARE(ranges[0].to, 19.5);
+    QCOMPARE(w.plot().notes().lines().size(), 1);
+    QVERIFY(w.plot().notes().lines()[0].startsWith("Sample over-exposed at 5 points"));
+
+    // Drawn behind the trace: the plot's black turns reddish inside the range only.
+    QCustomPlot& qcp = *w.plot().customPlot();
+    const QImage shot = Rendered(w.plot());
+    const int inside = int(qcp.xAxis->coordToPixel(17));
+    const int outside = int(qcp.xAxis->coordToPixel(30));
+    int reddish = 0;
+    for (int y = qcp.axisRect()->top() + 2; y < qcp.axisRect()->bottom() - 2; ++y) {
+        if (shot.pixel(outside, y) != qRgb(0, 0, 0))
+            continue; // a trace or grid line there
+        const QColor in = shot.pixelColor(inside, y);
+        reddish += in.red() > 20 && in.red() > 2 * in.green();
+    }
+    QVERIFY2(reddish > 100, qPrintable(QString::number(reddish)));
+
+    // The next Make Plot of a clean picture clears them.
+    PlotSample(w, Grey());
+    QVERIFY(w.plot().shading().ranges().empty());
+    QVERIFY(w.plot().notes().lines().isEmpty());
+}
+
+void MeasureMenuTest::exportHeadingsNameTheOptions_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<bool>("linearise");
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<QByteArray>("heading");
+    QTest::newRow("current, default") << false << false << false << QByteArray("Isample(red)\t");
+    QTest::newRow("current, background")
+        << false << false << true << QByteArray("Isample(red) [bg]\t");
+    QTest::newRow("classic, both") << true << true << true << QByteArray("Isample(red) [lin bg],");
+}
+
+void MeasureMenuTest::exportHeadingsNameTheOptions() {
+    QFETCH(bool, classic);
+    QFETCH(bool, linearise);
+    QFETCH(bool, background);
+    QFETCH(QByteArray, heading);
+    QTemporaryDir dir;
+    PlotWindow w(classic);
+    if (linearise)
+        Toggle(w, &MainWindowControls::lineariseAction);
+    if (background)
+        Toggle(w, &MainWindowControls::backgroundAction);
+    PlotSample(w, Grey());
+    w.dialogs.saveAnswer = dir.filePath("export.txt");
+    MainWindowProbe(*w.form).ui().exportButton->click();
+    QVERIFY2(FirstLine(dir.filePath("export.txt")).contains(heading),
+             FirstLine(dir.filePath("export.txt")).constData());
+
+    // The CSV menu export: comma-separated, the same suffix.
+    w.dialogs.saveAnswer = dir.filePath("export.csv");
+    MainWindowProbe(*w.form).ui().csvExportAction->trigger();
+    QByteArray csvHeading = heading;
+    csvHeading.chop(1);
+    QVERIFY(FirstLine(dir.filePath("export.csv")).contains(csvHeading + ","));
+    QVERIFY(w.dialogs.errors().isEmpty());
+}
+
+void MeasureMenuTest::stripsDrawnWhileTheBackgroundIsSubtracted() {
+    PlotWindow w;
+    w.load(0, GeneratedPicture(60, 50, [](int, int) { return qRgb(0, 0, 0); }));
+    w.calibrate(0, {"400.0", "720.0", kBandColumn, 5, kBandColumn, 45});
+    w.setWidth(3);
+    MainWindowProbe probe(*w.form);
+    probe.updateSpectrumView(0);
+    QCOMPARE(StripPixels(probe.picture(0)->picture()), 0);
+
+    Toggle(w, &MainWindowControls::backgroundAction); // redrawn at once
+    const QImage& shown = probe.picture(0)->picture();
+    QVERIFY(StripPixels(shown) > 100);
+    // Width 3: h = 1, gap 2, strips 3 wide from 4 to 6 pixels beside the centre column.
+    for (int x : {kBandColumn - 6, kBandColumn + 4})
+        QCOMPARE(shown.pixel(x, 25), qRgb(255, 0, 255));
+    for (int x = kBandColumn - 2; x <= kBandColumn + 2; ++x)
+        QVERIFY(shown.pixel(x, 25) != qRgb(255, 0, 255));
+
+    Toggle(w, &MainWindowControls::backgroundAction);
+    QCOMPARE(StripPixels(probe.picture(0)->picture()), 0);
+}
+
+void MeasureMenuTest::cameraSettingsReadAtLoadAndCompared() {
+    const QString data = QStringLiteral(PRISMARA_TEST_DATA "/cli/");
+    PlotWindow w;
+    MainWindowProbe probe(*w.form);
+    w.calibrate(0, {"400.0", "700.0", 4, 22, 59, 22});
+    w.calibrate(1, {"400.0", "700.0", 4, 22, 59, 22});
+    w.setWidth(5);
+    probe.loadSpectrumImage(data + "sample-exif.jpg", 0);
+    probe.loadSpectrumImage(data + "reference-exif.jpg", 1);
+    const PhotographSettings& sample = probe.session().photographSettings(Side::Sample);
+    QVERIFY(sample.exposureTime);
+    QCOMPARE(*sample.exposureTime, 1.0 / 50);
+    QCOMPARE(*probe.session().photographSettings(Side::Reference).exposureTime, 1.0 / 100);
+
+    w.select(3, 1); // transmittance
+    w.makePlot();
+    const QStringList notes = w.plot().notes().lines();
+    QVERIFY2(notes.filter("different settings (exposure time 1/50 s and 1/100 s)").size() == 1,
+             qPrintable(notes.join('\n')));
+
+    // A refused file leaves the side without settings.
+    w.form->guarded([&] { probe.loadSpectrumImage(data + "no-picture.txt", 0); });
+    QVERIFY(!probe.session().photographSettings(Side::Sample).exposureTime);
+}
+
+QTEST_MAIN(MeasureMenuTest)
+#include "test_measure_menu.moc"

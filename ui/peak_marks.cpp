@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "peak_marks.h"
+
+#include "spectrum_plot.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace prismara::ui {
+
+namespace {
+
+// The plot's items are shared with the data cursor; the marks are told apart by name.
+const QString kMarkName = QStringLiteral("peakMark");
+const QString kLabelName = QStringLiteral("peakLabel");
+// No channel is drawn in this colour, so the marks stand out on any trace.
+const QColor kMarkColour(0, 230, 230);
+
+} // namespace
+
+QString PeakPositionText(double position, bool pixels) {
+    return pixels ? QString::number(position, 'f', 1)
+                  : QStringLiteral("%1 nm").arg(QString::number(position, 'f', 1));
+}
+
+void MarkPeaks(SpectrumPlot& plot, const std::vector<SpectrumPeak>& peaks, bool pixels,
+               bool minima) {
+    ClearPeakMarks(plot);
+    QCustomPlot* qcp = plot.customPlot();
+    const int count = std::min<int>(kMaxMarkedPeaks, static_cast<int>(peaks.size()));
+    // A weaker peak this close to a labelled one keeps its cross but not its label, which
+    // would be written over the other.
+    const double crowded = 0.06 * std::fabs(plot.XAxis(0).span());
+    std::vector<double> labelled;
+    for (int i = 0; i < count; ++i) {
+        const SpectrumPeak& peak = peaks[static_cast<size_t>(i)];
+        auto* cross = new QCPItemTracer(qcp);
+        cross->setObjectName(kMarkName);
+        cross->setStyle(QCPItemTracer::tsPlus);
+        cross->setSize(9);
+        cross->setPen(QPen(kMarkColour, 1));
+        cross->position->setType(QCPItemPosition::ptPlotCoords);
+        cross->position->setCoords(peak.position, peak.height);
+
+        if (std::any_of(labelled.begin(), labelled.end(),
+                        [&](double x) { return std::fabs(x - peak.position) < crowded; }))
+            continue;
+        labelled.push_back(peak.position);
+        auto* label = new QCPItemText(qcp);
+        label->setObjectName(kLabelName);
+        label->setText(PeakPositionText(peak.position, pixels));
+        label->setColor(kMarkColour);
+        label->setPositionAlignment(minima ? Qt::AlignTop | Qt::AlignHCenter
+                                           : Qt::AlignBottom | Qt::AlignHCenter);
+        label->position->setType(QCPItemPosition::ptAbsolute);
+        label->position->setParentAnchor(cross->position);
+        label->position->setCoords(0, minima ? 6 : -6); // pixels from the cross
+    }
+    plot.scheduleReplot();
+}
+
+void ClearPeakMarks(SpectrumPlot& plot) {
+    QCustomPlot* qcp = plot.customPlot();
+    bool removed = false;
+    // Labels first: each hangs on its cross's position.
+    for (const QString& name : {kLabelName, kMarkName})
+        for (int i = qcp->itemCount() - 1; i >= 0; --i)
+            if (qcp->item(i)->objectName() == name) {
+                qcp->removeItem(i);
+                removed = true;
+            }
+    if (removed)
+        plot.scheduleReplot();
+}
+
+QStringList PeakMarkLabels(const SpectrumPlot& plot) {
+    QStringList labels;
+    const QCustomPlot* qcp = plot.customPlot();
+    for (int i = 0; i < qcp->itemCount(); ++i)
+        if (auto* text = qobject_cast<QCPItemText*>(qcp->item(i));
+            text && text->objectName() == kLabelName)
+            labels << text->text();
+    return labels;
+}
+
+} // namespace prismara::ui

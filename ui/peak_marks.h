@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "spectrum_peaks.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace prismara::ui {
+
+class SpectrumPlot;
+
+// The most peaks labelled on the plot; the peak table lists them all.
+inline constexpr int kMaxMarkedPeaks = 12;
+
+// A peak's position as its mark and the table show it: "530.2 nm", or "123.4" for a pixel.
+QString PeakPositionText(double position, bool pixels);
+
+// Marks the strongest peaks on the plot (the order given): a small cross at each top and its
+// position beside it, above a maximum or below a transmittance minimum, unless a stronger
+// peak's label is close by. Replaces any marks already there.
+void MarkPeaks(SpectrumPlot& plot, const std::vector<SpectrumPeak>& peaks, bool pixels,
+               bool minima);
+void ClearPeakMarks(SpectrumPlot& plot);
+// The labels of the marks now on the plot, in the order they were made.
+QStringList PeakMarkLabels(const SpectrumPlot& plot);
+
+} // namespace prismara::ui

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "peak_table_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace prismara::ui {
+
+PeakTableWindow::PeakTableWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("peakTableWindow"));
+    setWindowTitle(QStringLiteral("Peaks"));
+    auto* layout = new QVBoxLayout(this);
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("peakCaption"));
+    layout->addWidget(caption_);
+    table_ = new QTableWidget(0, 3, this);
+    table_->setObjectName(QStringLiteral("peakTable"));
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->setVisible(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    layout->addWidget(table_);
+    copyButton_ = new QPushButton(QStringLiteral("&Copy"), this);
+    copyButton_->setObjectName(QStringLiteral("copyPeaksButton"));
+    copyButton_->setToolTip(QStringLiteral("Copy the table as tab-separated text for a "
+                                           "spreadsheet"));
+    layout->addWidget(copyButton_, 0, Qt::AlignRight);
+    connect(copyButton_, &QPushButton::clicked, this, &PeakTableWindow::copyTable);
+    // Ctrl+C copies the whole table, whatever cell is selected: a student wants all of it.
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    copy->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QShortcut::activated, this, &PeakTableWindow::copyTable);
+    resize(360, 260);
+}
+
+void PeakTableWindow::setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixels,
+                               const QString& traceName) {
+    caption_->setText(
+        QStringLiteral("%1: %2 peak(s), strongest first").arg(traceName).arg(peaks.size()));
+    table_->setHorizontalHeaderLabels(
+        {pixels ? QStringLiteral("Pixel") : QStringLiteral("Wavelength (nm)"),
+         QStringLiteral("Height"),
+         pixels ? QStringLiteral("FWHM (pixels)") : QStringLiteral("FWHM (nm)")});
+    table_->setRowCount(static_cast<int>(peaks.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const SpectrumPeak& peak = peaks[static_cast<size_t>(row)];
+        const QString cells[3] = {
+            QString::number(peak.position, 'f', 1), QString::number(peak.height, 'g', 5),
+            peak.fwhm ? QString::number(*peak.fwhm, 'f', 1) : QStringLiteral("-")};
+        for (int column = 0; column < 3; ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            table_->setItem(row, column, item);
+        }
+    }
+    tableText_ = QString::fromStdString(PeakTableText(peaks, pixels));
+}
+
+void PeakTableWindow::copyTable() {
+    QApplication::clipboard()->setText(tableText_);
+}
+
+} // namespace prismara::ui
