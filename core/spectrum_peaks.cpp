@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spectrum_peaks.h"
 
+#include "extraction.h"
 #include "number_format.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 namespace prismara {
@@ -63,7 +65,8 @@ std::vector<SpectrumPeak> MaximaOf(std::span<const double> x, std::span<const do
     std::sort(sortedTops.begin(), sortedTops.end());
     for (std::size_t k = 0; k < found.size(); ++k) {
         const Peak& peak = found[k];
-        SpectrumPeak result{Interpolate(x, peak.position), peak.height, std::nullopt};
+        SpectrumPeak result{Interpolate(x, peak.position), peak.height, std::nullopt,
+                            peak.prominence};
         const std::size_t top = tops[k];
         double level = peak.height / 2;
         if (rule == HalfLevel::AboveFlankingMinima) {
@@ -122,6 +125,68 @@ std::vector<SpectrumPeak> TransmittanceMinimaOf(std::span<const double> x,
     return minima;
 }
 
+std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference,
+                                      std::span<const double> ratioWavelengths,
+                                      std::span<const double> absorbance) {
+    const std::size_t n = std::min(ratioWavelengths.size(), absorbance.size());
+    std::vector<bool> searched(n, false);
+    const auto count = static_cast<std::size_t>(std::clamp<int64_t>(
+        Reference.Count, 0,
+        int64_t(std::min(Reference.Total.size(), Reference.Wavelength.size()))));
+    if (count == 0)
+        return searched;
+    const std::span<const double> w(Reference.Wavelength.data(), count);
+    const std::span<const double> total(Reference.Total.data(), count);
+    const double largest = *std::max_element(total.begin(), total.end());
+    if (!(largest > 0))
+        return searched;
+    const double floor = kTooDarkFraction * largest;
+    const bool rising = w.back() >= w.front();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (absorbance[k] == kNoAbsorbanceMarker || !std::isfinite(absorbance[k]))
+            continue;
+        const double lambda = ratioWavelengths[k];
+        // The first reference point at or past lambda, walking in the wavelengths' direction.
+        const auto at = rising ? std::lower_bound(w.begin(), w.end(), lambda)
+                               : std::lower_bound(w.begin(), w.end(), lambda, std::greater<>());
+        if (at == w.end())
+            continue;
+        const std::size_t j = static_cast<std::size_t>(at - w.begin());
+        double value = total[j];
+        if (j > 0 && w[j] != w[j - 1])
+            value = total[j - 1] + (total[j] - total[j - 1]) * (lambda - w[j - 1]) / (w[j] - w[j - 1]);
+        searched[k] = value >= floor;
+    }
+    return searched;
+}
+
+namespace {
+
+// The peaks found by `find` in each run of searched points (at least 3), strongest first.
+template <typename Find>
+std::vector<SpectrumPeak> PeaksInRuns(const std::vector<bool>& searched, Find&& find) {
+    std::vector<SpectrumPeak> peaks;
+    for (std::size_t start = 0; start < searched.size();) {
+        if (!searched[start]) {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        while (end < searched.size() && searched[end])
+            ++end;
+        if (end - start >= 3)
+            for (const SpectrumPeak& peak : find(start, end - start))
+                peaks.push_back(peak);
+        start = end;
+    }
+    std::stable_sort(peaks.begin(), peaks.end(), [](const SpectrumPeak& a, const SpectrumPeak& b) {
+        return a.prominence > b.prominence;
+    });
+    return peaks;
+}
+
+} // namespace
+
 std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum& Reference,
                                        const RatioResults& ratio, Trace trace, Abscissa abscissa) {
     auto first = [](const std::vector<double>& v, int32_t count) {
@@ -143,12 +208,20 @@ std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum&
     case Trace::BothIntensities:
         return {};
     case Trace::Transmittance:
-        return TransmittanceMinimaOf(first(ratio.RatioWavelength, ratio.RatioCount),
-                                     first(ratio.Transmittance, ratio.RatioCount),
-                                     first(ratio.Absorbance, ratio.RatioCount));
-    case Trace::Absorbance:
-        return MaximaOf(first(ratio.RatioWavelength, ratio.RatioCount),
-                        first(ratio.Absorbance, ratio.RatioCount), HalfLevel::AboveZero);
+    case Trace::Absorbance: {
+        const std::span<const double> x = first(ratio.RatioWavelength, ratio.RatioCount);
+        const std::span<const double> t = first(ratio.Transmittance, ratio.RatioCount);
+        const std::span<const double> a = first(ratio.Absorbance, ratio.RatioCount);
+        return PeaksInRuns(RatioPointsToSearch(Reference, x, a),
+                           [&](std::size_t from, std::size_t n) {
+                               if (trace == Trace::Transmittance)
+                                   return TransmittanceMinimaOf(x.subspan(from, n),
+                                                                t.subspan(from, n),
+                                                                a.subspan(from, n));
+                               return MaximaOf(x.subspan(from, n), a.subspan(from, n),
+                                               HalfLevel::AboveZero);
+                           });
+    }
     }
     return {};
 }

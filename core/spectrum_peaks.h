@@ -18,6 +18,7 @@ struct SpectrumPeak {
     double position = 0;        // nm, or point index for intensity against pixel
     double height = 0;          // the trace's value there (a transmittance minimum's value)
     std::optional<double> fwhm; // full width at half maximum, in the position's units
+    double prominence = 0;      // the finder's, which orders the peaks
 };
 
 // How the half level of a peak is found.
@@ -43,9 +44,19 @@ std::vector<SpectrumPeak> TransmittanceMinimaOf(std::span<const double> x,
                                                 std::span<const double> transmittance,
                                                 std::span<const double> absorbance);
 
+// Which of the ratio's points can hold a peak: those where the reference, taken at the
+// point's wavelength between its two neighbours, has at least kTooDarkFraction of its largest
+// total, and whose absorbance exists. Where the reference is darker, the ratio of two small
+// numbers is mostly noise, and its spikes would rank above a real band.
+std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference,
+                                      std::span<const double> ratioWavelengths,
+                                      std::span<const double> absorbance);
+
 // The peaks of what Make Plot draws for `trace` from these spectra and this ratio: the
 // maxima of a side's total intensity (against its pixels or wavelengths), the maxima of the
 // absorbance, the minima of the transmittance. BothIntensities has no single series: none.
+// The ratio's peaks are sought in each run of RatioPointsToSearch on its own, so a peak's
+// width is measured within its run, and are then ordered by prominence together.
 std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum& Reference,
                                        const RatioResults& ratio, Trace trace, Abscissa abscissa);
 

@@ -263,7 +263,7 @@ private:
     std::array<QString, 6> SideFieldTexts(Side side) const; // blue nm, x, y, red nm, x, y
     bool SetSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
     void ApplySideCalibration(Side side, const SideCalibration& given);
-    SideCalibration OnSidePhotograph(Side side, SideCalibration calibration) const;
+    SideCalibration OnSidePhotograph(Side side, SideCalibration calibration);
     std::optional<SideCalibration> ReadCalibrationThroughDialog();
     void WriteCalibrationThroughDialog(const SideCalibration& calibration);
     bool FitStillTyped(Side side) const;

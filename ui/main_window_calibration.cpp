@@ -179,7 +179,7 @@ bool MainWindow::FitStillTyped(Side side) const {
     return lineCalibrations_[i] && fittedFieldTexts_[i] == SideFieldTexts(side);
 }
 
-SideCalibration MainWindow::OnSidePhotograph(Side side, SideCalibration calibration) const {
+SideCalibration MainWindow::OnSidePhotograph(Side side, SideCalibration calibration) {
     // A new fit is made on the side's photograph; one from a file keeps the size it names.
     if (LoadedOf(side) && calibration.photographWidth == 0) {
         calibration.photographWidth = BitmapOf(side).width();

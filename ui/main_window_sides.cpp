@@ -44,10 +44,10 @@ public:
     }
     void square(const MarkerSquare& s) {
         // The outline runs over the inclusive bounds: four one-pixel lines.
-        line({s.left, s.top, s.right, s.top});
-        line({s.right, s.top, s.right, s.bottom});
-        line({s.right, s.bottom, s.left, s.bottom});
-        line({s.left, s.bottom, s.left, s.top});
+        line(MarkerLine{s.left, s.top, s.right, s.top});
+        line(MarkerLine{s.right, s.top, s.right, s.bottom});
+        line(MarkerLine{s.right, s.bottom, s.left, s.bottom});
+        line(MarkerLine{s.left, s.bottom, s.left, s.top});
     }
     QList<PictureControl::MarkerStroke> strokes() const { return strokes_; }
 

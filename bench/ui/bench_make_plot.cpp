@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Make Plot with two 4000 x 3000 photographs, each with a diagonal band 41 pixels wide: both
-// extractions, the ratio, emptying, filling and redrawing the eight channels. Measured
+// extractions, the ratio, emptying, filling and redrawing the eight channels, with the
+// intensity options off and on. Measured
 // against decoding one such photograph in the same run; the counter "per_decode" is Make
 // Plot's time as a fraction of one decode (the goal is at most 0.25).
 //   bench_make_plot [benchmark flags] [PHOTO.jpg]
@@ -104,7 +105,9 @@ void Calibrate(MainWindow& form, int side, const char* blue, const char* red, in
 // The decoder alone, into reused memory.
 BENCHMARK(bench::DecodeIntoReusedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Arg: the trace selection (2 "Intensity (Both)" fills all eight channels, 3 "Transmittance").
+// Args: the trace selection (2 "Intensity (Both)" fills all eight channels, 3 "Transmittance"),
+// and the Measure menu's two intensity options (0 both off, 1 both on): what the options cost
+// is the ratio of the two times.
 void BM_MakePlot(benchmark::State& state) {
     SilentDialogs dialogs;
     MainWindow form(EditionSettings::current(), dialogs);
@@ -120,6 +123,8 @@ void BM_MakePlot(benchmark::State& state) {
     MainWindowProbe(form).ui().bandWidthEdit->setText("41");
     MainWindowProbe(form).ui().traceGroup->setItemIndex(int(state.range(0)));
     MainWindowProbe(form).ui().abscissaGroup->setItemIndex(1);
+    MainWindowProbe(form).ui().lineariseAction->setChecked(state.range(1) != 0);
+    MainWindowProbe(form).ui().backgroundAction->setChecked(state.range(1) != 0);
 
     auto makePlot = [&] {
         form.guarded([&] { form.makePlot(); });
@@ -141,7 +146,11 @@ void BM_MakePlot(benchmark::State& state) {
     state.counters["decode_ms"] = decode * 1e3;
     state.counters["per_decode"] = perPlot / decode;
 }
-BENCHMARK(BM_MakePlot)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakePlot)
+    ->ArgNames({"trace", "options"})
+    ->ArgsProduct({{2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

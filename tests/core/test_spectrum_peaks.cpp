@@ -161,4 +161,38 @@ TEST(SpectrumPeaks, OfTheTracesSeries) {
     EXPECT_TRUE(PeaksOfTrace(sample, reference, ratio, Trace::Absorbance, Abscissa::Pixel).empty());
 }
 
+// Where the reference is dark, the quotient of two small numbers spikes higher than a real
+// band: a dye band of absorbance 1.0 between dark ends whose noise reaches 2.5 (and one point
+// with no absorbance) is the only peak, with its width.
+TEST(SpectrumPeaks, RatioPeaksLeaveOutWhereTheReferenceIsDark) {
+    const int n = 201;
+    TSpectrum sample(n), reference(n);
+    reference.Count = n;
+    RatioResults ratio(n);
+    ratio.RatioCount = n;
+    const std::vector<double> band = test::Gaussian(n, 100.0, 8.0, 1.0);
+    test::NoiseSource noise(3);
+    for (int i = 0; i < n; ++i) {
+        const bool dark = i < 30 || i > 170;
+        reference.Wavelength[i] = 400.0 + 1.5 * i;
+        reference.Total[i] = dark ? 2.0 : 1000.0;
+        ratio.RatioWavelength[i] = 400.0 + 1.5 * i;
+        ratio.Absorbance[i] = dark ? 1.0 + 1.5 * std::fabs(noise.Gaussian()) : band[i];
+        ratio.Transmittance[i] = std::pow(10.0, -ratio.Absorbance[i]);
+    }
+    ratio.Absorbance[10] = kNoAbsorbanceMarker;
+    ratio.Transmittance[10] = 0.0;
+    ASSERT_GT(*std::max_element(ratio.Absorbance.begin(), ratio.Absorbance.begin() + 30), 2.5);
+
+    for (Trace trace : {Trace::Absorbance, Trace::Transmittance}) {
+        SCOPED_TRACE(int(trace));
+        const std::vector<SpectrumPeak> peaks =
+            PeaksOfTrace(sample, reference, ratio, trace, Abscissa::Wavelength);
+        ASSERT_EQ(peaks.size(), 1u);
+        EXPECT_NEAR(peaks[0].position, 550.0, 0.1);
+        ASSERT_TRUE(peaks[0].fwhm);
+        EXPECT_NEAR(*peaks[0].fwhm, 1.5 * 8.0 * kFwhmPerSigma, 0.3);
+    }
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <qcustomplot.h>
 
 #include <array>
+#include <cstdlib>
 
 using namespace prismara;
 using namespace prismara::ui;
@@ -26,9 +27,18 @@ using prismara::ui::testing::ProgramWindows;
 namespace {
 
 // The sample's band runs down column 30 from row 5 to row 45 (41 points, 400 to 720 nm), three
-// pixels wide, on a picture of one mid-grey colour: nothing over-exposed, nothing too dark.
+// pixels wide and mid-grey on a dark picture: nothing over-exposed, nothing too dark, and the
+// band brighter than beside it, so no caution says an end is off the band.
 constexpr QRgb kGrey = qRgb(100, 120, 140);
+constexpr QRgb kDark = qRgb(10, 12, 14);
 constexpr int kBandColumn = 30;
+
+// The band's pixels as `band` gives them, the rest dark.
+template <typename Band> QImage BandPicture(Band band) {
+    return GeneratedPicture(60, 50, [band](int x, int y) {
+        return std::abs(x - kBandColumn) <= 1 ? band(x, y) : kDark;
+    });
+}
 
 void PlotSample(PlotWindow& w, const QImage& picture) {
     w.load(0, picture);
@@ -39,7 +49,7 @@ void PlotSample(PlotWindow& w, const QImage& picture) {
 }
 
 QImage Grey() {
-    return GeneratedPicture(60, 50, [](int, int) { return kGrey; });
+    return BandPicture([](int, int) { return kGrey; });
 }
 
 void Toggle(PlotWindow& w, QAction* MainWindowControls::*action) {
@@ -155,10 +165,12 @@ void MeasureMenuTest::notesShowOnThePlotAndGoAtDefault() {
 }
 
 void MeasureMenuTest::overExposedPointsAreShaded() {
-    // Rows 20 to 24 white across the band: points 15 to 19 are over-exposed.
+    // Rows 20 to 24 white across a neutral grey band: points 15 to 19 are over-exposed. (On a
+    // tinted band the white rows would pull one colour's centre along the band more than
+    // another's, and a caution would say the ends look reversed.)
     PlotWindow w;
-    PlotSample(w, GeneratedPicture(60, 50, [](int, int y) {
-                   return y >= 20 && y < 25 ? qRgb(255, 255, 255) : kGrey;
+    PlotSample(w, BandPicture([](int, int y) {
+                   return y >= 20 && y < 25 ? qRgb(255, 255, 255) : qRgb(120, 120, 120);
                }));
     const std::vector<ShadedRange>& ranges = w.plot().shading().ranges();
     QCOMPARE(ranges.size(), size_t(1));
