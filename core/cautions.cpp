@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace prismara {
 
@@ -89,7 +90,8 @@ std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace tr
         const TSpectrum& s = session.spectrum(side);
         const std::string name = SideName(side);
         // Off the band, the colours are noise: whether they run the wrong way says nothing.
-        if (EndOffBand(MeasureBandAndStrips(session.picture(side), s)))
+        const std::optional<BandAndStripLight>& measured = session.extractionDetails(side).light;
+        if (EndOffBand(measured ? *measured : MeasureBandAndStrips(session.picture(side), s)))
             cautions.push_back(name + ": the band is hardly brighter than beside it (at most " +
                                "1.2 times). Is an end clicked off the band?");
         else if (EndsReversed(s))

@@ -212,6 +212,7 @@ void VisitRow(const BandFrame& frame, int64_t i, int64_t first, int64_t last, Vi
 // Sums of one row's pixels over a run of columns.
 struct RowSums {
     ChannelLevels sums;
+    int64_t stored = 0; // red + green + blue as stored: the same as the sums unless linearised
     int64_t pixels = 0; // inside the photograph
     bool overExposed = false;
 };
@@ -224,15 +225,18 @@ RowSums SumColumns(const BandFrame& frame, int64_t i, int64_t first, int64_t las
     if constexpr (Linear) {
         const double* table = SrgbDecodingTable().data();
         double red = 0, green = 0, blue = 0;
+        int64_t stored = 0;
         VisitRow(frame, i, first, last, [&](int64_t x, int64_t y) {
             const Bgr p = Reader::at(frame.picture, x, y);
             red += table[p.red];
             green += table[p.green];
             blue += table[p.blue];
+            stored += p.red + p.green + p.blue;
             brightest = std::max({brightest, p.red, p.green, p.blue});
             ++pixels;
         });
         row.sums = {red, green, blue};
+        row.stored = stored;
     } else {
         // Whole numbers: the sums are exact, in any order, as the doubles they become.
         int64_t red = 0, green = 0, blue = 0;
@@ -246,6 +250,7 @@ RowSums SumColumns(const BandFrame& frame, int64_t i, int64_t first, int64_t las
         });
         row.sums = {static_cast<double>(red), static_cast<double>(green),
                     static_cast<double>(blue)};
+        row.stored = red + green + blue;
     }
     row.pixels = pixels;
     row.overExposed = brightest >= kOverExposedValue;
@@ -394,6 +399,7 @@ void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun&
     std::vector<PointBackground>& points = BackgroundScratch();
     if (run.background)
         points.assign(static_cast<size_t>(run.count), PointBackground{});
+    BandAndStripLight light;
     for (int64_t i = 0; i < run.count; ++i) {
         const RowSums band = SumColumns<Reader, Linear>(frame, i, -run.h, run.h);
         spectrum.Wavelength[i] =
@@ -409,6 +415,12 @@ void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun&
         const RowSums a = SumColumns<Reader, Linear>(frame, i, strips[0].first, strips[0].last);
         const RowSums b = SumColumns<Reader, Linear>(frame, i, strips[1].first, strips[1].last);
         CombineStrips(a, b, points[i]);
+        // As MeasureBandAndStrips adds them up.
+        light.bandTotal += static_cast<double>(band.stored);
+        light.bandPixels += band.pixels;
+        light.stripTotal += static_cast<double>(a.stored);
+        light.stripTotal += static_cast<double>(b.stored);
+        light.stripPixels += a.pixels + b.pixels;
         points[i].bandPixels = band.pixels;
         points[i].bandLight = spectrum.Total[i];
         points[i].stripLight =
@@ -417,6 +429,8 @@ void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun&
     }
     if (!run.background)
         return;
+    if (run.details)
+        run.details->light = light;
 
     std::vector<ChannelLevels>& background = run.details ? run.details->background : LevelScratch();
     if (!SmoothBackground(points, background)) {
@@ -472,6 +486,7 @@ void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSin
         details->flags.clear();
         details->background.clear();
         details->notes.clear();
+        details->light.reset();
     }
     if (!IsSupportedPixelFormat(picture.bitsPerPixel)) {
         ClearSpectrum(spectrum);

@@ -6,6 +6,7 @@
 #include "spectrum.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,25 @@ struct ChannelLevels {
     double red = 0, green = 0, blue = 0;
 };
 
+// The light of the band and of its background strips (background_strips.h), as stored (neither
+// linearised nor subtracted), over the run the extraction takes: sums of red + green + blue
+// and the pixels inside the photograph. All zero for a pixel layout the extraction refuses.
+struct BandAndStripLight {
+    double bandTotal = 0;
+    int64_t bandPixels = 0;
+    double stripTotal = 0;
+    int64_t stripPixels = 0;
+};
+
 // What an extraction found beside the sums. Inform only: nothing here changes the record.
 struct ExtractionDetails {
     std::vector<PointFlags> flags; // one per point of the record, Count of them
     // Per-pixel background subtracted at each point (Count of them); empty when none was.
     std::vector<ChannelLevels> background;
     std::vector<std::string> notes; // sentences for the user, in the order found
+    // What MeasureBandAndStrips gives, when the extraction read the strips (the background
+    // option): so a caution need not read the photograph again.
+    std::optional<BandAndStripLight> light;
 };
 
 // The extraction with options. With both options off the record gets exactly what the
@@ -79,15 +93,6 @@ void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSin
 
 std::string SpectrumTooLongMessage(int maxSpectrumPoints);
 
-// The light of the band and of its background strips (background_strips.h), as stored (neither
-// linearised nor subtracted), over the run the extraction takes: sums of red + green + blue
-// and the pixels inside the photograph. All zero for a pixel layout the extraction refuses.
-struct BandAndStripLight {
-    double bandTotal = 0;
-    int64_t bandPixels = 0;
-    double stripTotal = 0;
-    int64_t stripPixels = 0;
-};
 BandAndStripLight MeasureBandAndStrips(const PictureView& picture, const TSpectrum& calibration);
 
 } // namespace prismara

@@ -117,9 +117,10 @@ void BM_MakePlot(benchmark::State& state) {
     if (MainWindowProbe(form).workingPicture(0).isNull())
         return;
     MainWindowProbe(form).loaded(0) = MainWindowProbe(form).loaded(1) = true;
-    // Diagonal bands of 4000 pixels, 41 wide, calibrated a little differently.
+    // Diagonal bands of 4000 pixels, 41 wide, on the same band 50 pixels apart along it and
+    // calibrated a little differently.
     Calibrate(form, 0, "400.0", "720.0", 200, 300, 3400, 2700);
-    Calibrate(form, 1, "410.0", "710.0", 230, 280, 3430, 2680);
+    Calibrate(form, 1, "410.0", "710.0", 240, 330, 3440, 2730);
     MainWindowProbe(form).ui().bandWidthEdit->setText("41");
     MainWindowProbe(form).ui().traceGroup->setItemIndex(int(state.range(0)));
     MainWindowProbe(form).ui().abscissaGroup->setItemIndex(1);
@@ -133,7 +134,11 @@ void BM_MakePlot(benchmark::State& state) {
     makePlot();
     if (dialogs.shown != 0 || MainWindowProbe(form).sample().Count != 4001 ||
         MainWindowProbe(form).ratio().RatioCount == 0) {
-        state.SkipWithError("Make Plot did not plot both bands");
+        const std::string why = "Make Plot did not plot both bands: " + dialogs.last.toStdString() + " (" +
+                                std::to_string(MainWindowProbe(form).sample().Count) + " points, " +
+                                std::to_string(MainWindowProbe(form).ratio().RatioCount) +
+                                " in the ratio)";
+        state.SkipWithError(why.c_str());
         return;
     }
     const auto start = std::chrono::steady_clock::now();

@@ -16,8 +16,9 @@ namespace prismara::bench {
 class SilentDialogs : public ui::UnattendedDialogs {
 public:
     int shown = 0;
-    void showMessage(QWidget*, const QString&) override { ++shown; }
-    void showError(QWidget*, const QString&) override { ++shown; }
+    QString last; // the latest text, to say why a run went wrong
+    void showMessage(QWidget*, const QString& text) override { ++shown, last = text; }
+    void showError(QWidget*, const QString& text) override { ++shown, last = text; }
 };
 
 inline std::string& PhotoPath() {

@@ -121,6 +121,34 @@ TEST(Cautions, AnEndOffTheBandIsABandHardlyBrighterThanItsStrips) {
     }
 }
 
+// With the background option the extraction has read the band and its strips already; the
+// light it keeps for the caution is what a separate measurement gives, linearised or not.
+TEST(Cautions, TheExtractionsStripsServeTheOffBandCheck) {
+    const BandPicture picture(61, 50);
+    class Quiet : public MessageSink {
+    public:
+        void showMessage(const std::string&) override {}
+    } quiet;
+    for (const TSpectrum& calibration : {Band(20, 2, 20, 41, 5), Band(32, 2, 32, 41, 5),
+                                         Band(20, 2, 20, 41, 41), Band(3, 40, 50, 4, 9)}) {
+        for (bool linearise : {false, true}) {
+            TSpectrum s = calibration;
+            ExtractionDetails details;
+            ExtractSpectrum(picture.view(), s, quiet, ExtractionOptions{linearise, true}, &details);
+            ASSERT_TRUE(details.light);
+            const BandAndStripLight measured = MeasureBandAndStrips(picture.view(), calibration);
+            EXPECT_EQ(details.light->bandTotal, measured.bandTotal);
+            EXPECT_EQ(details.light->bandPixels, measured.bandPixels);
+            EXPECT_EQ(details.light->stripTotal, measured.stripTotal);
+            EXPECT_EQ(details.light->stripPixels, measured.stripPixels);
+        }
+    }
+    TSpectrum s = Band(20, 2, 20, 41, 5);
+    ExtractionDetails details;
+    ExtractSpectrum(picture.view(), s, quiet, ExtractionOptions{true, false}, &details);
+    EXPECT_FALSE(details.light); // no strips read
+}
+
 // A spectrum band at x = 20 from y = 5 to y = 45 on black: blue near y = 5, red near y = 45.
 struct RainbowPicture {
     static constexpr int kWidth = 60, kHeight = 50;
