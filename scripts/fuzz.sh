@@ -8,6 +8,7 @@ seconds="${1:-15}"
 build="$root/build-fuzz"
 mkdir -p "$build"
 CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DPRISMARA_FUZZ=ON -DPRISMARA_BUILD_UI=OFF -DPRISMARA_BUILD_TESTS=OFF \
   -DPRISMARA_BUILD_BENCH=OFF > "$build/configure.log"
 cmake --build "$build" -j2 --target fuzz_jpeg_decoder fuzz_png_decoder fuzz_number_format fuzz_extraction \

@@ -20,16 +20,19 @@ if [ -d "$locales/de_DE.UTF-8" ]; then
   export LOCPATH="$locales" PRISMARA_COMMA_LOCALE=de_DE.UTF-8
 fi
 
+# Line tables only (-g1): enough for a backtrace or a sanitizer's report, and a good part of
+# the build's time saved against full debugging information.
 step "Build and test"
 build="$root/build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$build" -j2
 (cd "$build" && ctest --output-on-failure -j2)
 
 step "Sanitizers: everything again under AddressSanitizer and UndefinedBehaviorSanitizer"
 asan="$root/build-asan"
-cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DPRISMARA_SANITIZE=ON \
-  -DPRISMARA_BUILD_BENCH=OFF
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  -DPRISMARA_SANITIZE=ON -DPRISMARA_BUILD_BENCH=OFF
 cmake --build "$asan" -j2
 # Qt and fontconfig keep caches until the process ends; the suppressions name only them.
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
