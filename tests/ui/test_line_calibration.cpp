@@ -210,6 +210,25 @@ void LineCalibrationTest::calibrationFilesGoThroughTheDialogsInterface() {
     QVERIFY(p.fit(0));
     QCOMPARE(p.fit(0)->coefficients, saved.calibration->fit.coefficients);
 
+    // The file holds the photograph's size; one made on a photograph of another size is refused
+    // with the core's message and changes nothing.
+    const QImage& picture = MainWindowProbe(*p.form).workingPicture(1);
+    QCOMPARE(saved.calibration->photographWidth, picture.width());
+    QCOMPARE(saved.calibration->photographHeight, picture.height());
+    SideCalibration larger = *saved.calibration;
+    larger.photographWidth += 10;
+    const QString other = dir.filePath(QStringLiteral("other-camera.json"));
+    QVERIFY(WriteCalibrationFile(other.toStdString(), larger).ok);
+    const QStringList beforeOther = p.texts(1);
+    p.dialogs.clear();
+    p.dialogs.openAnswer = other;
+    p.trigger("loadReferenceCalibrationAction");
+    QCOMPARE(p.dialogs.messages(),
+             QStringList{QString::fromStdString(
+                 CalibrationSizeProblem(larger, picture.width(), picture.height()))});
+    QCOMPARE(p.texts(1), beforeOther);
+    p.dialogs.openAnswer = file;
+
     // A damaged file is refused with the core's message and changes nothing.
     a.close();
     QVERIFY(a.resize(a.size() / 2));
