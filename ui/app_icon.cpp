@@ -8,7 +8,7 @@ namespace prismara::ui {
 
 namespace {
 
-QPainterPath Peak(double centre, double halfWidth, double top, double baseline) {
+QPainterPath PeakOutline(double centre, double halfWidth, double top, double baseline) {
     QPainterPath path;
     path.moveTo(centre - halfWidth, baseline);
     path.cubicTo(centre - halfWidth / 3, baseline, centre - halfWidth / 4, top, centre, top);
@@ -25,9 +25,9 @@ QImage ProgramIconImage() {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0, 0, 255), 2));
-    painter.drawPath(Peak(11, 7, 18, 27));
+    painter.drawPath(PeakOutline(11, 7, 18, 27));
     painter.setPen(QPen(QColor(255, 0, 255), 2));
-    painter.drawPath(Peak(21, 7, 3, 27));
+    painter.drawPath(PeakOutline(21, 7, 3, 27));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(Qt::black, 2));
     painter.drawLine(3, 2, 3, 28);

@@ -57,7 +57,7 @@ std::optional<double> ParseNumber(const QString& text) {
     return value;
 }
 
-QString Number(double value, int digits = 4) {
+QString SeriesNumber(double value, int digits = 4) {
     return QString::number(value, 'g', digits);
 }
 
@@ -70,7 +70,7 @@ int DecimalsOf(double error) {
 
 QString WithError(double value, const std::optional<double>& error) {
     if (!error)
-        return Number(value);
+        return SeriesNumber(value);
     const int decimals = DecimalsOf(*error);
     return QStringLiteral("%1 \u00b1 %2")
         .arg(QString::number(value, 'f', decimals), QString::number(*error, 'f', decimals));
@@ -346,7 +346,7 @@ void BeerLambertWindow::ShowSeriesSettings() {
     ui_.wavelengthNm->setText(series_.WavelengthNm > 0 ? NmText(series_.WavelengthNm) : QString());
     ui_.meanPoints->setValue(series_.MeanPoints);
     ui_.unit->setText(QString::fromStdString(series_.ConcentrationUnit));
-    ui_.pathLengthCm->setText(series_.PathLengthCm ? Number(*series_.PathLengthCm, 15) : QString());
+    ui_.pathLengthCm->setText(series_.PathLengthCm ? SeriesNumber(*series_.PathLengthCm, 15) : QString());
     const QSignalBlocker quiet(ui_.throughOrigin);
     ui_.throughOrigin->setChecked(series_.ThroughOrigin);
 }
@@ -502,8 +502,8 @@ void BeerLambertWindow::FillTables() {
         ui_.standards->setItem(row, kStandardLabel,
                                Cell(QString::fromStdString(s.Label), true, false));
         ui_.standards->setItem(row, kStandardConcentration,
-                               Cell(Number(s.Concentration, 15), true, true));
-        ui_.standards->setItem(row, kStandardAbsorbance, Cell(Number(s.Absorbance), true, true));
+                               Cell(SeriesNumber(s.Concentration, 15), true, true));
+        ui_.standards->setItem(row, kStandardAbsorbance, Cell(SeriesNumber(s.Absorbance), true, true));
     }
     ui_.unknowns->setHorizontalHeaderItem(
         kUnknownConcentration, new QTableWidgetItem(QStringLiteral("x\u2080 (%1)").arg(unit)));
@@ -512,12 +512,12 @@ void BeerLambertWindow::FillTables() {
         const Unknown& u = series_.Unknowns[size_t(row)];
         QStringList readings;
         for (double a : u.Readings)
-            readings << Number(a);
+            readings << SeriesNumber(a);
         QString concentration = QStringLiteral("-"), uncertainty = QStringLiteral("-"), note;
         if (row < int(unknownResults_.size())) {
             const UnknownResult& r = unknownResults_[size_t(row)];
             if (r.ok()) {
-                concentration = Number(r.Concentration);
+                concentration = SeriesNumber(r.Concentration);
                 if (r.ConcentrationUncertainty) {
                     const int decimals = DecimalsOf(*r.ConcentrationUncertainty);
                     concentration = QString::number(r.Concentration, 'f', decimals);
@@ -573,7 +573,7 @@ void BeerLambertWindow::ShowResults() {
                      .arg(WithError(*fit_.MolarAbsorptivity, fit_.MolarAbsorptivityError), unit);
     if (fit_.ResidualSd)
         lines << QStringLiteral("Residual standard deviation s = %1")
-                     .arg(Number(*fit_.ResidualSd, 2));
+                     .arg(SeriesNumber(*fit_.ResidualSd, 2));
     if (!fit_.ErrorsAvailable)
         lines << QString::fromStdString(fit_.ErrorsMessage);
     lines << QStringLiteral("Uncertainties are standard uncertainties (one standard deviation).");

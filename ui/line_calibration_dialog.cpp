@@ -33,7 +33,7 @@ QString Fixed(const char* format, double value) {
     return QString::fromLatin1(text);
 }
 
-QString SideWord(Side side) {
+QString SideTitle(Side side) {
     return side == Side::Sample ? QStringLiteral("sample") : QStringLiteral("reference");
 }
 
@@ -540,7 +540,7 @@ void LineCalibrationDialog::load() {
                      std::to_string(calibration->blueY) + " to " +
                      std::to_string(calibration->redX) + "," + std::to_string(calibration->redY) +
                      ", width " + std::to_string(calibration->spectrumWidth) +
-                     "; Apply gives the " + SideWord(side_).toStdString() + " side its points");
+                     "; Apply gives the " + SideTitle(side_).toStdString() + " side its points");
     loaded_ = std::move(calibration);
     ShowState();
 }

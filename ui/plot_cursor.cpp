@@ -12,7 +12,7 @@ namespace prismara::ui {
 
 namespace {
 
-QString Number(double value) {
+QString CursorNumber(double value) {
     return QString::number(value, 'g', 6);
 }
 
@@ -33,18 +33,18 @@ QString CursorReadoutText(CursorReadout readout, const ChannelPoint& first,
     const double period = std::fabs(second.x - first.x);
     switch (readout) {
     case CursorReadout::ValueXY:
-        return QStringLiteral("X: %1  Y: %2").arg(Number(first.x), Number(first.y));
+        return QStringLiteral("X: %1  Y: %2").arg(CursorNumber(first.x), CursorNumber(first.y));
     case CursorReadout::ValueX:
-        return QStringLiteral("X: %1").arg(Number(first.x));
+        return QStringLiteral("X: %1").arg(CursorNumber(first.x));
     case CursorReadout::ValueY:
-        return QStringLiteral("Y: %1").arg(Number(first.y));
+        return QStringLiteral("Y: %1").arg(CursorNumber(first.y));
     case CursorReadout::Period:
-        return QStringLiteral("Period: %1").arg(Number(period));
+        return QStringLiteral("Period: %1").arg(CursorNumber(period));
     case CursorReadout::PeakPeak:
-        return QStringLiteral("Peak-Peak: %1").arg(Number(std::fabs(second.y - first.y)));
+        return QStringLiteral("Peak-Peak: %1").arg(CursorNumber(std::fabs(second.y - first.y)));
     case CursorReadout::Frequency:
         // Two cursors on one X have no period to invert.
-        return period > 0 ? QStringLiteral("Frequency: %1").arg(Number(1.0 / period))
+        return period > 0 ? QStringLiteral("Frequency: %1").arg(CursorNumber(1.0 / period))
                           : QStringLiteral("Frequency: -");
     }
     return {};
