@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numeric>
 
 namespace prismara {
@@ -125,38 +124,24 @@ std::vector<SpectrumPeak> TransmittanceMinimaOf(std::span<const double> x,
     return minima;
 }
 
-std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference,
-                                      std::span<const double> ratioWavelengths,
-                                      std::span<const double> absorbance) {
-    const std::size_t n = std::min(ratioWavelengths.size(), absorbance.size());
+std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference, const RatioResults& ratio) {
+    const auto n = static_cast<std::size_t>(std::clamp<int64_t>(
+        ratio.RatioCount, 0,
+        int64_t(std::min(ratio.Absorbance.size(), ratio.ReferenceTotal.size()))));
     std::vector<bool> searched(n, false);
-    const auto count = static_cast<std::size_t>(std::clamp<int64_t>(
-        Reference.Count, 0,
-        int64_t(std::min(Reference.Total.size(), Reference.Wavelength.size()))));
+    const auto count = static_cast<std::size_t>(
+        std::clamp<int64_t>(Reference.Count, 0, int64_t(Reference.Total.size())));
     if (count == 0)
         return searched;
-    const std::span<const double> w(Reference.Wavelength.data(), count);
-    const std::span<const double> total(Reference.Total.data(), count);
-    const double largest = *std::max_element(total.begin(), total.end());
+    const double largest =
+        *std::max_element(Reference.Total.begin(), Reference.Total.begin() + count);
     if (!(largest > 0))
         return searched;
     const double floor = kTooDarkFraction * largest;
-    const bool rising = w.back() >= w.front();
-    for (std::size_t k = 0; k < n; ++k) {
-        if (absorbance[k] == kNoAbsorbanceMarker || !std::isfinite(absorbance[k]))
-            continue;
-        const double lambda = ratioWavelengths[k];
-        // The first reference point at or past lambda, walking in the wavelengths' direction.
-        const auto at = rising ? std::lower_bound(w.begin(), w.end(), lambda)
-                               : std::lower_bound(w.begin(), w.end(), lambda, std::greater<>());
-        if (at == w.end())
-            continue;
-        const std::size_t j = static_cast<std::size_t>(at - w.begin());
-        double value = total[j];
-        if (j > 0 && w[j] != w[j - 1])
-            value = total[j - 1] + (total[j] - total[j - 1]) * (lambda - w[j - 1]) / (w[j] - w[j - 1]);
-        searched[k] = value >= floor;
-    }
+    for (std::size_t k = 0; k < n; ++k)
+        searched[k] = ratio.ReferenceTotal[k] >= floor &&
+                      ratio.Absorbance[k] != kNoAbsorbanceMarker &&
+                      std::isfinite(ratio.Absorbance[k]);
     return searched;
 }
 
@@ -212,15 +197,13 @@ std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum&
         const std::span<const double> x = first(ratio.RatioWavelength, ratio.RatioCount);
         const std::span<const double> t = first(ratio.Transmittance, ratio.RatioCount);
         const std::span<const double> a = first(ratio.Absorbance, ratio.RatioCount);
-        return PeaksInRuns(RatioPointsToSearch(Reference, x, a),
-                           [&](std::size_t from, std::size_t n) {
-                               if (trace == Trace::Transmittance)
-                                   return TransmittanceMinimaOf(x.subspan(from, n),
-                                                                t.subspan(from, n),
-                                                                a.subspan(from, n));
-                               return MaximaOf(x.subspan(from, n), a.subspan(from, n),
-                                               HalfLevel::AboveZero);
-                           });
+        return PeaksInRuns(
+            RatioPointsToSearch(Reference, ratio), [&](std::size_t from, std::size_t n) {
+                if (trace == Trace::Transmittance)
+                    return TransmittanceMinimaOf(x.subspan(from, n), t.subspan(from, n),
+                                                 a.subspan(from, n));
+                return MaximaOf(x.subspan(from, n), a.subspan(from, n), HalfLevel::AboveZero);
+            });
     }
     }
     return {};

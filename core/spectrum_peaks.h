@@ -44,13 +44,11 @@ std::vector<SpectrumPeak> TransmittanceMinimaOf(std::span<const double> x,
                                                 std::span<const double> transmittance,
                                                 std::span<const double> absorbance);
 
-// Which of the ratio's points can hold a peak: those where the reference, taken at the
-// point's wavelength between its two neighbours, has at least kTooDarkFraction of its largest
-// total, and whose absorbance exists. Where the reference is darker, the ratio of two small
-// numbers is mostly noise, and its spikes would rank above a real band.
-std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference,
-                                      std::span<const double> ratioWavelengths,
-                                      std::span<const double> absorbance);
+// Which of the ratio's first RatioCount points can hold a peak: those whose reference total
+// (as the ratio took it) is at least kTooDarkFraction of the reference's largest, and whose
+// absorbance exists. Where the reference is darker, the ratio of two small numbers is mostly
+// noise, and its spikes would rank above a real band.
+std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference, const RatioResults& ratio);
 
 // The peaks of what Make Plot draws for `trace` from these spectra and this ratio: the
 // maxima of a side's total intensity (against its pixels or wavelengths), the maxima of the

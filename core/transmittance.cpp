@@ -94,14 +94,15 @@ public:
     explicit RatioWriter(RatioResults& ratio)
         : ratio_(ratio), capacity_(static_cast<int>(
                              std::min({ratio.RatioWavelength.size(), ratio.Transmittance.size(),
-                                       ratio.Absorbance.size()}))) {}
+                                       ratio.Absorbance.size(), ratio.ReferenceTotal.size()}))) {}
 
-    void add(double wavelength, double transmittance) {
+    void add(double wavelength, double transmittance, double referenceTotal) {
         if (count_ >= capacity_)
             return;
         ratio_.RatioWavelength[count_] = wavelength;
         ratio_.Transmittance[count_] = transmittance;
         ratio_.Absorbance[count_] = AbsorbanceOf(transmittance);
+        ratio_.ReferenceTotal[count_] = referenceTotal;
         ++count_;
     }
     int count() const { return count_; }
@@ -200,7 +201,8 @@ void Compute(const TSpectrum& Sample, const TSpectrum& Reference, RatioResults& 
             const double lambda = Reference.Wavelength[k];
             const std::optional<double> s = sample.valueAt(lambda, &messages);
             if (s && filter.keeps(Reference.Total[k]))
-                out.add(lambda, Quotient(*s, FlooredDivisor(Reference.Total[k])));
+                out.add(lambda, Quotient(*s, FlooredDivisor(Reference.Total[k])),
+                        Reference.Total[k]);
         }
     } else {
         // Sample grid, and the paired case, where the k-th points of the two sides are
@@ -214,12 +216,13 @@ void Compute(const TSpectrum& Sample, const TSpectrum& Reference, RatioResults& 
                 const double r = Reference.Total[referencePoints[q]];
                 if (!filter.keeps(r))
                     continue;
-                out.add(lambda, r > 0 ? Quotient(Sample.Total[k], r) : kDarkReferenceTransmittance);
+                out.add(lambda, r > 0 ? Quotient(Sample.Total[k], r) : kDarkReferenceTransmittance,
+                        r);
                 continue;
             }
             const std::optional<double> r = reference.valueAt(lambda, nullptr);
             if (r && filter.keeps(*r))
-                out.add(lambda, Quotient(Sample.Total[k], FlooredDivisor(*r)));
+                out.add(lambda, Quotient(Sample.Total[k], FlooredDivisor(*r)), *r);
         }
     }
     ratio.RatioCount = out.count();

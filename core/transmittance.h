@@ -33,10 +33,13 @@ struct RatioResults {
     std::vector<double> RatioWavelength;
     std::vector<double> Transmittance;
     std::vector<double> Absorbance;
+    // The reference's total at each point, as taken for the division (before any floor):
+    // how far the point can be trusted.
+    std::vector<double> ReferenceTotal;
 
     explicit RatioResults(int maxSpectrumPoints)
         : RatioWavelength(maxSpectrumPoints), Transmittance(maxSpectrumPoints),
-          Absorbance(maxSpectrumPoints) {}
+          Absorbance(maxSpectrumPoints), ReferenceTotal(maxSpectrumPoints) {}
 
     int capacity() const { return static_cast<int>(RatioWavelength.size()); }
 };

@@ -177,6 +177,7 @@ TEST(SpectrumPeaks, RatioPeaksLeaveOutWhereTheReferenceIsDark) {
         reference.Wavelength[i] = 400.0 + 1.5 * i;
         reference.Total[i] = dark ? 2.0 : 1000.0;
         ratio.RatioWavelength[i] = 400.0 + 1.5 * i;
+        ratio.ReferenceTotal[i] = reference.Total[i];
         ratio.Absorbance[i] = dark ? 1.0 + 1.5 * std::fabs(noise.Gaussian()) : band[i];
         ratio.Transmittance[i] = std::pow(10.0, -ratio.Absorbance[i]);
     }
