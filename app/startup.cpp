@@ -4,10 +4,10 @@
 #include "about_dialog.h"
 #include "click_meaning_dialog.h"
 #include "main_window.h"
+#include "program_font.h"
 #include "user_dialogs.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QSettings>
 
 namespace prismara::app {
@@ -19,10 +19,7 @@ int RunProgram(int argc, char** argv, const EditionSettings& edition) {
     QApplication::setOrganizationName(QStringLiteral("Prismara"));
     // No application display name: Qt would append it to the About window's and the
     // click-meaning dialog's own captions. Every window and box sets its title itself.
-    // The layout is drawn for an 11-pixel sans-serif face of Tahoma's width.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    ui::UseProgramFont();
 
     ui::QtUserDialogs dialogs;
     ui::MainWindow window(edition, dialogs);

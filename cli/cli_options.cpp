@@ -5,6 +5,7 @@
 #include "number_format.h"
 #include "photo_file.h"
 #include "spectral_lines.h"
+#include "typed_lines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,7 +62,7 @@ std::string LineSetKeys() {
     return keys;
 }
 
-// A line set's key, or wavelengths in nm separated by commas (at least two, all different).
+// A line set's key, or a typed list of wavelengths in nm.
 bool ParseLineChoice(const std::string& option, const std::string& text, LineChoice& choice,
                      std::string& error) {
     choice = LineChoice{text, {}, {}};
@@ -69,31 +70,17 @@ bool ParseLineChoice(const std::string& option, const std::string& text, LineCho
         choice.setKey = text;
         return true;
     }
-    const std::string refusal = option + ": '" + text + "' is neither a line set (" +
-                                LineSetKeys() +
-                                ") nor wavelengths in nm such as 404.66,435.83,546.07";
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::optional<double> value = ParseReal(text.substr(start, comma - start), '.');
-        if (!value) {
-            error = refusal;
-            return false;
-        }
-        if (*value < kMinWavelength || *value > kMaxWavelength) {
-            error = option + ": wavelengths must lie from 200.0 to 999.9 nm";
-            return false;
-        }
-        choice.wavelengths.push_back(*value);
-        start = comma + 1;
-    }
-    std::sort(choice.wavelengths.begin(), choice.wavelengths.end());
-    if (choice.wavelengths.size() < 2 ||
-        std::adjacent_find(choice.wavelengths.begin(), choice.wavelengths.end()) !=
-            choice.wavelengths.end()) {
-        error = option + ": give at least two different wavelengths";
+    TypedLineList typed = ParseTypedLines(text);
+    if (typed.notNumbers) {
+        error = option + ": '" + text + "' is neither a line set (" + LineSetKeys() +
+                ") nor wavelengths in nm such as 404.66,435.83,546.07";
         return false;
     }
+    if (!typed.ok()) {
+        error = option + ": " + typed.error;
+        return false;
+    }
+    choice.wavelengths = std::move(typed.wavelengths);
     return true;
 }
 

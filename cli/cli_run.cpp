@@ -6,6 +6,7 @@
 #include "calibration_rules.h"
 #include "cautions.h"
 #include "csv_file.h"
+#include "replace_file.h"
 #include "decimal_separator.h"
 #include "export_file.h"
 #include "jpeg_decoder.h"
@@ -103,10 +104,6 @@ const SideOptions& OptionsOf(const Options& options, Side side) {
     return side == Side::Sample ? options.sample : options.reference;
 }
 
-const char* SideWord(Side side) {
-    return side == Side::Sample ? "sample" : "reference";
-}
-
 // The saved calibrations given with --SIDE-calibration, read before any photograph.
 using SavedCalibrations = std::array<std::optional<SideCalibration>, 2>;
 
@@ -124,7 +121,7 @@ int LoadSide(const Options& options, const SavedCalibrations& saved, Side side,
         const std::string problem =
             CalibrationSizeProblem(*calibration, picture.width(), picture.height());
         if (!problem.empty()) {
-            err << "prismara-cli: --" << SideWord(side) << "-calibration " << *given.calibrationFile
+            err << "prismara-cli: --" << SideName(side) << "-calibration " << *given.calibrationFile
                 << ": " << problem << '\n';
             return kExitFailure;
         }
@@ -147,11 +144,6 @@ std::string Fixed(const char* format, double value) {
     return text;
 }
 
-// The run the side's two points give, as the extraction counts it.
-int64_t RunLength(const TSpectrum& s) {
-    return RoundHalfEven(PointDistance(s.BlueX, s.BlueY, s.RedX, s.RedY)) + 1;
-}
-
 // Pads `text` to `width` characters on the right.
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width)
@@ -164,7 +156,7 @@ std::string Padded(std::string text, std::size_t width) {
 // fit's residual), the lines not found and the fit's warnings.
 std::vector<std::string> CalibrationReport(Side side, const std::string& title,
                                            const LineCalibration& c, int degree) {
-    const std::string head = std::string("calibration: ") + SideWord(side) + ": ";
+    const std::string head = std::string("calibration: ") + SideName(side) + ": ";
     std::vector<std::string> lines;
     const DispersionFitResult& fit = c.fit;
     lines.push_back(
@@ -221,7 +213,7 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
     const ChosenLines chosen = LinesOf(*given.lines);
     const TSpectrum& spectrum = session.spectrum(side);
     const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
-    const std::string option = std::string("--") + SideWord(side) + "-lines " + given.lines->text;
+    const std::string option = std::string("--") + SideName(side) + "-lines " + given.lines->text;
     const int64_t run = RunLength(spectrum);
     if (count != run) {
         err << "prismara-cli: " << option
@@ -245,8 +237,8 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
         const FileResult saved = WriteCalibrationFile(
             *given.saveCalibration,
             SideCalibrationOf(spectrum, calibration, picture.width, picture.height));
-        if (!saved.ok) {
-            err << "prismara-cli: --save-" << SideWord(side) << "-calibration: " << saved.error
+        if (!saved.ok()) {
+            err << "prismara-cli: --save-" << SideName(side) << "-calibration: " << saved.error
                 << '\n';
             return false;
         }
@@ -265,7 +257,7 @@ bool ReadCalibrations(const Options& options, MeasurementSession& session, Saved
         if (!given.calibrationFile)
             continue;
         const std::string option =
-            std::string("--") + SideWord(side) + "-calibration " + *given.calibrationFile;
+            std::string("--") + SideName(side) + "-calibration " + *given.calibrationFile;
         CalibrationReading reading = ReadCalibrationFile(*given.calibrationFile);
         if (!reading.calibration) {
             err << "prismara-cli: " << option << ": " << reading.error << '\n';
@@ -299,7 +291,7 @@ std::vector<std::string> SavedCalibrationReport(const Options& options,
         const auto& c = saved[size_t(IndexOf(side))];
         if (!c)
             continue;
-        const std::string head = std::string("calibration: ") + SideWord(side) + ": ";
+        const std::string head = std::string("calibration: ") + SideName(side) + ": ";
         lines.push_back(head + "from " + *OptionsOf(options, side).calibrationFile + " (" +
                         c->date + "), degree " + std::to_string(c->fit.degree) + ", " +
                         std::to_string(c->lines.size()) + " lines, RMS " +
@@ -418,14 +410,6 @@ std::string Number(double value) {
     return FormatGeneral15(value, '.');
 }
 
-std::string PeaksText(const std::vector<SpectrumPeak>& peaks, bool pixels) {
-    std::string text = std::string(pixels ? "pixel" : "wavelength") + "\theight\tFWHM\n";
-    for (const SpectrumPeak& peak : peaks)
-        text += Number(peak.position) + '\t' + Number(peak.height) + '\t' +
-                (peak.fwhm ? Number(*peak.fwhm) : std::string()) + '\n';
-    return text;
-}
-
 std::string Optional(const std::optional<double>& value) {
     return value ? Number(*value) : std::string();
 }
@@ -514,8 +498,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
                          session.ratio(), trace, abscissa);
         const FileResult written =
             ReplaceFile(*options.peaksFile,
-                        PeaksText(peaks, IsIntensityTrace(trace) && abscissa == Abscissa::Pixel));
-        if (!written.ok) {
+                        PeakTableText(peaks, IsIntensityTrace(trace) && abscissa == Abscissa::Pixel));
+        if (!written.ok()) {
             err << "prismara-cli: --peaks: " << written.error << '\n';
             return kExitFailure;
         }
@@ -526,7 +510,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
                                         EnvironmentDecimalSeparator(), session.exportHeadings());
     if (options.output) {
         const FileResult written = WriteExportFile(*options.output, text, edition, messages);
-        if (!written.ok) {
+        if (!written.ok()) {
             err << "prismara-cli: " << written.error << '\n';
             return kExitFailure;
         }

@@ -5,7 +5,6 @@
 #include "jpeg_decoder.h"
 #include "transmittance.h"
 
-#include "recording_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,6 @@
 namespace prismara {
 namespace {
 
-using testing::RecordingSink;
 
 const std::string kFolder = std::string(PRISMARA_TEST_DATA) + "/absorbance/";
 
@@ -55,10 +53,10 @@ TSpectrum Extract(const std::string& file, const ExtractionOptions& options) {
     TSpectrum s(4097);
     s.BlueX = 50, s.BlueY = 66, s.RedX = 350, s.RedY = 54, s.SpectrumWidth = 11;
     s.BlueWavelength = 400, s.RedWavelength = 700;
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractionDetails details;
     ExtractSpectrum(picture.view(), s, sink, options, &details);
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.lines.empty());
     EXPECT_TRUE(details.notes.empty()) << details.notes.front();
     return s;
 }
@@ -74,7 +72,7 @@ Accuracy Measure(const std::string& camera, const char* concentration, double c,
     const TSpectrum reference = Extract("reference_" + camera + ".jpg", options);
     const TSpectrum sample = Extract("sample_" + camera + "_c" + concentration + ".jpg", options);
     RatioResults ratio(4097);
-    RecordingSink sink;
+    CollectingSink sink;
     ComputeTransmittanceAbsorbance(sample, reference, ratio, sink,
                                    RatioOptions{options.subtractBackground});
     const Truth& truth = Truth::get();

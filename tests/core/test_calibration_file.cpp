@@ -122,7 +122,7 @@ TEST(CalibrationFile, RoundTripsThroughAFileBitForBit) {
     close(fd);
     SideCalibration original = Example();
     original.rms.reset();
-    ASSERT_TRUE(WriteCalibrationFile(path, original).ok);
+    ASSERT_TRUE(WriteCalibrationFile(path, original).ok());
     const CalibrationReading reading = ReadCalibrationFile(path);
     std::remove(path);
     ASSERT_TRUE(reading.calibration) << reading.error;

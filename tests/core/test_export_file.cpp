@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "csv_file.h"
+#include "replace_file.h"
 #include "export_file.h"
 
 #include "edition.h"
-#include "recording_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,6 @@
 namespace prismara {
 namespace {
 
-using testing::RecordingSink;
 
 // ---- Fixtures ------------------------------------------------------------------------------
 
@@ -274,11 +273,11 @@ using ExportFile = TempFolder;
 
 TEST_F(ExportFile, CreatesANewFile) {
     const std::string file = path("new.txt");
-    RecordingSink sink;
+    CollectingSink sink;
     const FileResult result = WriteExportFile(file, "line\r\n", EditionSettings::current(), sink);
-    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(ReadBytes(file), "line\r\n");
-    EXPECT_EQ(sink.messages,
+    EXPECT_EQ(sink.lines,
               std::vector<std::string>{ExportFormatFor(EditionSettings::current()).closingMessage});
 }
 
@@ -299,7 +298,7 @@ TEST_F(ExportFile, AppendingKeepsEveryOldByte) {
         sink.file = file;
         const Plot plot(edition.maxSpectrumPoints);
         const std::string text = ExportText(plot.sample, plot.reference, plot.ratio, edition, '.');
-        ASSERT_TRUE(WriteExportFile(file, text, edition, sink).ok);
+        ASSERT_TRUE(WriteExportFile(file, text, edition, sink).ok());
         EXPECT_EQ(ReadBytes(file), old + text);
         const ExportFormat& f = ExportFormatFor(edition);
         if (edition.isClassic()) {
@@ -320,7 +319,7 @@ TEST_F(ExportFile, WriteOnlyFileIsAppendedTo) {
     ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
     const ExportTarget target = ExportTarget::Probe(file);
     EXPECT_TRUE(target.appending());
-    EXPECT_TRUE(target.Write("new\r\n").ok);
+    EXPECT_TRUE(target.Write("new\r\n").ok());
     ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
     EXPECT_EQ(ReadBytes(file), "old\r\nnew\r\n");
 }
@@ -339,17 +338,17 @@ class UnwritableTarget : public TempFolder, public ::testing::WithParamInterface
 TEST_P(UnwritableTarget, ErrorNamesTheFileAndTheReason) {
     const Unwritable& c = GetParam();
     const std::string file = c.target(folder_);
-    RecordingSink sink;
+    CollectingSink sink;
     const FileResult result = WriteExportFile(file, "data\r\n", EditionSettings::current(), sink);
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, "Could not write \"" + file + "\": " + std::strerror(c.error) + ".");
     const std::vector<std::string> expected =
         c.appending ? std::vector<std::string>{"Appending new data to pre-existing file."}
                     : std::vector<std::string>{};
-    EXPECT_EQ(sink.messages, expected); // and no closing message
+    EXPECT_EQ(sink.lines, expected); // and no closing message
 
     const FileResult replaced = ReplaceFile(file, "data\r\n");
-    EXPECT_FALSE(replaced.ok);
+    EXPECT_FALSE(replaced.ok());
     EXPECT_EQ(replaced.error, result.error);
 }
 
@@ -377,10 +376,10 @@ TEST_F(ExportFile, ReadOnlyFileIsRefusedAndKept) {
     const std::string file = path("read-only.txt");
     WriteBytes(file, "old\r\n");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    RecordingSink sink;
+    CollectingSink sink;
     const FileResult result = WriteExportFile(file, "new\r\n", EditionSettings::current(), sink);
     EXPECT_EQ(result.error, "Could not write \"" + file + "\": " + std::strerror(EACCES) + ".");
-    EXPECT_EQ(sink.messages, std::vector<std::string>{"Appending new data to pre-existing file."});
+    EXPECT_EQ(sink.lines, std::vector<std::string>{"Appending new data to pre-existing file."});
     EXPECT_EQ(ReplaceFile(file, "new\r\n").error, result.error);
     EXPECT_EQ(ReadBytes(file), "old\r\n");
 }
@@ -400,7 +399,7 @@ TEST_F(ExportFile, FailedWriteLeavesTheFileAsItWas) {
         create = ExportTarget::Probe(fresh).Write(text);
     }
     EXPECT_EQ(append.error, "Could not write \"" + existing + "\": " + std::strerror(EFBIG) + ".");
-    EXPECT_FALSE(create.ok);
+    EXPECT_FALSE(create.ok());
     EXPECT_EQ(ReadBytes(existing), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"existing.txt"});
 }
@@ -414,7 +413,7 @@ TEST_F(ReplacedFile, ReplacesContentAndKeepsPermissions) {
     WriteBytes(file, std::string(5000, 'o'));
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     const FileResult result = ReplaceFile(file, "a,b\r\n");
-    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(ReadBytes(file), "a,b\r\n");
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
@@ -427,7 +426,7 @@ TEST_F(ReplacedFile, ThroughALinkTheLinkStays) {
     const std::string link = path("link.csv");
     WriteBytes(file, "old");
     ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(ReplaceFile(link, "new").ok);
+    ASSERT_TRUE(ReplaceFile(link, "new").ok());
     struct stat info {};
     ASSERT_EQ(::lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));

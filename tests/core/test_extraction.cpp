@@ -2,7 +2,6 @@
 #include "extraction.h"
 
 #include "edition.h"
-#include "recording_sink.h"
 #include "reference_extraction.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 namespace prismara {
 namespace {
 
-using testing::RecordingSink;
 
 // A 24-bit picture whose pixels tell where they are: blue = x, green = y, red = x ^ y.
 struct TestPicture {
@@ -62,9 +60,9 @@ TEST_P(StraightBand, SumsTheExpectedPixels) {
     const StraightCase& c = GetParam();
     const TestPicture picture(60, 50);
     TSpectrum s = Calibrated(c.bx, c.by, c.rx, c.ry, c.width);
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractSpectrum(picture.view(), s, sink);
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.lines.empty());
     const int expectedCount =
         int(std::max(std::abs(c.rx - c.bx), std::abs(c.ry - c.by))) + 1;
     ASSERT_EQ(s.Count, expectedCount);
@@ -110,18 +108,18 @@ TEST(Extraction, CoincidentPointsGiveOnePointAtTheBlueWavelength) {
     const TestPicture picture(10, 10);
     TSpectrum s = Calibrated(4, 4, 4, 4, 1);
     s.BlueWavelength = 412.3;
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractSpectrum(picture.view(), s, sink);
     EXPECT_EQ(s.Count, 1);
     EXPECT_EQ(s.Wavelength[0], 412.3);
     EXPECT_EQ(s.Blue[0], 4);
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.lines.empty());
 }
 
 TEST(Extraction, CalibrationSpreadsTheWavelengthsOverCount) {
     const TestPicture picture(20, 400);
     TSpectrum s = Calibrated(10, 0, 10, 320, 1);
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractSpectrum(picture.view(), s, sink);
     ASSERT_EQ(s.Count, 321);
     EXPECT_EQ(s.Wavelength[0], 400.0);
@@ -134,9 +132,9 @@ TEST(Extraction, BandRunningPastTheRotatedSquareIsKeptWhole) {
     std::vector<uint8_t> bytes(640 * 480 * 3, 100);
     const PictureView picture{640, 480, 24, 640 * 3, bytes.data()};
     TSpectrum s = Calibrated(320, 470, 320, 20, 1);
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractSpectrum(picture, s, sink);
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.lines.empty());
     ASSERT_EQ(s.Count, 451);
     EXPECT_EQ(s.Wavelength[450], double(400.0L + 320.0L * 450 / 451));
     for (int i = 0; i < 451; ++i)
@@ -148,12 +146,12 @@ TEST(Extraction, RunOverCapacityKeepsTheBlueEndWithTrueWavelengths) {
     for (const EditionSettings& edition : {EditionSettings::current(), EditionSettings::classic()}) {
         const int cap = edition.maxSpectrumPoints;
         TSpectrum s = Calibrated(2, 2, 2, 2 + cap + 9, 1, cap); // run of cap + 10 points
-        RecordingSink sink;
+        CollectingSink sink;
         ExtractSpectrum(picture.view(), s, sink);
         ASSERT_EQ(s.Count, cap);
-        ASSERT_EQ(sink.messages.size(), 1u);
+        ASSERT_EQ(sink.lines.size(), 1u);
         const std::string n = std::to_string(cap);
-        EXPECT_EQ(sink.messages[0], "WARNING!! Spectrum longer than " + n +
+        EXPECT_EQ(sink.lines[0], "WARNING!! Spectrum longer than " + n +
                                         " points.  Points beyond " + n +
                                         " from the blue end have been left out.");
         EXPECT_EQ(s.Wavelength[cap - 1], double(400.0L + 320.0L * (cap - 1) / (cap + 10)));
@@ -164,7 +162,7 @@ TEST(Extraction, RunOverCapacityKeepsTheBlueEndWithTrueWavelengths) {
 TEST(Extraction, ShorterRunClearsWavelengthsButKeepsOlderSums) {
     const TestPicture picture(40, 40);
     TSpectrum s = Calibrated(5, 0, 5, 30, 3);
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractSpectrum(picture.view(), s, sink);
     ASSERT_EQ(s.Count, 31);
     const double oldTotal = s.Total[25];
@@ -179,13 +177,13 @@ TEST(Extraction, ShorterRunClearsWavelengthsButKeepsOlderSums) {
 TEST(Extraction, GreyPictureIsRefusedAndLeavesNoSpectrum) {
     const TestPicture colour(10, 10);
     TSpectrum s = Calibrated(1, 1, 1, 8, 1);
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractSpectrum(colour.view(), s, sink);
     ASSERT_EQ(s.Count, 8);
     std::vector<uint8_t> grey(100, 128);
     ExtractSpectrum(PictureView{10, 10, 8, 10, grey.data()}, s, sink);
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0], kPixelFormatMessage);
+    ASSERT_EQ(sink.lines.size(), 1u);
+    EXPECT_EQ(sink.lines[0], kPixelFormatMessage);
     EXPECT_EQ(s.Count, 0);
     for (double w : s.Wavelength)
         ASSERT_EQ(w, 0.0);
@@ -209,7 +207,7 @@ TEST(Extraction, ReadsFifteenSixteenAndThirtyTwoBitPixels) {
     };
     for (const Layout& layout : layouts) {
         TSpectrum s = Calibrated(0, 0, 0, 0, 1);
-        RecordingSink sink;
+        CollectingSink sink;
         ExtractSpectrum(PictureView{1, 1, layout.bpp, 4, layout.bytes.data()}, s, sink);
         ASSERT_EQ(s.Count, 1) << layout.bpp;
         EXPECT_EQ(s.Red[0], 255) << layout.bpp;
@@ -233,7 +231,7 @@ TEST(Extraction, ExtremeCalibrationsNeitherHangNorWritePastTheArrays) {
                                 {8, 6, 9, 7, small}};
     for (const auto& c : cases) {
         TSpectrum s = Calibrated(c[0], c[1], c[2], c[3], c[4], 1025);
-        RecordingSink sink;
+        CollectingSink sink;
         ExtractSpectrum(picture.view(), s, sink);
         ASSERT_GE(s.Count, 1);
         ASSERT_LE(s.Count, 1025);
@@ -258,10 +256,10 @@ TEST_P(AgreesWithWholePicture, BitForBit) {
     fast.BlueWavelength = 380.5;
     fast.RedWavelength = 701.3;
     TSpectrum slow = fast;
-    RecordingSink fastSink, slowSink;
+    CollectingSink fastSink, slowSink;
     ExtractSpectrum(picture.view(), fast, fastSink);
     testing::ReferenceExtractSpectrum(picture.view(), slow, slowSink);
-    EXPECT_EQ(fastSink.messages, slowSink.messages);
+    EXPECT_EQ(fastSink.lines, slowSink.lines);
     ASSERT_EQ(fast.Count, slow.Count);
     for (int i = 0; i < cap; ++i) {
         ASSERT_EQ(fast.Wavelength[i], slow.Wavelength[i]) << i;

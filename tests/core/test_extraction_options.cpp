@@ -5,7 +5,6 @@
 #include "extraction.h"
 #include "srgb_decoding.h"
 
-#include "recording_sink.h"
 #include "reference_extraction.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@
 namespace prismara {
 namespace {
 
-using testing::RecordingSink;
 
 TEST(SrgbDecoding, KnownValues) {
     const struct {
@@ -103,10 +101,10 @@ TEST_P(BackgroundBesideTheBand, SubtractsTheStripsLevelFromEveryPoint) {
     const Colour band{200, 150, 100};
     TSpectrum s = Calibrated(c.bx, c.by, c.rx, c.ry, c.width);
     const PaintedPicture picture(c.pictureWidth, c.pictureHeight, s, band, c.strips, {90, 90, 90});
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractionDetails details;
     ExtractSpectrum(picture.view(), s, sink, {c.linearise, true}, &details);
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.lines.empty());
     ASSERT_EQ(s.Count, int(picture.bandPixels.size()));
 
     auto value = [&](uint8_t v) { return c.linearise ? SrgbToLinear(v) : double(v); };
@@ -179,7 +177,7 @@ TEST(BackgroundBesideTheBand, IsAveragedOverElevenPoints) {
             std::fill_n(&bytes[(size_t(y) * w + x) * 3], 3, v);
         }
     TSpectrum s = Calibrated(bx, 0, bx, h - 1, 1);
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractionDetails details;
     ExtractSpectrum(PictureView{w, h, 24, w * 3, bytes.data()}, s, sink, {false, true}, &details);
     ASSERT_EQ(s.Count, h);
@@ -260,7 +258,7 @@ TEST_P(ExposureFlags, MarkTheRunsWhereverTheyAre) {
     }
     for (bool linearise : {false, true}) {
         TSpectrum s = Calibrated(1, 0, 1, n - 1, 1);
-        RecordingSink sink;
+        CollectingSink sink;
         ExtractionDetails details;
         ExtractSpectrum(PictureView{3, n, 24, 9, bytes.data()}, s, sink, {linearise, false},
                         &details);
@@ -292,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ExposureFlags,
 TEST(ExposureFlags, AllBlackIsTooDarkEverywhere) {
     std::vector<uint8_t> bytes(3 * 5 * 3, 0);
     TSpectrum s = Calibrated(1, 0, 1, 4, 1);
-    RecordingSink sink;
+    CollectingSink sink;
     ExtractionDetails details;
     ExtractSpectrum(PictureView{3, 5, 24, 9, bytes.data()}, s, sink, {}, &details);
     const auto dark = FlaggedRuns(details.flags, &PointFlags::tooDark);
@@ -343,7 +341,7 @@ TEST(Extraction, AgreesWithWholePictureAtEveryDegree) {
         TSpectrum fast = Calibrated(20, 18, 20 + int(std::lround(30 * std::cos(a))),
                                     18 + int(std::lround(30 * std::sin(a))), 9);
         TSpectrum slow = fast, withOptions = fast;
-        RecordingSink sink;
+        CollectingSink sink;
         ExtractSpectrum(picture, fast, sink);
         testing::ReferenceExtractSpectrum(picture, slow, sink);
         ExtractionDetails details;

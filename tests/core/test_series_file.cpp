@@ -81,7 +81,7 @@ TEST(SeriesFile, RoundTripsEveryValueExactly) {
     ExpectSame(*second.Series, plain);
 
     const std::string path = testing::TempDir() + "series_round_trip.csv";
-    ASSERT_TRUE(SaveSeriesFile(path, original).ok);
+    ASSERT_TRUE(SaveSeriesFile(path, original).ok());
     const SeriesLoadResult file = LoadSeriesFile(path);
     ASSERT_TRUE(file.ok()) << file.Error;
     ExpectSame(*file.Series, original);
@@ -217,7 +217,7 @@ TEST(SeriesFile, LoadingNamesTheFileAndItsTrouble) {
 
 TEST(SeriesFile, SavingRefusesWhatCouldNotBeReadBackAndKeepsTheOldFile) {
     const std::string path = testing::TempDir() + "series_kept.csv";
-    ASSERT_TRUE(SaveSeriesFile(path, Example()).ok);
+    ASSERT_TRUE(SaveSeriesFile(path, Example()).ok());
     const struct {
         std::function<void(BeerLambertSeries&)> spoil;
         const char* error;
@@ -237,7 +237,7 @@ TEST(SeriesFile, SavingRefusesWhatCouldNotBeReadBackAndKeepsTheOldFile) {
         BeerLambertSeries broken = Example();
         c.spoil(broken);
         const FileResult refused = SaveSeriesFile(path, broken);
-        EXPECT_FALSE(refused.ok);
+        EXPECT_FALSE(refused.ok());
         EXPECT_NE(refused.error.find(c.error), std::string::npos) << refused.error;
     }
     std::ostringstream kept;

@@ -2,7 +2,6 @@
 #include "transmittance.h"
 
 #include "number_format.h"
-#include "recording_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@
 namespace prismara {
 namespace {
 
-using testing::RecordingSink;
 
 // A spectrum as the extraction leaves it: `count` points of a run of `divisor` rows from
 // blue towards red, totals from `total`, zeros from `count` on.
@@ -117,16 +115,16 @@ TEST_P(OverlapTest, ExactlyTwoNanometresComputes) {
         Extracted(400, GetParam().sampleRed, 100, 100, [](int, double) { return 9.0; });
     const TSpectrum reference = Extracted(400, 500, 50, 50, [](int, double) { return 3.0; });
     RatioResults ratio = Stale();
-    RecordingSink sink;
+    CollectingSink sink;
     ComputeTransmittanceAbsorbance(sample, reference, ratio, sink);
     EXPECT_EQ(ratio.OverlapStart, 400);
     EXPECT_EQ(ratio.OverlapEnd, GetParam().sampleRed);
     if (GetParam().computes) {
-        EXPECT_TRUE(sink.messages.empty());
+        EXPECT_TRUE(sink.lines.empty());
         EXPECT_EQ(ratio.RatioCount, 1); // the reference point at 400 only; 402 is not reached
         EXPECT_EQ(ratio.Transmittance[0], 3.0);
     } else {
-        EXPECT_EQ(sink.messages, std::vector<std::string>{kOverlapTooSmallMessage});
+        EXPECT_EQ(sink.lines, std::vector<std::string>{kOverlapTooSmallMessage});
         EXPECT_EQ(ratio.RatioCount, 0); // never the earlier computation's results
     }
 }
@@ -143,12 +141,12 @@ TEST(Paired, SameCalibrationDividesPointByPoint) {
     const TSpectrum sample = Extracted(400, 720, 321, 321, sampleTotal);
     const TSpectrum reference = Extracted(400, 720, 321, 321, referenceTotal);
     RatioResults ratio = Stale();
-    RecordingSink sink;
+    CollectingSink sink;
     {
         FloatingPointTraps traps;
         ComputeTransmittanceAbsorbance(sample, reference, ratio, sink);
     }
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.lines.empty());
     ASSERT_EQ(ratio.RatioCount, 321);
     for (int m = 0; m < 321; ++m) {
         ASSERT_EQ(ratio.RatioWavelength[m], sample.Wavelength[m]);
@@ -176,7 +174,7 @@ TEST(Paired, DriftingWavelengthsAreInterpolated) {
     const TSpectrum sample = Extracted(400, 720, 321, 321, threeTimes); // 320/321 nm apart
     const TSpectrum reference = Extracted(400, 721, 321, 321, same);    // 1 nm apart, up to 720
     RatioResults ratio = Stale();
-    RecordingSink sink;
+    CollectingSink sink;
     ComputeTransmittanceAbsorbance(sample, reference, ratio, sink);
     ASSERT_EQ(ratio.RatioCount, 321);
     int direct = 0;
@@ -202,12 +200,12 @@ TEST(ReferenceGrid, EveryReferencePointIsAGridPoint) {
     const TSpectrum reference = Extracted(400, 720, 161, 161, referenceTotal);
     const TSpectrum referenceBefore = reference;
     RatioResults ratio = Stale();
-    RecordingSink sink;
+    CollectingSink sink;
     {
         FloatingPointTraps traps;
         ComputeTransmittanceAbsorbance(sample, reference, ratio, sink);
     }
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.lines.empty());
     ASSERT_EQ(ratio.RatioCount, 161);
     for (int k = 0; k < 161; ++k) {
         const double lambda = reference.Wavelength[k];
@@ -227,7 +225,7 @@ TEST(ReferenceGrid, CoincidenceIsTestedOnTheUpperNeighbourOnly) {
     const TSpectrum sample = Points({400, 401, 402, 403, 404, 405}, {10, 20, 30, 40, 50, 60});
     const TSpectrum reference = Points({400, 401.995, 403.005, 405}, {10, 10, 10, 10});
     RatioResults ratio(64);
-    RecordingSink sink;
+    CollectingSink sink;
     ComputeTransmittanceAbsorbance(sample, reference, ratio, sink);
     ASSERT_EQ(ratio.RatioCount, 4);
     EXPECT_EQ(ratio.Transmittance[0], 1.0);
@@ -244,12 +242,12 @@ TEST(SampleGrid, DarkReferenceDividesByTheFloor) {
     const TSpectrum sample = Extracted(400, 720, 161, 161, [](int, double) { return 4.0; });
     const TSpectrum reference = Extracted(400, 720, 321, 321, dark);
     RatioResults ratio = Stale();
-    RecordingSink sink;
+    CollectingSink sink;
     {
         FloatingPointTraps traps;
         ComputeTransmittanceAbsorbance(sample, reference, ratio, sink);
     }
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.lines.empty());
     ASSERT_EQ(ratio.RatioCount, 161);
     int floored = 0;
     for (int k = 0; k < 161; ++k) {
@@ -282,7 +280,7 @@ TEST(Grid, SidesCalibratedTenNanometresApart) {
         const TSpectrum reference =
             sampleBelow ? Extracted(410, 730, 300, 300, same) : Extracted(400, 720, 321, 321, same);
         RatioResults ratio = Stale();
-        RecordingSink sink;
+        CollectingSink sink;
         ComputeTransmittanceAbsorbance(sample, reference, ratio, sink);
         EXPECT_EQ(ratio.OverlapStart, 410);
         EXPECT_EQ(ratio.OverlapEnd, 720);
@@ -308,7 +306,7 @@ TEST(Grid, PointsBeyondTheOtherSpectrumAreLeftOut) {
     for (int i = 90; i < 100; ++i)
         sample.Total[i] = std::numeric_limits<double>::quiet_NaN();
     RatioResults ratio = Stale();
-    RecordingSink sink;
+    CollectingSink sink;
     ComputeTransmittanceAbsorbance(sample, reference, ratio, sink);
     ASSERT_GT(ratio.RatioCount, 0);
     ExpectRising(ratio);
@@ -324,9 +322,9 @@ TEST(Grid, NoPointInTheCommonRange) {
     TSpectrum sample = Extracted(400, 720, 1, 321, [](int, double) { return 6.0; });
     const TSpectrum reference = Extracted(500, 720, 100, 100, [](int, double) { return 2.0; });
     RatioResults ratio = Stale();
-    RecordingSink sink;
+    CollectingSink sink;
     ComputeTransmittanceAbsorbance(sample, reference, ratio, sink);
-    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(sink.lines.empty());
     EXPECT_EQ(ratio.RatioCount, 0);
     sample.Count = 0; // nothing extracted on one side
     ratio = Stale();
@@ -339,7 +337,7 @@ TEST(Grid, NeverWritesPastTheResultArrays) {
     TSpectrum sample = Extracted(400, 720, 321, 321, [](int, double) { return 6.0; });
     TSpectrum reference = Extracted(400, 720, 321, 321, [](int, double) { return 2.0; });
     RatioResults small(10);
-    RecordingSink sink;
+    CollectingSink sink;
     ComputeTransmittanceAbsorbance(sample, reference, small, sink);
     EXPECT_EQ(small.RatioCount, 10);
     sample.Count = 100000;
@@ -369,7 +367,7 @@ TEST(Transmittance, LeavesOutDarkReferencePointsOnlyWhenAsked) {
     };
     for (const auto& c : cases) {
         RatioResults ratio(64);
-        RecordingSink sink;
+        CollectingSink sink;
         const std::vector<std::string> notes =
             ComputeTransmittanceAbsorbance(c.sample, reference, ratio, sink, {true});
         ASSERT_EQ(ratio.RatioCount, int(c.kept.size())) << c.name;

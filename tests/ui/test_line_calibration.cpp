@@ -218,7 +218,7 @@ void LineCalibrationTest::calibrationFilesGoThroughTheDialogsInterface() {
     SideCalibration larger = *saved.calibration;
     larger.photographWidth += 10;
     const QString other = dir.filePath(QStringLiteral("other-camera.json"));
-    QVERIFY(WriteCalibrationFile(other.toStdString(), larger).ok);
+    QVERIFY(WriteCalibrationFile(other.toStdString(), larger).ok());
     const QStringList beforeOther = p.texts(1);
     p.dialogs.clear();
     p.dialogs.openAnswer = other;

@@ -1,0 +1,396 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "series_file.h"
+
+#include "replace_file.h"
+#include "small_file.h"
+#include "number_format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace prismara {
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// ---- Writing ----
+
+// The shortest text that reads back as the same double: no digit lost, none invented.
+std::string RoundTripText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Cell(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    quoted.push_back('"');
+    return quoted;
+}
+
+void AddRow(std::string& out, const std::string& kind, const std::string& label,
+            const std::string& concentration, const std::string& absorbance) {
+    out += kind + "," + Cell(label) + "," + concentration + "," + absorbance + kLineEnd;
+}
+
+std::string Named(const char* kind, const std::string& label, size_t index) {
+    if (!label.empty())
+        return std::string(kind) + " \"" + label + "\"";
+    return std::string(kind) + " number " + std::to_string(index + 1);
+}
+
+// What the loader would refuse is never written, so every saved file loads again.
+std::string UnsavableValue(const BeerLambertSeries& series) {
+    if (!std::isfinite(series.WavelengthNm) || !(series.WavelengthNm > 0))
+        return "the wavelength is not a number above zero";
+    if (series.MeanPoints < 0)
+        return "the number of points to average is negative";
+    if (series.PathLengthCm &&
+        (!std::isfinite(*series.PathLengthCm) || !(*series.PathLengthCm > 0)))
+        return "the path length is not a number above zero";
+    for (size_t i = 0; i < series.Standards.size(); ++i) {
+        const Standard& s = series.Standards[i];
+        if (!std::isfinite(s.Concentration) || !std::isfinite(s.Absorbance))
+            return Named("standard", s.Label, i) + " has a value that is not a number";
+        if (s.Concentration < 0)
+            return Named("standard", s.Label, i) + " has a negative concentration";
+    }
+    for (size_t i = 0; i < series.Unknowns.size(); ++i)
+        for (const double reading : series.Unknowns[i].Readings)
+            if (!std::isfinite(reading))
+                return Named("unknown", series.Unknowns[i].Label, i) +
+                       " has a reading that is not a number";
+    return {};
+}
+
+// ---- Reading: RFC 4180 records ----
+
+struct Record {
+    int line = 0; // where the record starts
+    std::vector<std::string> cells;
+};
+
+std::string AtLine(int line, const std::string& what) {
+    return "Line " + std::to_string(line) + ": " + what;
+}
+
+// Splits the text into records; quoted cells may span lines. Empty lines are dropped.
+std::string SplitRecords(std::string_view text, std::vector<Record>& records) {
+    size_t pos = 0;
+    int line = 1;
+    while (pos < text.size()) {
+        Record record;
+        record.line = line;
+        bool anyQuoted = false;
+        for (;;) {
+            std::string cell;
+            if (pos < text.size() && text[pos] == '"') {
+                anyQuoted = true;
+                const int opened = line;
+                for (++pos;; ++pos) {
+                    if (pos >= text.size())
+                        return AtLine(opened, "a quoted cell is never closed.");
+                    if (text[pos] == '"') {
+                        if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                            cell.push_back('"');
+                            ++pos;
+                            continue;
+                        }
+                        ++pos;
+                        break;
+                    }
+                    if (text[pos] == '\n')
+                        ++line;
+                    cell.push_back(text[pos]);
+                }
+                if (pos < text.size() && std::strchr(",\r\n", text[pos]) == nullptr)
+                    return AtLine(line, "text follows the closing quote of a cell.");
+            } else {
+                for (; pos < text.size() && std::strchr(",\r\n", text[pos]) == nullptr; ++pos) {
+                    if (text[pos] == '"')
+                        return AtLine(line, "a quote inside a cell that does not start with one.");
+                    cell.push_back(text[pos]);
+                }
+            }
+            record.cells.push_back(std::move(cell));
+            if (pos < text.size() && text[pos] == ',') {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (pos < text.size() && text[pos] == '\r') {
+            if (pos + 1 >= text.size() || text[pos + 1] != '\n')
+                return AtLine(line, "a carriage return without a line feed.");
+            ++pos;
+        }
+        if (pos < text.size() && text[pos] == '\n') {
+            ++pos;
+            ++line;
+        }
+        const bool empty = record.cells.size() == 1 && record.cells[0].empty() && !anyQuoted;
+        if (!empty)
+            records.push_back(std::move(record));
+    }
+    return {};
+}
+
+// ---- Reading: the series ----
+
+std::string Quoted(const std::string& text) {
+    // Long or multi-line cells are cut so that the message stays one readable line.
+    constexpr size_t kShown = 40;
+    size_t cut = std::min(text.size(), kShown);
+    // Never inside a UTF-8 character: back off over its continuation bytes.
+    while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string shown = text.substr(0, cut);
+    for (char& c : shown)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return "\"" + shown + (cut < text.size() ? "...\"" : "\"");
+}
+
+class SeriesReader {
+public:
+    std::string read(const std::vector<Record>& records);
+    BeerLambertSeries series;
+
+private:
+    std::string setting(const Record& r);
+    std::string row(const Record& r);
+    std::string number(const Record& r, size_t cell, const char* what, double& out) const;
+
+    std::map<std::string, int> seen_; // setting name -> line
+    bool rowsStarted_ = false;
+    bool ended_ = false;
+    bool unknownOpen_ = false;
+};
+
+std::string SeriesReader::number(const Record& r, size_t cell, const char* what,
+                                 double& out) const {
+    const std::optional<double> value = ParseReal(r.cells[cell], '.');
+    if (!value)
+        return AtLine(r.line, std::string("the ") + what + " " + Quoted(r.cells[cell]) +
+                                  " is not a number.");
+    out = *value;
+    return {};
+}
+
+std::string SeriesReader::setting(const Record& r) {
+    const std::string& name = r.cells[0];
+    if (rowsStarted_)
+        return AtLine(r.line,
+                      "the setting \"" + name + "\" must come before the standards and unknowns.");
+    if (const auto it = seen_.find(name); it != seen_.end())
+        return AtLine(r.line, "the setting \"" + name + "\" was already given on line " +
+                                  std::to_string(it->second) + ".");
+    seen_[name] = r.line;
+    if (!r.cells[2].empty() || !r.cells[3].empty())
+        return AtLine(r.line, "a setting keeps its value in the second cell and leaves the "
+                              "other two empty.");
+    const std::string& value = r.cells[1];
+    if (name == "unit") {
+        series.ConcentrationUnit = value;
+        return {};
+    }
+    if (name == "through_origin") {
+        if (value != "0" && value != "1")
+            return AtLine(r.line, "through_origin must be 0 or 1, not " + Quoted(value) + ".");
+        series.ThroughOrigin = value == "1";
+        return {};
+    }
+    if (name == "mean_points") {
+        const std::optional<int32_t> k = ParseInteger(value);
+        if (!k || *k < 0)
+            return AtLine(r.line, "mean_points must be a whole number 0 or above, not " +
+                                      Quoted(value) + ".");
+        series.MeanPoints = *k;
+        return {};
+    }
+    if (name == "path_length_cm" && value.empty()) {
+        series.PathLengthCm.reset();
+        return {};
+    }
+    double v = 0;
+    if (std::string error = number(r, 1, name == "wavelength_nm" ? "wavelength" : "path length", v);
+        !error.empty())
+        return error;
+    if (!(v > 0))
+        return AtLine(r.line, "the " + name + " must be above zero.");
+    if (name == "wavelength_nm")
+        series.WavelengthNm = v;
+    else
+        series.PathLengthCm = v;
+    return {};
+}
+
+std::string SeriesReader::row(const Record& r) {
+    const std::string& kind = r.cells[0];
+    rowsStarted_ = true;
+    if (kind == "standard") {
+        unknownOpen_ = false;
+        Standard s;
+        s.Label = r.cells[1];
+        if (std::string e = number(r, 2, "concentration", s.Concentration); !e.empty())
+            return e;
+        if (s.Concentration < 0)
+            return AtLine(r.line, "the concentration " + Quoted(r.cells[2]) + " is negative.");
+        if (std::string e = number(r, 3, "absorbance", s.Absorbance); !e.empty())
+            return e;
+        series.Standards.push_back(std::move(s));
+        return {};
+    }
+    if (kind == "unknown") {
+        if (!r.cells[2].empty() || !r.cells[3].empty())
+            return AtLine(r.line, "an unknown row holds only its label; its readings follow "
+                                  "on reading rows.");
+        series.Unknowns.push_back(Unknown{r.cells[1], {}});
+        unknownOpen_ = true;
+        return {};
+    }
+    // A reading.
+    if (!unknownOpen_)
+        return AtLine(r.line, "a reading row must follow an unknown row or another reading.");
+    Unknown& unknown = series.Unknowns.back();
+    if (!r.cells[1].empty() && r.cells[1] != unknown.Label)
+        return AtLine(r.line, "the reading is labelled " + Quoted(r.cells[1]) +
+                                  " but belongs to the unknown " + Quoted(unknown.Label) + ".");
+    if (!r.cells[2].empty())
+        return AtLine(r.line, "a reading row leaves the concentration empty.");
+    double reading = 0;
+    if (std::string e = number(r, 3, "absorbance", reading); !e.empty())
+        return e;
+    unknown.Readings.push_back(reading);
+    return {};
+}
+
+std::string SeriesReader::read(const std::vector<Record>& records) {
+    static const char* const kSettings[] = {"wavelength_nm", "mean_points", "unit",
+                                            "path_length_cm", "through_origin"};
+    for (size_t i = 1; i < records.size(); ++i) {
+        const Record& r = records[i];
+        if (ended_)
+            return AtLine(r.line, "rows follow the end row.");
+        if (r.cells.size() != 4)
+            return AtLine(r.line, "a row has 4 cells, this one has " +
+                                      std::to_string(r.cells.size()) + ".");
+        const std::string& kind = r.cells[0];
+        std::string error;
+        if (kind == "end") {
+            if (!r.cells[1].empty() || !r.cells[2].empty() || !r.cells[3].empty())
+                return AtLine(r.line, "the end row must have empty cells.");
+            ended_ = true;
+        } else if (std::find(std::begin(kSettings), std::end(kSettings), kind) !=
+                   std::end(kSettings)) {
+            error = setting(r);
+        } else if (kind == "standard" || kind == "unknown" || kind == "reading") {
+            error = row(r);
+        } else {
+            error = AtLine(r.line, "unknown row kind " + Quoted(kind) + ".");
+        }
+        if (!error.empty())
+            return error;
+    }
+    if (!ended_)
+        return AtLine(records.back().line, "the file stops before its end row; it is truncated "
+                                           "or damaged.");
+    for (const char* required : {"wavelength_nm", "unit", "through_origin"})
+        if (seen_.count(required) == 0)
+            return std::string("The file has no ") + required + " setting.";
+    return {};
+}
+
+SeriesLoadResult Failed(std::string error) {
+    SeriesLoadResult result;
+    result.Error = std::move(error);
+    return result;
+}
+
+} // namespace
+
+std::string SeriesCsvText(const BeerLambertSeries& series) {
+    std::string out = std::string(kSeriesCsvHeader) + kLineEnd;
+    AddRow(out, "wavelength_nm", RoundTripText(series.WavelengthNm), "", "");
+    AddRow(out, "mean_points", FormatInteger(series.MeanPoints), "", "");
+    AddRow(out, "unit", series.ConcentrationUnit, "", "");
+    AddRow(out, "path_length_cm", series.PathLengthCm ? RoundTripText(*series.PathLengthCm) : "",
+           "", "");
+    AddRow(out, "through_origin", series.ThroughOrigin ? "1" : "0", "", "");
+    for (const Standard& s : series.Standards)
+        AddRow(out, "standard", s.Label, RoundTripText(s.Concentration),
+               RoundTripText(s.Absorbance));
+    for (const Unknown& u : series.Unknowns) {
+        AddRow(out, "unknown", u.Label, "", "");
+        for (const double reading : u.Readings)
+            AddRow(out, "reading", u.Label, "", RoundTripText(reading));
+    }
+    AddRow(out, "end", "", "", "");
+    return out;
+}
+
+SeriesLoadResult ParseSeriesCsv(std::string_view text) {
+    if (text.size() > kMaxSeriesFileBytes)
+        return Failed("The file is larger than 1 MiB; a series file is far smaller, so this "
+                      "is not one.");
+    if (text.substr(0, 3) == kByteOrderMark)
+        text.remove_prefix(3);
+    // Text files hold no zero byte; one means a damaged or binary file.
+    if (const size_t zero = text.find('\0'); zero != std::string_view::npos)
+        return Failed(
+            AtLine(1 + static_cast<int>(std::count(text.begin(), text.begin() + zero, '\n')),
+                   "the file holds a zero byte; it is damaged or not a text file."));
+    std::vector<Record> records;
+    if (std::string error = SplitRecords(text, records); !error.empty())
+        return Failed(error);
+    if (records.empty())
+        return Failed("The file is empty.");
+    const Record& header = records.front();
+    if (header.line != 1 || header.cells.size() != 4 || header.cells[0] != "kind" ||
+        header.cells[1] != "label" || header.cells[2] != "concentration" ||
+        header.cells[3] != "absorbance")
+        return Failed(AtLine(header.line, std::string("this is not a Beer-Lambert series file; "
+                                                      "its first line must be ") +
+                                              kSeriesCsvHeader + "."));
+    SeriesReader reader;
+    if (std::string error = reader.read(records); !error.empty())
+        return Failed(error);
+    SeriesLoadResult result;
+    result.Series = std::move(reader.series);
+    return result;
+}
+
+SeriesLoadResult LoadSeriesFile(const std::string& path) {
+    SmallFileReading file = ReadSmallFile(path, kMaxSeriesFileBytes);
+    if (!file.ok())
+        return Failed(file.error);
+    SeriesLoadResult result = ParseSeriesCsv(file.text);
+    if (!result.ok())
+        result.Error = "\"" + path + "\": " + result.Error;
+    return result;
+}
+
+FileResult SaveSeriesFile(const std::string& path, const BeerLambertSeries& series) {
+    if (const std::string problem = UnsavableValue(series); !problem.empty())
+        return {"Could not save the series to \"" + path + "\": " + problem + "."};
+    return ReplaceFile(path, SeriesCsvText(series));
+}
+
+} // namespace prismara

@@ -1,0 +1,353 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calibration_file.h"
+
+#include "replace_file.h"
+#include "small_file.h"
+#include "extraction.h"
+#include "number_format.h"
+#include "rounding.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace prismara {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The file nests four deep (object, fit, lines, line); anything much deeper is not ours, and
+// refusing it before parsing keeps a hostile file from costing a deep descent.
+constexpr int kMaxNesting = 8;
+
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// A reading of the parsed document: the first problem found is kept and ends it.
+class Reader {
+public:
+    CalibrationReading Run(const Json& root) {
+        CalibrationReading reading;
+        SideCalibration c;
+        if (Header(root) && Read(root, c) && Whole(c))
+            reading.calibration = std::move(c);
+        else
+            reading.error = error_;
+        return reading;
+    }
+
+private:
+    std::string error_;
+
+    bool Fail(std::string message) {
+        error_ = std::move(message);
+        return false;
+    }
+    bool Damaged(const std::string& what) {
+        return Fail("The calibration file is damaged: " + what + ".");
+    }
+
+    bool Header(const Json& root) {
+        const std::string notOurs = std::string("This is not a Prismara calibration file: it is "
+                                                "not a JSON object with \"format\": \"") +
+                                    kCalibrationFormat + "\".";
+        if (!root.is_object())
+            return Fail(notOurs);
+        const auto format = root.find("format");
+        if (format == root.end() || !format->is_string() ||
+            format->get_ref<const std::string&>() != kCalibrationFormat)
+            return Fail(notOurs);
+        const auto version = root.find("version");
+        if (version == root.end() || !version->is_number_integer())
+            return Damaged("\"version\" is missing or not a whole number");
+        if (*version != kCalibrationVersion)
+            return Fail("The calibration file has version " + version->dump() +
+                        ", which this version of Prismara does not read (it reads version " +
+                        FormatInteger(kCalibrationVersion) + ").");
+        return true;
+    }
+
+    // The object's keys must be exactly `keys`.
+    bool Keys(const Json& object, std::string_view where, std::initializer_list<const char*> keys) {
+        if (!object.is_object())
+            return Damaged(std::string(where) + " is not an object");
+        for (const char* key : keys)
+            if (!object.contains(key))
+                return Damaged(std::string(where) + " has no \"" + key + "\"");
+        if (object.size() != keys.size())
+            for (const auto& item : object.items())
+                if (std::find_if(keys.begin(), keys.end(),
+                                 [&](const char* k) { return item.key() == k; }) == keys.end())
+                    return Damaged(std::string(where) + " has an unknown key \"" + item.key() +
+                                   "\"");
+        return true;
+    }
+
+    bool Integer(const Json& value, std::string_view what, int64_t low, int64_t high,
+                 int64_t& out) {
+        if (!value.is_number_integer())
+            return Damaged(std::string(what) + " is not a whole number");
+        // Unsigned values beyond int64 are as far out of range as any other.
+        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+            return Damaged(std::string(what) + " is out of range");
+        const int64_t v = value.get<int64_t>();
+        if (v < low || v > high)
+            return Damaged(std::string(what) + " is not between " + FormatInteger(low) + " and " +
+                           FormatInteger(high));
+        out = v;
+        return true;
+    }
+
+    bool Int32(const Json& value, std::string_view what, int64_t low, int64_t high, int32_t& out) {
+        int64_t v = 0;
+        if (!Integer(value, what, low, high, v))
+            return false;
+        out = static_cast<int32_t>(v);
+        return true;
+    }
+
+    bool Real(const Json& value, std::string_view what, double& out) {
+        if (!value.is_number())
+            return Damaged(std::string(what) + " is not a number");
+        out = value.get<double>();
+        if (!std::isfinite(out))
+            return Damaged(std::string(what) + " is not a finite number");
+        return true;
+    }
+
+    bool Point(const Json& value, std::string_view what, int32_t& x, int32_t& y) {
+        if (!value.is_array() || value.size() != 2)
+            return Damaged(std::string(what) + " is not a point [x, y]");
+        return Int32(value[0], what, 0, kCalibrationMaxPhotographSide, x) &&
+               Int32(value[1], what, 0, kCalibrationMaxPhotographSide, y);
+    }
+
+    bool Read(const Json& root, SideCalibration& c) {
+        if (!Keys(root, "the file", {"format", "version", "date", "photograph", "band", "fit"}))
+            return false;
+        const Json& date = root["date"];
+        if (!date.is_string() || date.get_ref<const std::string&>().size() > 64)
+            return Damaged("\"date\" is not a short text");
+        c.date = date.get<std::string>();
+
+        const Json& photo = root["photograph"];
+        if (!Keys(photo, "\"photograph\"", {"width", "height"}) ||
+            !Int32(photo["width"], "the photograph's width", 1, kCalibrationMaxPhotographSide,
+                   c.photographWidth) ||
+            !Int32(photo["height"], "the photograph's height", 1, kCalibrationMaxPhotographSide,
+                   c.photographHeight))
+            return false;
+
+        const Json& band = root["band"];
+        if (!Keys(band, "\"band\"", {"blue", "red", "width"}) ||
+            !Point(band["blue"], "the band's blue end", c.blueX, c.blueY) ||
+            !Point(band["red"], "the band's red end", c.redX, c.redY) ||
+            !Int32(band["width"], "the band width", 1, 100, c.spectrumWidth))
+            return false;
+        if (c.blueX > c.photographWidth || c.redX > c.photographWidth ||
+            c.blueY > c.photographHeight || c.redY > c.photographHeight)
+            return Damaged("the band's end points lie outside its photograph");
+
+        return Fit(root["fit"], c);
+    }
+
+    bool Fit(const Json& fit, SideCalibration& c) {
+        if (!Keys(fit, "\"fit\"", {"degree", "points", "coefficients", "lines", "rms"}))
+            return false;
+        int32_t degree = 0;
+        if (!Int32(fit["degree"], "the degree", 1, 3, degree) ||
+            !Integer(fit["points"], "the number of points", 2, kCalibrationMaxPoints,
+                     c.fit.pointCount))
+            return false;
+        c.fit.degree = degree;
+        const Json& coefficients = fit["coefficients"];
+        if (!coefficients.is_array() || coefficients.size() != std::size_t(degree) + 1)
+            return Damaged("\"coefficients\" does not hold degree + 1 numbers");
+        for (const Json& value : coefficients) {
+            double number = 0;
+            if (!Real(value, "a coefficient", number))
+                return false;
+            c.fit.coefficients.push_back(number);
+        }
+        if (!Lines(fit["lines"], c))
+            return false;
+        const Json& rms = fit["rms"];
+        if (!rms.is_null()) {
+            double value = 0;
+            if (!Real(rms, "\"rms\"", value))
+                return false;
+            if (value < 0)
+                return Damaged("\"rms\" is below 0");
+            c.rms = value;
+        }
+        return true;
+    }
+
+    bool Lines(const Json& lines, SideCalibration& c) {
+        if (!lines.is_array())
+            return Damaged("\"lines\" is not a list");
+        if (lines.size() < std::size_t(c.fit.degree) + 1)
+            return Damaged("a fit of degree " + FormatInteger(c.fit.degree) + " needs at least " +
+                           FormatInteger(c.fit.degree + 1) + " lines");
+        if (lines.size() > kCalibrationMaxLines)
+            return Damaged("it lists more than " + FormatInteger(kCalibrationMaxLines) + " lines");
+        for (const Json& line : lines) {
+            CalibrationFileLine l;
+            if (!Keys(line, "a line", {"label", "wavelength", "position", "residual"}))
+                return false;
+            if (!line["label"].is_string() || line["label"].get_ref<const std::string&>().empty())
+                return Damaged("a line's label is not a text");
+            l.label = line["label"].get<std::string>();
+            if (!Real(line["wavelength"], "a line's wavelength", l.wavelength) ||
+                !Real(line["position"], "a line's position", l.position) ||
+                !Real(line["residual"], "a line's residual", l.residual))
+                return false;
+            if (l.position < 0 || l.position > static_cast<double>(c.fit.pointCount - 1))
+                return Damaged("a line lies outside the band");
+            c.lines.push_back(std::move(l));
+        }
+        return true;
+    }
+
+    bool Whole(const SideCalibration& c) {
+        const int64_t run = RunLength(c.blueX, c.blueY, c.redX, c.redY);
+        if (run != c.fit.pointCount)
+            return Damaged("its band's end points give " + FormatInteger(run) +
+                           " points, its fit " + FormatInteger(c.fit.pointCount));
+        const std::string problem = DispersionProblem(c.fit);
+        if (!problem.empty())
+            return Fail("The calibration file cannot be used. " + problem);
+        return true;
+    }
+};
+
+} // namespace
+
+std::string CalibrationDateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration) {
+    SideCalibration side;
+    if (calibration.fit.fit)
+        side.fit = *calibration.fit.fit;
+    side.blueX = spectrum.BlueX;
+    side.blueY = spectrum.BlueY;
+    side.redX = spectrum.RedX;
+    side.redY = spectrum.RedY;
+    side.spectrumWidth = spectrum.SpectrumWidth;
+    side.date = CalibrationDateNow();
+    const auto& matched = calibration.snap.matched;
+    for (std::size_t k = 0; k < matched.size(); ++k)
+        side.lines.push_back(
+            {matched[k].line.label, matched[k].line.wavelength, matched[k].peak.position,
+             k < calibration.fit.residuals.size() ? calibration.fit.residuals[k] : 0.0});
+    side.rms = calibration.fit.rms;
+    return side;
+}
+
+SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration,
+                                  int32_t photographWidth, int32_t photographHeight) {
+    SideCalibration side = SideCalibrationOf(spectrum, calibration);
+    side.photographWidth = photographWidth;
+    side.photographHeight = photographHeight;
+    return side;
+}
+
+std::string CalibrationText(const SideCalibration& c) {
+    // nlohmann's ordered_json keeps the keys in the documented order.
+    using Ordered = nlohmann::ordered_json;
+    Ordered lines = Ordered::array();
+    for (const CalibrationFileLine& line : c.lines)
+        lines.push_back({{"label", line.label},
+                         {"wavelength", line.wavelength},
+                         {"position", line.position},
+                         {"residual", line.residual}});
+    Ordered root = {
+        {"format", kCalibrationFormat},
+        {"version", kCalibrationVersion},
+        {"date", c.date},
+        {"photograph", {{"width", c.photographWidth}, {"height", c.photographHeight}}},
+        {"band",
+         {{"blue", {c.blueX, c.blueY}}, {"red", {c.redX, c.redY}}, {"width", c.spectrumWidth}}},
+        {"fit",
+         {{"degree", c.fit.degree},
+          {"points", c.fit.pointCount},
+          {"coefficients", c.fit.coefficients},
+          {"lines", std::move(lines)},
+          {"rms", c.rms ? Ordered(*c.rms) : Ordered(nullptr)}}}};
+    // A label that is not valid UTF-8 is written with U+FFFD rather than refused.
+    return root.dump(2, ' ', false, Ordered::error_handler_t::replace) + "\n";
+}
+
+CalibrationReading ParseCalibrationText(std::string_view text) {
+    if (text.size() > kCalibrationFileLimit)
+        return {std::nullopt, "The calibration file is larger than 64 KiB: it is not a "
+                              "calibration file."};
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return {std::nullopt, "The calibration file is empty."};
+    if (NestsTooDeep(text))
+        return {std::nullopt, "This is not a Prismara calibration file: it nests deeper than "
+                              "one ever does."};
+    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded())
+        return {std::nullopt, "The calibration file is damaged: it is not valid JSON (cut short, "
+                              "or changed by hand)."};
+    return Reader().Run(root);
+}
+
+CalibrationReading ReadCalibrationFile(const std::string& path) {
+    SmallFileReading file = ReadSmallFile(path, kCalibrationFileLimit);
+    if (!file.ok())
+        return {std::nullopt, file.error};
+    return ParseCalibrationText(file.text);
+}
+
+FileResult WriteCalibrationFile(const std::string& path, const SideCalibration& calibration) {
+    return ReplaceFile(path, CalibrationText(calibration));
+}
+
+std::string CalibrationSizeProblem(const SideCalibration& c, int32_t photographWidth,
+                                   int32_t photographHeight) {
+    if (c.photographWidth == photographWidth && c.photographHeight == photographHeight)
+        return {};
+    return "The calibration was made on a photograph of " + FormatInteger(c.photographWidth) +
+           " x " + FormatInteger(c.photographHeight) + " pixels; this one has " +
+           FormatInteger(photographWidth) + " x " + FormatInteger(photographHeight) +
+           ". A calibration holds only for photographs of the same size from the same camera "
+           "and spectroscope.";
+}
+
+} // namespace prismara

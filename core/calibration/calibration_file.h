@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dispersion_fit.h"
+#include "file_result.h"
+#include "line_snapping.h"
+#include "spectrum.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace prismara {
+
+// A side's calibration from reference lines, kept as a small JSON file (UTF-8, the same in
+// every locale; doubles in their shortest form that reads back to the same double):
+//
+//   {
+//     "format": "Prismara calibration",       always this text
+//     "version": 1,                           this reader reads version 1 only
+//     "date": "2024-06-11T14:05:09Z",         when it was made, UTC (ISO 8601)
+//     "photograph": {"width": 1600, "height": 1200},   pixels; the calibration holds only
+//                                             for photographs of this size
+//     "band": {
+//       "blue": [120, 340],                   the blue end point x, y (pixels)
+//       "red": [880, 352],                    the red end point x, y
+//       "width": 5                            the band width when it was made: shown, never
+//                                             applied (one width serves both sides)
+//     },
+//     "fit": {
+//       "degree": 2,                          1, 2 or 3
+//       "points": 761,                        N: the run of points the two end points give,
+//                                             Round(distance) + 1
+//       "coefficients": [544.1, 181.7, -5.9], c0 .. c_degree (nm) of the polynomial in
+//                                             t = (i - m) / m, m = (N - 1) / 2 (dispersion_fit.h)
+//       "lines": [                            at least degree + 1, at most 500
+//         {"label": "Hg 435.833", "wavelength": 435.833, "position": 111.86,
+//          "residual": -0.052}               nm, point index of its peak, nm
+//       ],
+//       "rms": 0.28                           nm; null when no check was possible
+//     }
+//   }
+//
+// Every key shown is needed and no other is allowed. A file larger than 64 KiB, one that is
+// not JSON, nested deeper than this, of another format or version, or whose fit does not rise
+// steadily over its run is refused as a whole.
+
+inline constexpr char kCalibrationFormat[] = "Prismara calibration";
+inline constexpr int kCalibrationVersion = 1;
+inline constexpr std::size_t kCalibrationFileLimit = 64 * 1024; // bytes
+inline constexpr int64_t kCalibrationMaxPoints = 1000000;
+inline constexpr std::size_t kCalibrationMaxLines = 500;
+inline constexpr int32_t kCalibrationMaxPhotographSide = 65535; // pixels
+
+struct CalibrationFileLine {
+    std::string label;
+    double wavelength = 0; // nm
+    double position = 0;   // point index of its peak
+    double residual = 0;   // nm
+};
+
+struct SideCalibration {
+    DispersionFit fit;
+    int32_t blueX = 0, blueY = 0, redX = 0, redY = 0;
+    int32_t spectrumWidth = 1;   // shown, never applied
+    int32_t photographWidth = 0; // pixels
+    int32_t photographHeight = 0;
+    std::string date; // ISO 8601, UTC
+    std::vector<CalibrationFileLine> lines;
+    std::optional<double> rms;
+};
+
+// The calibration of `spectrum`'s side from a successful line calibration (which must hold
+// a fit), with the side's points and band width, dated now. The first form leaves the
+// photograph's size at 0 for the caller to fill in; a file needs it.
+SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration);
+SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration,
+                                  int32_t photographWidth, int32_t photographHeight);
+
+// The current time as the file writes it, e.g. "2024-06-11T14:05:09Z".
+std::string CalibrationDateNow();
+
+std::string CalibrationText(const SideCalibration& calibration);
+
+struct CalibrationReading {
+    std::optional<SideCalibration> calibration; // all or nothing
+    std::string error;                          // names the problem when there is none
+};
+
+// Reads the text of a calibration file; refuses an empty, over-long, foreign or damaged one.
+CalibrationReading ParseCalibrationText(std::string_view text);
+
+// Reads at most kCalibrationFileLimit bytes from the file, then parses them.
+CalibrationReading ReadCalibrationFile(const std::string& path);
+
+// Writes the file safely (ReplaceFile: a failure leaves any old file as it was).
+FileResult WriteCalibrationFile(const std::string& path, const SideCalibration& calibration);
+
+// Why the calibration cannot serve a photograph of this size, or "" when it can.
+std::string CalibrationSizeProblem(const SideCalibration& calibration, int32_t photographWidth,
+                                   int32_t photographHeight);
+
+} // namespace prismara

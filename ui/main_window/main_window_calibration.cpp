@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The calibration commands of the Measure menu: known lines, one side's calibration for the
+// other, and calibration files.
+#include "main_window.h"
+
+#include "line_calibration_dialog.h"
+#include "picture_image.h"
+#include "rounding.h"
+
+#include <QMenu>
+
+#include <algorithm>
+
+namespace prismara::ui {
+
+namespace {
+
+Side OtherSide(Side side) {
+    return side == Side::Sample ? Side::Reference : Side::Sample;
+}
+
+// The fields of a side in SideFieldTexts' order.
+std::array<Field, 6> FieldsOf(Side side) {
+    if (side == Side::Sample)
+        return {Field::SampleBlueNm, Field::SampleBlueX, Field::SampleBlueY,
+                Field::SampleRedNm,  Field::SampleRedX,  Field::SampleRedY};
+    return {Field::ReferenceBlueNm, Field::ReferenceBlueX, Field::ReferenceBlueY,
+            Field::ReferenceRedNm,  Field::ReferenceRedX,  Field::ReferenceRedY};
+}
+
+} // namespace
+
+// What the line calibration dialog asks of the window.
+class WindowCalibrationHost : public LineCalibrationHost {
+public:
+    explicit WindowCalibrationHost(MainWindow& window) : w_(window) {}
+
+    SideLineSeries seriesOf(Side side) override {
+        SideLineSeries series;
+        if (!w_.LoadedOf(side)) {
+            series.problem = std::string("Load a photograph on the ") + SideName(side) +
+                             " side and click its two ends first.";
+            return series;
+        }
+        try {
+            w_.ReadSpectrumParameters(side);
+        } catch (const ConversionError& error) {
+            series.problem = error.what();
+            return series;
+        }
+        const TSpectrum& typed = w_.SpectrumOf(side);
+        // Extracted apart from the window's session, so that the numbers of the last plot
+        // stay the ones exported.
+        MeasurementSession scratch(w_.edition_);
+        scratch.setExtractionOptions(w_.session_.extractionOptions());
+        TSpectrum& s = scratch.spectrum(side);
+        s.BlueWavelength = typed.BlueWavelength;
+        s.RedWavelength = typed.RedWavelength;
+        s.BlueX = typed.BlueX;
+        s.BlueY = typed.BlueY;
+        s.RedX = typed.RedX;
+        s.RedY = typed.RedY;
+        s.SpectrumWidth = typed.SpectrumWidth;
+        QImage converted;
+        scratch.setPicture(side, ExtractionView(w_.BitmapOf(side), converted));
+        CollectingSink messages;
+        scratch.extract(side, messages);
+        const int count = std::clamp<int>(s.Count, 0, s.capacity());
+        const int64_t run = RunLength(s);
+        if (count != run || count < 2) {
+            series.problem = "the band is cut short, so its points cannot be fitted";
+            for (const std::string& line : messages.lines)
+                series.problem += "\n" + line;
+            return series;
+        }
+        series.total.assign(s.Total.begin(), s.Total.begin() + count);
+        series.blueNm = s.BlueWavelength;
+        series.redNm = s.RedWavelength;
+        series.blueX = s.BlueX;
+        series.blueY = s.BlueY;
+        series.redX = s.RedX;
+        series.redY = s.RedY;
+        series.spectrumWidth = s.SpectrumWidth;
+        return series;
+    }
+
+    void applyCalibration(Side side, const SideCalibration& calibration) override {
+        w_.guarded([&] { w_.ApplySideCalibration(side, calibration); });
+    }
+
+    void saveCalibration(Side side, const SideCalibration& calibration) override {
+        w_.guarded([&] { w_.WriteCalibrationThroughDialog(w_.OnSidePhotograph(side, calibration)); });
+    }
+
+    std::optional<SideCalibration> readCalibration() override {
+        return w_.ReadCalibrationThroughDialog();
+    }
+
+    void showMessage(QWidget* parent, const QString& text) override {
+        w_.dialogs_.showMessage(parent, text);
+    }
+
+private:
+    MainWindow& w_;
+};
+
+void MainWindow::AddCalibrationCommands() {
+    QMenu* menu = ui_.measureMenu;
+    if (!menu->isEmpty())
+        menu->addSeparator();
+    auto add = [this](QMenu* to, const QString& text, const char* name, auto handler) {
+        QAction* action = to->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+        return action;
+    };
+    add(menu, QStringLiteral("Calibrate with &Known Lines…"), "calibrateWithLinesAction",
+        [this] { calibrateWithLines(); });
+    add(menu, QStringLiteral("Use Sample Calibration for &Reference"), "useSampleCalibrationAction",
+        [this] { copyCalibration(Side::Sample); });
+    add(menu, QStringLiteral("Use Reference Calibration for &Sample"),
+        "useReferenceCalibrationAction", [this] { copyCalibration(Side::Reference); });
+    QMenu* load = menu->addMenu(QStringLiteral("&Load Calibration"));
+    load->setObjectName(QStringLiteral("loadCalibrationMenu"));
+    add(load, QStringLiteral("For the &Sample…"), "loadSampleCalibrationAction",
+        [this] { loadCalibration(Side::Sample); });
+    add(load, QStringLiteral("For the &Reference…"), "loadReferenceCalibrationAction",
+        [this] { loadCalibration(Side::Reference); });
+    QMenu* save = menu->addMenu(QStringLiteral("Sa&ve Calibration"));
+    save->setObjectName(QStringLiteral("saveCalibrationMenu"));
+    add(save, QStringLiteral("Of the &Sample…"), "saveSampleCalibrationAction",
+        [this] { saveCalibration(Side::Sample); });
+    add(save, QStringLiteral("Of the &Reference…"), "saveReferenceCalibrationAction",
+        [this] { saveCalibration(Side::Reference); });
+}
+
+void MainWindow::calibrateWithLines() {
+    // The side with a photograph, the sample when both or neither have one.
+    const Side side =
+        !LoadedOf(Side::Sample) && LoadedOf(Side::Reference) ? Side::Reference : Side::Sample;
+    WindowCalibrationHost host(*this);
+    LineCalibrationDialog dialog(host, side, this);
+    dialogs_.execModal(dialog);
+}
+
+std::array<QString, 6> MainWindow::SideFieldTexts(Side side) const {
+    const SideFields& f = ui_.fieldsOf(side);
+    return {f.blueNm->text(), f.blueX->text(), f.blueY->text(),
+            f.redNm->text(),  f.redX->text(),  f.redY->text()};
+}
+
+bool MainWindow::SetSideFields(Side side, const std::array<QString, 6>& texts) {
+    const std::array<Field, 6> fields = FieldsOf(side);
+    std::array<bool, 6> changed{};
+    for (size_t k = 0; k < 6; ++k) {
+        CheckedEdit* edit = ui_.field(fields[k]);
+        changed[k] = edit->text() != texts[k];
+        edit->setText(texts[k]);
+    }
+    // Each changed field is checked as if the user had typed it and left it.
+    for (size_t k = 0; k < 6; ++k)
+        if (changed[k] && !checkField(fields[k]))
+            return false;
+    return true;
+}
+
+bool MainWindow::FitStillTyped(Side side) const {
+    const size_t i = size_t(IndexOf(side));
+    return lineCalibrations_[i] && fittedFieldTexts_[i] == SideFieldTexts(side);
+}
+
+SideCalibration MainWindow::OnSidePhotograph(Side side, SideCalibration calibration) {
+    // A new fit is made on the side's photograph; one from a file keeps the size it names.
+    if (LoadedOf(side) && calibration.photographWidth == 0) {
+        calibration.photographWidth = BitmapOf(side).width();
+        calibration.photographHeight = BitmapOf(side).height();
+    }
+    return calibration;
+}
+
+void MainWindow::ApplySideCalibration(Side side, const SideCalibration& given) {
+    const size_t i = size_t(IndexOf(side));
+    const SideCalibration calibration = OnSidePhotograph(side, given);
+    if (LoadedOf(side)) {
+        const QImage& picture = BitmapOf(side);
+        const std::string problem =
+            CalibrationSizeProblem(calibration, picture.width(), picture.height());
+        if (!problem.empty()) {
+            ShowMessage(QString::fromStdString(problem));
+            return;
+        }
+    }
+    const DispersionFit& fit = calibration.fit;
+    // The fields show the fitted ends as if typed: point 0 and one point past the run.
+    const std::array<QString, 6> texts = {
+        FormatWavelengthField(FittedWavelength(fit, 0.0)),
+        QString::number(calibration.blueX),
+        QString::number(calibration.blueY),
+        FormatWavelengthField(FittedWavelength(fit, double(fit.pointCount))),
+        QString::number(calibration.redX),
+        QString::number(calibration.redY)};
+    lineCalibrations_[i].reset();
+    session_.setFittedCalibration(side, std::nullopt);
+    if (!SetSideFields(side, texts))
+        return;
+    session_.setFittedCalibration(side, fit, FitSummary{calibration.lines.size(), calibration.rms});
+    lineCalibrations_[i] = calibration;
+    fittedFieldTexts_[i] = SideFieldTexts(side);
+}
+
+void MainWindow::copyCalibration(Side from) {
+    const Side to = OtherSide(from);
+    const size_t i = size_t(IndexOf(from));
+    if (FitStillTyped(from)) {
+        ApplySideCalibration(to, *lineCalibrations_[i]);
+        return;
+    }
+    // A two-point calibration: its end points and wavelengths as they are typed.
+    lineCalibrations_[size_t(IndexOf(to))].reset();
+    session_.setFittedCalibration(to, std::nullopt);
+    SetSideFields(to, SideFieldTexts(from));
+}
+
+std::optional<SideCalibration> MainWindow::ReadCalibrationThroughDialog() {
+    OpenFileRequest request;
+    request.caption = QStringLiteral("Load Calibration");
+    request.filter = QStringLiteral("Calibration Files (*.json) | *.json");
+    request.patterns = QStringList{QStringLiteral("*.json")};
+    request.folder = QStringLiteral(".");
+    request.selectedFile = calibrationFileName_;
+    const std::optional<QString> chosen = dialogs_.getOpenFileName(this, request);
+    if (!chosen)
+        return std::nullopt;
+    calibrationFileName_ = *chosen;
+    const CalibrationReading reading = ReadCalibrationFile(chosen->toStdString());
+    if (!reading.calibration) {
+        ShowMessage(QString::fromStdString(reading.error));
+        return std::nullopt;
+    }
+    return reading.calibration;
+}
+
+void MainWindow::WriteCalibrationThroughDialog(const SideCalibration& calibration) {
+    SaveFileRequest request;
+    request.defaultSuffix = QStringLiteral("json");
+    request.fileName =
+        calibrationFileName_.isEmpty() ? QStringLiteral("calibration.json") : calibrationFileName_;
+    request.confirmOverwrite = true;
+    request.filter = QStringLiteral("Calibration Files (*.json)");
+    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
+    if (!chosen)
+        return;
+    calibrationFileName_ = *chosen;
+    const FileResult saved = WriteCalibrationFile(chosen->toStdString(), calibration);
+    if (!saved.ok())
+        ShowMessage(QString::fromStdString(saved.error));
+}
+
+void MainWindow::loadCalibration(Side side) {
+    if (const std::optional<SideCalibration> calibration = ReadCalibrationThroughDialog())
+        ApplySideCalibration(side, *calibration);
+}
+
+void MainWindow::saveCalibration(Side side) {
+    if (!FitStillTyped(side)) {
+        ShowMessage(QStringLiteral("The %1 side has no calibration from known lines to save: "
+                                   "calibrate it with known lines or load a calibration first.")
+                        .arg(QLatin1String(SideName(side))));
+        return;
+    }
+    WriteCalibrationThroughDialog(*lineCalibrations_[size_t(IndexOf(side))]);
+}
+
+void MainWindow::DropChangedFits(std::vector<std::string>& notes) {
+    for (Side side : kBothSides) {
+        const size_t i = size_t(IndexOf(side));
+        if (!lineCalibrations_[i] || FitStillTyped(side))
+            continue;
+        lineCalibrations_[i].reset();
+        session_.setFittedCalibration(side, std::nullopt);
+        notes.push_back(std::string(prismara::SideTitle(side)) +
+                        ": calibrated by its two ends again, as its end points or wavelengths "
+                        "were changed.");
+    }
+}
+
+} // namespace prismara::ui

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing the most recent ui_.plot's numbers to a file.
+#include "main_window.h"
+
+#include "csv_file.h"
+#include "replace_file.h"
+#include "decimal_separator.h"
+#include "export_file.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace prismara::ui {
+
+namespace {
+
+std::string FileSystemPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+[[noreturn]] void ThrowFileError(const FileResult& result) {
+    // The core's text names the file in the file system's encoding; show it as the user's.
+    throw std::runtime_error(
+        QFile::decodeName(QByteArray::fromStdString(result.error)).toStdString());
+}
+
+} // namespace
+
+void MainWindow::exportText() {
+    const ExportFormat& format = ExportFormatFor(edition_);
+    SaveFileRequest request;
+    request.defaultSuffix = QString::fromStdString(format.defaultExtension);
+    // The file is appended to, so there is nothing to ask before writing to an existing one.
+    request.confirmOverwrite = false;
+    request.fileName = exportFileName_;
+    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
+    if (!chosen)
+        return; // cancelled: nothing is written and nothing is said
+    exportFileName_ = *chosen;
+
+    const std::string text =
+        ExportText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
+                   session_.ratio(), edition_, separators_.process(), session_.exportHeadings());
+    const FileResult result =
+        WriteExportFile(FileSystemPath(*chosen), text, edition_, messageSink_);
+    if (!result.ok())
+        ThrowFileError(result);
+}
+
+void MainWindow::exportCsv() {
+    SaveFileRequest request;
+    request.defaultSuffix = QStringLiteral("csv");
+    request.filter = QStringLiteral("CSV files (*.csv);;All files (*)");
+    // Unlike the export button's file, this one is replaced: ask first.
+    request.confirmOverwrite = true;
+    request.fileName =
+        csvExportFileName_.isEmpty() ? QStringLiteral("LumetraData.csv") : csvExportFileName_;
+    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
+    if (!chosen)
+        return;
+    csvExportFileName_ = *chosen;
+    const FileResult result =
+        ReplaceFile(FileSystemPath(*chosen),
+                    CsvText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
+                            session_.ratio(), session_.exportHeadings()));
+    if (!result.ok())
+        ThrowFileError(result);
+}
+
+} // namespace prismara::ui

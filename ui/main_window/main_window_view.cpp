@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Zooming the pictures, the keys of the commands, the pointer's readout and a window that grows.
+#include "main_window.h"
+
+#include "pixel_readout.h"
+#include "plot_toolbar.h"
+#include "window_growth.h"
+#include "window_layout.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+
+namespace prismara::ui {
+
+namespace {
+
+const QString kSizeKey = QStringLiteral("mainWindow/size");
+const QString kMaximizedKey = QStringLiteral("mainWindow/maximized");
+
+} // namespace
+
+void MainWindow::AddViewAndPlotMenus() {
+    // Letters the fields do not take for themselves (a line edit keeps Ctrl+E, Ctrl+A...).
+    ui_.loadSampleAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    ui_.loadReferenceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    ui_.csvExportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    ui_.exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    ui_.viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    ui_.viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    auto addTo = [](QMenu* menu, const QString& caption, const char* name,
+                    QList<QKeySequence> keys) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        return action;
+    };
+    ui_.zoomInAction =
+        addTo(ui_.viewMenu, QStringLiteral("Zoom &In"), "zoomInAction",
+              {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ui_.zoomOutAction = addTo(ui_.viewMenu, QStringLiteral("Zoom &Out"), "zoomOutAction",
+                              {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    ui_.fitToPaneAction = addTo(ui_.viewMenu, QStringLiteral("&Fit to Pane"), "fitToPaneAction",
+                                {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    ui_.naturalSizeAction = addTo(ui_.viewMenu, QStringLiteral("&Natural Size (100 %)"),
+                                  "naturalSizeAction", {QKeySequence(Qt::CTRL | Qt::Key_1)});
+
+    ui_.plotMenu = menuBar()->addMenu(QStringLiteral("&Plot"));
+    ui_.plotMenu->setObjectName(QStringLiteral("plotMenu"));
+    ui_.makePlotAction = addTo(ui_.plotMenu, QStringLiteral("&Make Plot"), "makePlotAction",
+                               {QKeySequence(Qt::CTRL | Qt::Key_M)});
+    ui_.exportAction =
+        addTo(ui_.plotMenu,
+              edition_.isClassic() ? QStringLiteral("&Generate CSV File for Excel...")
+                                   : QStringLiteral("&Generate Tab-delimited TXT File..."),
+              "exportAction", {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    ui_.plotMenu->addSeparator();
+    ui_.printPlotAction = addTo(ui_.plotMenu, QStringLiteral("&Print Plot..."), "printPlotAction",
+                                {QKeySequence(Qt::CTRL | Qt::Key_P)});
+
+    auto safely = [this](auto handler) { return [this, handler] { guarded(handler); }; };
+    connect(ui_.zoomInAction, &QAction::triggered, this, [this] { ZoomTarget()->zoomStep(+1); });
+    connect(ui_.zoomOutAction, &QAction::triggered, this, [this] { ZoomTarget()->zoomStep(-1); });
+    connect(ui_.fitToPaneAction, &QAction::triggered, this, [this] { ZoomTarget()->fitToPane(); });
+    connect(ui_.naturalSizeAction, &QAction::triggered, this,
+            [this] { ZoomTarget()->showNaturalSize(); });
+    // The commands do what their buttons do, and nothing while the buttons are disabled.
+    connect(ui_.makePlotAction, &QAction::triggered, this, safely([this] {
+                if (ui_.makePlotButton->isEnabled())
+                    makePlot();
+            }));
+    connect(ui_.exportAction, &QAction::triggered, this, safely([this] {
+                if (ui_.exportButton->isEnabled())
+                    exportText();
+            }));
+    connect(ui_.printPlotAction, &QAction::triggered, this,
+            safely([this] { ui_.plot->toolBar()->printPlot(); }));
+    connect(ui_.plotMenu, &QMenu::aboutToShow, this, [this] {
+        ui_.makePlotAction->setEnabled(ui_.makePlotButton->isEnabled());
+        ui_.exportAction->setEnabled(ui_.exportButton->isEnabled());
+    });
+    connect(ui_.plotMenu, &QMenu::aboutToHide, this, [this] {
+        // Enabled again for the keys, which check the buttons themselves.
+        ui_.makePlotAction->setEnabled(true);
+        ui_.exportAction->setEnabled(true);
+    });
+
+    for (Side side : kBothSides) {
+        PicturePane* pane = side == Side::Sample ? ui_.sampleScroll : ui_.referenceScroll;
+        pane->setContextMenu(ui_.viewMenu);
+        connect(pane, &PicturePane::activated, this, [this, pane] { zoomTarget_ = pane; });
+        connect(pane->picture(), &PictureControl::pointerMoved, this,
+                [this, side](QPoint pixel) { ShowPointerReadout(side, pixel); });
+        connect(pane->picture(), &PictureControl::pointerLeft, ui_.pointerReadout, &QLabel::clear);
+    }
+}
+
+PicturePane* MainWindow::ZoomTarget() const {
+    return zoomTarget_ ? zoomTarget_ : ui_.sampleScroll;
+}
+
+void MainWindow::ShowPointerReadout(Side side, QPoint pixel) {
+    // The clean photograph's values, not the markers'; a picture shown only to be refused
+    // has no working copy and reads from the pane.
+    const QImage& picture = LoadedOf(side) ? BitmapOf(side) : PictureOf(side)->picture();
+    ui_.pointerReadout->setText(PixelReadoutText(QString::fromLatin1(prismara::SideTitle(side)),
+                                                 picture, pixel));
+}
+
+void MainWindow::GrowWithTheWindow() {
+    // The status line sits below the client area, which keeps its designed size.
+    ui_.pointerReadout = new QLabel(this);
+    ui_.pointerReadout->setObjectName(QStringLiteral("pointerReadout"));
+    statusBar()->setObjectName(QStringLiteral("statusLine"));
+    statusBar()->addWidget(ui_.pointerReadout, 1);
+    statusBar()->setFixedHeight(kStatusLineHeight);
+    new WindowGrowth(*ui_.clientArea, ClientSize(edition_.isClassic()), ui_.sampleScroll,
+                     ui_.referenceScroll, ui_.plot);
+}
+
+void MainWindow::restoreWindowSize(QSettings& settings) {
+    const QSize saved = settings.value(kSizeKey).toSize();
+    if (saved.isValid()) {
+        QSize size = saved.expandedTo(minimumSizeHint());
+        if (const QScreen* screen = this->screen())
+            size = size.boundedTo(screen->availableSize()).expandedTo(minimumSizeHint());
+        resize(size);
+    }
+    if (settings.value(kMaximizedKey, false).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::saveWindowSize(QSettings& settings) const {
+    settings.setValue(kSizeKey, isMaximized() ? normalGeometry().size() : size());
+    settings.setValue(kMaximizedKey, isMaximized());
+}
+
+} // namespace prismara::ui
