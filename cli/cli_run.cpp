@@ -259,7 +259,7 @@ bool ReadCalibrations(const Options& options, MeasurementSession& session, Saved
         const std::string option =
             std::string("--") + SideName(side) + "-calibration " + *given.calibrationFile;
         CalibrationReading reading = ReadCalibrationFile(*given.calibrationFile);
-        if (!reading.calibration) {
+        if (!reading.ok()) {
             err << "prismara-cli: " << option << ": " << reading.error << '\n';
             return false;
         }
@@ -418,13 +418,13 @@ std::string Optional(const std::optional<double>& value) {
 int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err) {
     const SeriesLoadResult loaded = LoadSeriesFile(path);
     if (!loaded.ok()) {
-        err << "prismara-cli: --beer-lambert " << path << ": " << loaded.Error << '\n';
+        err << "prismara-cli: --beer-lambert " << path << ": " << loaded.error << '\n';
         return kExitFailure;
     }
     const BeerLambertSeries& series = *loaded.Series;
     const CalibrationFit fit = FitCalibration(series);
     if (!fit.ok()) {
-        err << "prismara-cli: --beer-lambert " << path << ": " << fit.Error << '\n';
+        err << "prismara-cli: --beer-lambert " << path << ": " << fit.error << '\n';
         return kExitFailure;
     }
     out << "quantity\tvalue\tstandard error\n"
@@ -437,7 +437,7 @@ int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err
     out << "\nunknown\tconcentration\tuncertainty\tmean absorbance\treadings\tnote\n";
     for (const UnknownResult& u : EvaluateUnknowns(fit, series.Unknowns)) {
         if (!u.ok()) {
-            out << u.Label << "\t\t\t\t" << u.ReadingCount << '\t' << u.Error << '\n';
+            out << u.Label << "\t\t\t\t" << u.ReadingCount << '\t' << u.error << '\n';
             continue;
         }
         out << u.Label << '\t' << Number(u.Concentration) << '\t'

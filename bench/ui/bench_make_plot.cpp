@@ -91,9 +91,9 @@ double SecondsPerDecode() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
-void Calibrate(MainWindow& form, int side, const char* blue, const char* red, int bx, int by,
+void Calibrate(MainWindow& window, int side, const char* blue, const char* red, int bx, int by,
                int rx, int ry) {
-    const SideFields& e = MainWindowProbe(form).fields(side);
+    const SideFields& e = MainWindowProbe(window).fields(side);
     e.blueNm->setText(blue);
     e.redNm->setText(red);
     e.blueX->setText(QString::number(bx));
@@ -110,33 +110,33 @@ BENCHMARK(bench::DecodeIntoReusedMemory)->Unit(benchmark::kMillisecond)->UseReal
 // is the ratio of the two times.
 void BM_MakePlot(benchmark::State& state) {
     SilentDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    form.show(); // the plot draws at its real size
-    MainWindowProbe(form).workingPicture(0) = DecodeToBitmap(state);
-    MainWindowProbe(form).workingPicture(1) = MainWindowProbe(form).workingPicture(0).copy();
-    if (MainWindowProbe(form).workingPicture(0).isNull())
+    MainWindow window(EditionSettings::current(), dialogs);
+    window.show(); // the plot draws at its real size
+    MainWindowProbe(window).workingPicture(0) = DecodeToBitmap(state);
+    MainWindowProbe(window).workingPicture(1) = MainWindowProbe(window).workingPicture(0).copy();
+    if (MainWindowProbe(window).workingPicture(0).isNull())
         return;
-    MainWindowProbe(form).loaded(0) = MainWindowProbe(form).loaded(1) = true;
+    MainWindowProbe(window).loaded(0) = MainWindowProbe(window).loaded(1) = true;
     // Diagonal bands of 4000 pixels, 41 wide, on the same band 50 pixels apart along it and
     // calibrated a little differently.
-    Calibrate(form, 0, "400.0", "720.0", 200, 300, 3400, 2700);
-    Calibrate(form, 1, "410.0", "710.0", 240, 330, 3440, 2730);
-    MainWindowProbe(form).ui().bandWidthEdit->setText("41");
-    MainWindowProbe(form).ui().traceGroup->setItemIndex(int(state.range(0)));
-    MainWindowProbe(form).ui().abscissaGroup->setItemIndex(1);
-    MainWindowProbe(form).ui().lineariseAction->setChecked(state.range(1) != 0);
-    MainWindowProbe(form).ui().backgroundAction->setChecked(state.range(1) != 0);
+    Calibrate(window, 0, "400.0", "720.0", 200, 300, 3400, 2700);
+    Calibrate(window, 1, "410.0", "710.0", 240, 330, 3440, 2730);
+    MainWindowProbe(window).ui().bandWidthEdit->setText("41");
+    MainWindowProbe(window).ui().traceGroup->setItemIndex(int(state.range(0)));
+    MainWindowProbe(window).ui().abscissaGroup->setItemIndex(1);
+    MainWindowProbe(window).ui().lineariseAction->setChecked(state.range(1) != 0);
+    MainWindowProbe(window).ui().backgroundAction->setChecked(state.range(1) != 0);
 
     auto makePlot = [&] {
-        form.guarded([&] { form.makePlot(); });
-        MainWindowProbe(form).ui().plot->replotNow();
+        window.guarded([&] { window.makePlot(); });
+        MainWindowProbe(window).ui().plot->replotNow();
     };
     makePlot();
-    if (dialogs.shown != 0 || MainWindowProbe(form).sample().Count != 4001 ||
-        MainWindowProbe(form).ratio().RatioCount == 0) {
+    if (dialogs.shown != 0 || MainWindowProbe(window).sample().Count != 4001 ||
+        MainWindowProbe(window).ratio().RatioCount == 0) {
         const std::string why = "Make Plot did not plot both bands: " + dialogs.last.toStdString() + " (" +
-                                std::to_string(MainWindowProbe(form).sample().Count) + " points, " +
-                                std::to_string(MainWindowProbe(form).ratio().RatioCount) +
+                                std::to_string(MainWindowProbe(window).sample().Count) + " points, " +
+                                std::to_string(MainWindowProbe(window).ratio().RatioCount) +
                                 " in the ratio)";
         state.SkipWithError(why.c_str());
         return;

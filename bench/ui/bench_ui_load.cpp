@@ -24,19 +24,19 @@ using namespace prismara::ui;
 using bench::SilentDialogs;
 
 // Markers as a student leaves them: a band across the picture, 11 pixels wide.
-void SetCalibration(MainWindow& form) {
-    MainWindowProbe(form).ui().sampleFields.blueX->setText("300");
-    MainWindowProbe(form).ui().sampleFields.blueY->setText("1500");
-    MainWindowProbe(form).ui().sampleFields.redX->setText("3700");
-    MainWindowProbe(form).ui().sampleFields.redY->setText("1400");
-    MainWindowProbe(form).ui().bandWidthEdit->setText("11");
+void SetCalibration(MainWindow& window) {
+    MainWindowProbe(window).ui().sampleFields.blueX->setText("300");
+    MainWindowProbe(window).ui().sampleFields.blueY->setText("1500");
+    MainWindowProbe(window).ui().sampleFields.redX->setText("3700");
+    MainWindowProbe(window).ui().sampleFields.redY->setText("1400");
+    MainWindowProbe(window).ui().bandWidthEdit->setText("11");
 }
 
-bool LoadOnce(MainWindow& form, SilentDialogs& dialogs, benchmark::State& state) {
-    form.guarded([&] {
-        MainWindowProbe(form).loadSpectrumImage(QString::fromStdString(bench::PhotoPath()), 0);
+bool LoadOnce(MainWindow& window, SilentDialogs& dialogs, benchmark::State& state) {
+    window.guarded([&] {
+        MainWindowProbe(window).loadSpectrumImage(QString::fromStdString(bench::PhotoPath()), 0);
     });
-    if (dialogs.shown != 0 || !MainWindowProbe(form).loaded(0)) {
+    if (dialogs.shown != 0 || !MainWindowProbe(window).loaded(0)) {
         state.SkipWithError("the photograph did not load");
         return false;
     }
@@ -46,12 +46,12 @@ bool LoadOnce(MainWindow& form, SilentDialogs& dialogs, benchmark::State& state)
 // A side reloaded with a photograph of the same size: its bitmaps' memory is reused.
 void BM_ReloadSameSize(benchmark::State& state) {
     SilentDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    SetCalibration(form);
-    if (!LoadOnce(form, dialogs, state) || !LoadOnce(form, dialogs, state))
+    MainWindow window(EditionSettings::current(), dialogs);
+    SetCalibration(window);
+    if (!LoadOnce(window, dialogs, state) || !LoadOnce(window, dialogs, state))
         return;
     for (auto _ : state)
-        if (!LoadOnce(form, dialogs, state))
+        if (!LoadOnce(window, dialogs, state))
             break;
 }
 BENCHMARK(BM_ReloadSameSize)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -61,12 +61,12 @@ void BM_FirstLoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         SilentDialogs dialogs;
-        auto form = std::make_unique<MainWindow>(EditionSettings::current(), dialogs);
-        SetCalibration(*form);
+        auto window = std::make_unique<MainWindow>(EditionSettings::current(), dialogs);
+        SetCalibration(*window);
         state.ResumeTiming();
-        const bool loaded = LoadOnce(*form, dialogs, state);
+        const bool loaded = LoadOnce(*window, dialogs, state);
         state.PauseTiming();
-        form.reset();
+        window.reset();
         state.ResumeTiming();
         if (!loaded)
             break;
@@ -80,12 +80,12 @@ BENCHMARK(bench::DecodeIntoReusedMemory)->Unit(benchmark::kMillisecond)->UseReal
 // Redrawing the displayed copy and its markers from the working bitmap.
 void BM_RedrawMarkers(benchmark::State& state) {
     SilentDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    SetCalibration(form);
-    if (!LoadOnce(form, dialogs, state))
+    MainWindow window(EditionSettings::current(), dialogs);
+    SetCalibration(window);
+    if (!LoadOnce(window, dialogs, state))
         return;
     for (auto _ : state)
-        MainWindowProbe(form).updateSpectrumView(0);
+        MainWindowProbe(window).updateSpectrumView(0);
 }
 BENCHMARK(BM_RedrawMarkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 

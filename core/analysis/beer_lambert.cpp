@@ -96,7 +96,7 @@ CalibrationFit FitCalibration(const std::vector<Standard>& standards, bool throu
     CalibrationFit fit;
     fit.ThroughOrigin = throughOrigin;
     fit.StandardCount = static_cast<int>(standards.size());
-    fit.Error = CheckStandards(standards, throughOrigin);
+    fit.error = CheckStandards(standards, throughOrigin);
     if (!fit.ok())
         return fit;
 
@@ -108,7 +108,7 @@ CalibrationFit FitCalibration(const std::vector<Standard>& standards, bool throu
     double span = 0;
     if (throughOrigin) {
         if (!(s.xx > 0)) {
-            fit.Error = "Every standard has concentration zero: no line through the origin can "
+            fit.error = "Every standard has concentration zero: no line through the origin can "
                         "be fitted.";
             return fit;
         }
@@ -120,7 +120,7 @@ CalibrationFit FitCalibration(const std::vector<Standard>& standards, bool throu
         fit.RSquared = s.yy > 0 ? fit.Slope * fit.Slope * s.xx / s.yy : 0;
     } else {
         if (s.minX == s.maxX) {
-            fit.Error = "Every standard has the same concentration: no line with an intercept "
+            fit.error = "Every standard has the same concentration: no line with an intercept "
                         "can be fitted.";
             return fit;
         }
@@ -131,7 +131,7 @@ CalibrationFit FitCalibration(const std::vector<Standard>& standards, bool throu
         fit.RSquared = s.syy > 0 ? s.sxy * s.sxy / (s.sxx * s.syy) : 0;
     }
     if (!(std::fabs(fit.Slope) * span > kZeroSlopeFraction * s.maxAbsY)) {
-        fit.Error = "The slope is zero: the absorbance does not change with the concentration, "
+        fit.error = "The slope is zero: the absorbance does not change with the concentration, "
                     "so no concentration can be read from the line.";
         return fit;
     }
@@ -166,17 +166,17 @@ UnknownResult EvaluateUnknown(const CalibrationFit& fit, const Unknown& unknown)
     result.Label = unknown.Label;
     result.ReadingCount = static_cast<int>(unknown.Readings.size());
     if (!fit.ok()) {
-        result.Error = "There is no calibration line: " + fit.Error;
+        result.error = "There is no calibration line: " + fit.error;
         return result;
     }
     if (unknown.Readings.empty()) {
-        result.Error = "The unknown has no absorbance reading.";
+        result.error = "The unknown has no absorbance reading.";
         return result;
     }
     double sum = 0;
     for (const double reading : unknown.Readings) {
         if (!std::isfinite(reading)) {
-            result.Error = "The unknown has a reading that is not a number.";
+            result.error = "The unknown has a reading that is not a number.";
             return result;
         }
         sum += reading;

@@ -44,7 +44,7 @@ struct BeerLambertSeries {
 // not comparable with the centred R^2 and is usually closer to 1), and s has n - 1 degrees of
 // freedom.
 //
-// Refused (Error set, nothing else meaningful): no standard; a single standard with an
+// Refused (error set, nothing else meaningful): no standard; a single standard with an
 // intercept; every concentration equal with an intercept, or every concentration zero
 // through the origin; a concentration that is negative or not finite; an absorbance that is
 // not finite; a zero slope (the line changes by no more than 1e-12 of the largest absorbance
@@ -54,7 +54,7 @@ struct BeerLambertSeries {
 // three standards with an intercept and two through the origin; with fewer the fit stands,
 // ErrorsAvailable is false and ErrorsMessage says why.
 struct CalibrationFit {
-    std::string Error; // empty when the fit succeeded
+    std::string error; // empty when the fit succeeded
     bool ThroughOrigin = false;
     int StandardCount = 0;
     double Slope = 0;     // absorbance per concentration unit
@@ -79,7 +79,7 @@ struct CalibrationFit {
     double MinConcentration = 0;
     double MaxConcentration = 0;
 
-    bool ok() const { return Error.empty(); }
+    bool ok() const { return error.empty(); }
 };
 
 CalibrationFit FitCalibration(const std::vector<Standard>& standards, bool throughOrigin,
@@ -88,19 +88,21 @@ CalibrationFit FitCalibration(const BeerLambertSeries& series);
 
 // An unknown's concentration read back from the line: x0 = (y0 - a) / b with y0 the mean of
 // its m readings, and the standard uncertainty
-//   with an intercept:    s_x0 = (s / b) sqrt(1/m + 1/n + (y0 - y bar)^2 / (b^2 sum((x - x
-//   bar)^2))) through the origin:   s_x0 = (s / b) sqrt(1/m + y0^2 / (b^2 sum(x^2)))
+//   with an intercept:
+//     s_x0 = (s / b) sqrt(1/m + 1/n + (y0 - y bar)^2 / (b^2 sum((x - x bar)^2)))
+//   through the origin:
+//     s_x0 = (s / b) sqrt(1/m + y0^2 / (b^2 sum(x^2)))
 // for n standards; |s / b| is used so that the uncertainty is never negative.
 struct UnknownResult {
     std::string Label;
-    std::string Error;                              // empty when the concentration was found
+    std::string error;                              // empty when the concentration was found
     int ReadingCount = 0;                           // m
     double MeanAbsorbance = 0;                      // y0
     double Concentration = 0;                       // x0
     std::optional<double> ConcentrationUncertainty; // s_x0, when the fit's errors are available
     bool Extrapolated = false; // x0 outside [smallest, largest] standard concentration
 
-    bool ok() const { return Error.empty(); }
+    bool ok() const { return error.empty(); }
 };
 
 UnknownResult EvaluateUnknown(const CalibrationFit& fit, const Unknown& unknown);

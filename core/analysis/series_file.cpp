@@ -320,7 +320,7 @@ std::string SeriesReader::read(const std::vector<Record>& records) {
 
 SeriesLoadResult Failed(std::string error) {
     SeriesLoadResult result;
-    result.Error = std::move(error);
+    result.error = std::move(error);
     return result;
 }
 
@@ -383,7 +383,7 @@ SeriesLoadResult LoadSeriesFile(const std::string& path) {
         return Failed(file.error);
     SeriesLoadResult result = ParseSeriesCsv(file.text);
     if (!result.ok())
-        result.Error = "\"" + path + "\": " + result.Error;
+        result.error = "\"" + path + "\": " + result.error;
     return result;
 }
 

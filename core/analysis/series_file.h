@@ -38,10 +38,10 @@ inline constexpr size_t kMaxSeriesFileBytes = 1024 * 1024;
 std::string SeriesCsvText(const BeerLambertSeries& series);
 
 struct SeriesLoadResult {
-    std::optional<BeerLambertSeries> Series; // set exactly when Error is empty
-    std::string Error;                       // names the line where the file goes wrong
+    std::optional<BeerLambertSeries> Series; // set exactly when error is empty
+    std::string error;                       // names the line where the file goes wrong
 
-    bool ok() const { return Error.empty(); }
+    bool ok() const { return error.empty(); }
 };
 
 // Reads a whole series or nothing: a file that is empty, larger than kMaxSeriesFileBytes,

@@ -87,6 +87,7 @@ std::string CalibrationText(const SideCalibration& calibration);
 struct CalibrationReading {
     std::optional<SideCalibration> calibration; // all or nothing
     std::string error;                          // names the problem when there is none
+    bool ok() const { return error.empty(); }
 };
 
 // Reads the text of a calibration file; refuses an empty, over-long, foreign or damaged one.

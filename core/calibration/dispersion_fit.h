@@ -38,6 +38,7 @@ struct DispersionFitResult {
     // sqrt(sum r^2 / (n - d - 1)); none with exactly d + 1 lines ("no check possible").
     std::optional<double> rms;
     std::vector<std::string> warnings;
+    bool ok() const { return error.empty(); }
 };
 
 // Least-squares fit of the given degree. Refused: a degree other than 1-3, fewer than

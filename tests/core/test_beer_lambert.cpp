@@ -33,7 +33,7 @@ const std::vector<double> kMillerY = {2.1, 5.0, 9.0, 12.6, 17.3, 21.0, 24.7};
 
 TEST(BeerLambertFit, MillerMillerFluorescenceExampleWithIntercept) {
     const CalibrationFit fit = FitCalibration(Standards(kMillerX, kMillerY), false);
-    ASSERT_TRUE(fit.ok()) << fit.Error;
+    ASSERT_TRUE(fit.ok()) << fit.error;
     ASSERT_TRUE(fit.ErrorsAvailable);
     EXPECT_NEAR(fit.Slope, 1.930357142857143, 1e-12);
     EXPECT_NEAR(fit.Intercept, 1.5178571428571406, 1e-12);
@@ -47,7 +47,7 @@ TEST(BeerLambertFit, MillerMillerFluorescenceExampleWithIntercept) {
     EXPECT_NEAR(std::sqrt(fit.RSquared), 0.9989, 0.00005);
 
     const UnknownResult once = EvaluateUnknown(fit, {"U", {13.5}});
-    ASSERT_TRUE(once.ok()) << once.Error;
+    ASSERT_TRUE(once.ok()) << once.error;
     EXPECT_NEAR(once.Concentration, 6.207215541165588, 1e-12);
     EXPECT_NEAR(*once.ConcentrationUncertainty, 0.23975422270299107, 1e-12);
     EXPECT_NEAR(once.Concentration, 6.21, 0.005);
@@ -69,7 +69,7 @@ TEST(BeerLambertFit, MillerMillerFluorescenceExampleWithIntercept) {
 // s(x0) = (s / b) sqrt(1 + y0^2 / (b^2 * 364)) = 0.49681677980023253.
 TEST(BeerLambertFit, MillerMillerDataThroughTheOrigin) {
     const CalibrationFit fit = FitCalibration(Standards(kMillerX, kMillerY), true);
-    ASSERT_TRUE(fit.ok()) << fit.Error;
+    ASSERT_TRUE(fit.ok()) << fit.error;
     EXPECT_EQ(fit.Intercept, 0.0);
     EXPECT_FALSE(fit.InterceptError.has_value());
     EXPECT_NEAR(fit.Slope, 766.4 / 364, 1e-12);
@@ -96,14 +96,14 @@ TEST_P(SmallFits, StandOrAreRefusedClearly) {
     const SmallCase& c = GetParam();
     const CalibrationFit fit = FitCalibration(Standards(c.x, c.y), c.throughOrigin);
     if (*c.error != '\0') {
-        EXPECT_NE(fit.Error.find(c.error), std::string::npos) << fit.Error;
+        EXPECT_NE(fit.error.find(c.error), std::string::npos) << fit.error;
         // An unknown cannot be read from a refused line, and says why.
         const UnknownResult u = EvaluateUnknown(fit, {"U", {0.5}});
         EXPECT_FALSE(u.ok());
-        EXPECT_NE(u.Error.find(fit.Error), std::string::npos);
+        EXPECT_NE(u.error.find(fit.error), std::string::npos);
         return;
     }
-    ASSERT_TRUE(fit.ok()) << fit.Error;
+    ASSERT_TRUE(fit.ok()) << fit.error;
     EXPECT_NEAR(fit.Slope, c.slope, 1e-12);
     EXPECT_EQ(fit.ErrorsAvailable, c.errorsAvailable);
     EXPECT_EQ(fit.SlopeError.has_value(), c.errorsAvailable);
@@ -179,8 +179,8 @@ TEST(BeerLambertUnknown, MissingOrBrokenReadingsAreRefused) {
     const std::vector<UnknownResult> results =
         EvaluateUnknowns(fit, {{"none", {}}, {"nan", {1.0, NAN}}, {"fine", {5.0}}});
     ASSERT_EQ(results.size(), 3u);
-    EXPECT_NE(results[0].Error.find("no absorbance reading"), std::string::npos);
-    EXPECT_NE(results[1].Error.find("not a number"), std::string::npos);
+    EXPECT_NE(results[0].error.find("no absorbance reading"), std::string::npos);
+    EXPECT_NE(results[1].error.find("not a number"), std::string::npos);
     EXPECT_TRUE(results[2].ok());
     EXPECT_EQ(results[2].Label, "fine");
 }

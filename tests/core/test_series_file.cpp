@@ -70,20 +70,20 @@ TEST(SeriesFile, WritesTheDocumentedLayout) {
 TEST(SeriesFile, RoundTripsEveryValueExactly) {
     const BeerLambertSeries original = Example();
     const SeriesLoadResult text = ParseSeriesCsv(SeriesCsvText(original));
-    ASSERT_TRUE(text.ok()) << text.Error;
+    ASSERT_TRUE(text.ok()) << text.error;
     ExpectSame(*text.Series, original);
 
     BeerLambertSeries plain; // no path length, with an intercept
     plain.WavelengthNm = 600;
     plain.ConcentrationUnit = "mg/L";
     const SeriesLoadResult second = ParseSeriesCsv(SeriesCsvText(plain));
-    ASSERT_TRUE(second.ok()) << second.Error;
+    ASSERT_TRUE(second.ok()) << second.error;
     ExpectSame(*second.Series, plain);
 
     const std::string path = testing::TempDir() + "series_round_trip.csv";
     ASSERT_TRUE(SaveSeriesFile(path, original).ok());
     const SeriesLoadResult file = LoadSeriesFile(path);
-    ASSERT_TRUE(file.ok()) << file.Error;
+    ASSERT_TRUE(file.ok()) << file.error;
     ExpectSame(*file.Series, original);
     ::unlink(path.c_str());
 }
@@ -101,7 +101,7 @@ TEST(SeriesFile, ReadsWhatASpreadsheetMayWrite) {
                                               "unknown,U,,\n"
                                               "reading,,,0.5\n"
                                               "end,,,");
-    ASSERT_TRUE(r.ok()) << r.Error;
+    ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.Series->WavelengthNm, 546);
     EXPECT_EQ(r.Series->MeanPoints, 0);
     EXPECT_FALSE(r.Series->PathLengthCm.has_value());
@@ -124,7 +124,7 @@ TEST_P(DamagedFiles, AreRefusedWholeNamingTheLine) {
     const SeriesLoadResult r = ParseSeriesCsv(GetParam().text);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.Series.has_value()); // never half a series
-    EXPECT_NE(r.Error.find(GetParam().error), std::string::npos) << r.Error;
+    EXPECT_NE(r.error.find(GetParam().error), std::string::npos) << r.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,18 +200,18 @@ TEST(SeriesFile, LoadingNamesTheFileAndItsTrouble) {
     const std::string folder = testing::TempDir();
     const SeriesLoadResult missing = LoadSeriesFile(folder + "no_such_series.csv");
     EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.Error.find("no_such_series.csv\": No such file"), std::string::npos)
-        << missing.Error;
+    EXPECT_NE(missing.error.find("no_such_series.csv\": No such file"), std::string::npos)
+        << missing.error;
     const SeriesLoadResult directory = LoadSeriesFile(folder);
-    EXPECT_NE(directory.Error.find("Is a directory"), std::string::npos) << directory.Error;
+    EXPECT_NE(directory.error.find("Is a directory"), std::string::npos) << directory.error;
 
     // A file just over the cap is refused without reading all of it.
     const std::string big = folder + "series_too_big.csv";
     std::ofstream(big) << std::string(kMaxSeriesFileBytes + 1, '\n');
     const SeriesLoadResult tooBig = LoadSeriesFile(big);
-    EXPECT_NE(tooBig.Error.find("series_too_big.csv\": The file is larger than 1 MiB"),
+    EXPECT_NE(tooBig.error.find("series_too_big.csv\": The file is larger than 1 MiB"),
               std::string::npos)
-        << tooBig.Error;
+        << tooBig.error;
     ::unlink(big.c_str());
 }
 

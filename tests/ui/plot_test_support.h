@@ -39,32 +39,32 @@ struct Calibration {
 struct PlotWindow : ProgramWindows {
     explicit PlotWindow(bool classic = false, char (*processSeparator)() = &PointSeparator)
         : ProgramWindows(classic, false, processSeparator) {
-        MainWindowProbe(*form).ui().makePlotButton->setEnabled(true);
-        MainWindowProbe(*form).ui().exportButton->setEnabled(true);
+        MainWindowProbe(*window).ui().makePlotButton->setEnabled(true);
+        MainWindowProbe(*window).ui().exportButton->setEnabled(true);
     }
 
     // Fields set and taken into the record, as leaving them does.
     void calibrate(int side, const Calibration& c) {
-        const SideFields& e = MainWindowProbe(*form).fields(side);
+        const SideFields& e = MainWindowProbe(*window).fields(side);
         e.blueNm->setText(c.blue);
         e.redNm->setText(c.red);
         e.blueX->setText(QString::number(c.blueX));
         e.blueY->setText(QString::number(c.blueY));
         e.redX->setText(QString::number(c.redX));
         e.redY->setText(QString::number(c.redY));
-        MainWindowProbe(*form).readSpectrumParameters(side);
+        MainWindowProbe(*window).readSpectrumParameters(side);
     }
     void setWidth(int width) {
-        MainWindowProbe(*form).ui().bandWidthEdit->setText(QString::number(width));
-        MainWindowProbe(*form).readSpectrumParameters(0);
-        MainWindowProbe(*form).readSpectrumParameters(1);
+        MainWindowProbe(*window).ui().bandWidthEdit->setText(QString::number(width));
+        MainWindowProbe(*window).readSpectrumParameters(0);
+        MainWindowProbe(*window).readSpectrumParameters(1);
     }
 
     void load(int side, const QImage& picture) {
-        MainWindowProbe(*form).workingPicture(side) = picture;
-        MainWindowProbe(*form).loaded(side) = true;
+        MainWindowProbe(*window).workingPicture(side) = picture;
+        MainWindowProbe(*window).loaded(side) = true;
     }
-    void unload(int side) { MainWindowProbe(*form).loaded(side) = false; }
+    void unload(int side) { MainWindowProbe(*window).loaded(side) = false; }
 
     // Both sides loaded and calibrated so that they overlap from 420 to 700 nm.
     void loadBoth() {
@@ -76,19 +76,19 @@ struct PlotWindow : ProgramWindows {
     }
 
     void select(int trace, int abscissa) {
-        MainWindowProbe(*form).ui().traceGroup->setItemIndex(trace);
-        MainWindowProbe(*form).ui().abscissaGroup->setItemIndex(abscissa);
+        MainWindowProbe(*window).ui().traceGroup->setItemIndex(trace);
+        MainWindowProbe(*window).ui().abscissaGroup->setItemIndex(abscissa);
     }
 
     // Presses Make Plot as the user does: through the window's guard.
     void makePlot() {
-        form->guarded([&] { form->makePlot(); });
+        window->guarded([&] { window->makePlot(); });
     }
     void exportData() {
-        form->guarded([&] { form->exportText(); });
+        window->guarded([&] { window->exportText(); });
     }
 
-    SpectrumPlot& plot() { return *MainWindowProbe(*form).ui().plot; }
+    SpectrumPlot& plot() { return *MainWindowProbe(*window).ui().plot; }
 };
 
 } // namespace prismara::ui::testing

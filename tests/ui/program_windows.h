@@ -27,26 +27,26 @@ struct ProgramWindows {
     // the process's from `processSeparator`.
     explicit ProgramWindows(bool classic = false, bool decimalComma = false,
                             char (*processSeparator)() = &PointSeparator) {
-        form = std::make_unique<MainWindow>(
+        window = std::make_unique<MainWindow>(
             classic ? EditionSettings::classic() : EditionSettings::current(), dialogs,
             DecimalSeparatorSources{decimalComma ? &CommaSeparator : &PointSeparator,
                                     processSeparator});
-        form2 = new AboutDialog(classic, form.get());
-        form3 = new ClickMeaningDialog(classic, form.get());
-        form->setDialogs(form2, form3);
+        about = new AboutDialog(classic, window.get());
+        clickDialog = new ClickMeaningDialog(classic, window.get());
+        window->setDialogs(about, clickDialog);
     }
 
     // Focus changes only happen in the active window.
     bool showActive() {
-        form->show();
-        form->activateWindow();
-        return QTest::qWaitForWindowActive(form.get());
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
     }
 
     ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> form;
-    AboutDialog* form2 = nullptr;
-    ClickMeaningDialog* form3 = nullptr;
+    std::unique_ptr<MainWindow> window;
+    AboutDialog* about = nullptr;
+    ClickMeaningDialog* clickDialog = nullptr;
 };
 
 } // namespace prismara::ui::testing

@@ -37,7 +37,7 @@ const int kAbsorbance = 4, kSampleIntensity = 0, kBoth = 2, kWavelength = 1;
 // photographs were made, and linearised intensities with background subtracted.
 struct DyeWindow : PlotWindow {
     explicit DyeWindow(bool classic = false) : PlotWindow(classic) {
-        MainWindowProbe probe(*form);
+        MainWindowProbe probe(*window);
         probe.loadSpectrumImage(kFolder + "reference_srgb.jpg", 1);
         for (int side : {0, 1})
             calibrate(side, Calibration{"400.0", "700.0", 50, 66, 350, 54});
@@ -46,14 +46,14 @@ struct DyeWindow : PlotWindow {
     }
     // The sample photograph of this concentration ("050", "100", "150"), plotted.
     void plotSample(const char* concentration, int trace = kAbsorbance) {
-        MainWindowProbe(*form).loadSpectrumImage(
+        MainWindowProbe(*window).loadSpectrumImage(
             kFolder + QStringLiteral("sample_srgb_c%1.jpg").arg(concentration), 0);
         select(trace, kWavelength);
         makePlot();
     }
     BeerLambertWindow& series() {
-        form->showBeerLambertSeries();
-        return *MainWindowProbe(*form).seriesWindow();
+        window->showBeerLambertSeries();
+        return *MainWindowProbe(*window).seriesWindow();
     }
     void addStandard(const char* concentration, const QString& typed) {
         plotSample(concentration);
@@ -80,7 +80,7 @@ void AnalysisTest::peaksAreMarkedAndListedUntilTheNextPlot() {
     DyeWindow w;
     w.plotSample("100");
     QVERIFY(w.dialogs.shown.isEmpty());
-    MainWindowProbe probe(*w.form);
+    MainWindowProbe probe(*w.window);
     probe.ui().peaksAction->trigger();
 
     // The dye's band, found where the model put it, marked and listed first.
@@ -112,7 +112,7 @@ void AnalysisTest::peaksAreMarkedAndListedUntilTheNextPlot() {
 void AnalysisTest::peaksNeedOnePlottedTrace() {
     // Before any plot, and on the plot of both intensities, there is no one trace to search.
     DyeWindow w;
-    MainWindowProbe probe(*w.form);
+    MainWindowProbe probe(*w.window);
     probe.ui().peaksAction->trigger();
     w.plotSample("100", kBoth);
     probe.ui().peaksAction->trigger();
@@ -167,7 +167,7 @@ void AnalysisTest::seriesFromPhotographsGivesTheUnknown() {
             *tea.ConcentrationUncertainty / 10);
 
     // An unknown twice as strong as the strongest standard, fed straight into the ratio.
-    for (double& a : MainWindowProbe(*w.form).ratio().Absorbance)
+    for (double& a : MainWindowProbe(*w.window).ratio().Absorbance)
         a *= 2;
     s.ui().addUnknownButton->click();
     QCOMPARE(s.unknownResults().size(), size_t(2));

@@ -26,11 +26,11 @@ struct Program : testing::ProgramWindows {
     void load(int side, QSize size, QColor colour = Qt::black) {
         QImage picture(size, QImage::Format_BGR888);
         picture.fill(colour);
-        MainWindowProbe(*form).workingPicture(side) = picture;
-        MainWindowProbe(*form).picture(side)->setPicture(picture);
-        MainWindowProbe(*form).loaded(side) = true;
-        MainWindowProbe(*form).ui().makePlotButton->setEnabled(true);
-        MainWindowProbe(*form).ui().exportButton->setEnabled(true);
+        MainWindowProbe(*window).workingPicture(side) = picture;
+        MainWindowProbe(*window).picture(side)->setPicture(picture);
+        MainWindowProbe(*window).loaded(side) = true;
+        MainWindowProbe(*window).ui().makePlotButton->setEnabled(true);
+        MainWindowProbe(*window).ui().exportButton->setEnabled(true);
     }
 
     // Types into a field and leaves it with Tab, as a user does.
@@ -44,23 +44,23 @@ struct Program : testing::ProgramWindows {
     enum Answer { Blue, Red, NeitherButton, TitleBarClose, Escape };
     void answerWith(Answer answer) {
         dialogs.modalAnswer = [answer](QDialog& dialog) {
-            auto& form3 = static_cast<ClickMeaningDialog&>(dialog);
-            QTimer::singleShot(0, &dialog, [&form3, answer] {
+            auto& clickDialog = static_cast<ClickMeaningDialog&>(dialog);
+            QTimer::singleShot(0, &dialog, [&clickDialog, answer] {
                 switch (answer) {
                 case Blue:
-                    form3.blueEndButton->click();
+                    clickDialog.blueEndButton->click();
                     break;
                 case Red:
-                    form3.redEndButton->click();
+                    clickDialog.redEndButton->click();
                     break;
                 case NeitherButton:
-                    form3.neitherButton->click();
+                    clickDialog.neitherButton->click();
                     break;
                 case TitleBarClose:
-                    form3.close();
+                    clickDialog.close();
                     break;
                 case Escape:
-                    QTest::keyClick(&form3, Qt::Key_Escape);
+                    QTest::keyClick(&clickDialog, Qt::Key_Escape);
                     break;
                 }
             });
@@ -75,8 +75,8 @@ const QString kReal = "Input must be a real number in the range %1 to %2.  Pleas
 const QString kInteger = "Input must be an integer between %1 and %2.";
 const QString kClassicInteger = "Input must be an integer in the range %1 to %2.  Please re-enter.";
 
-int32_t& CoordinateOf(MainWindow& form, int edit) {
-    TSpectrum& s = MainWindowProbe(form).spectrum(edit < 7 ? 0 : 1);
+int32_t& CoordinateOf(MainWindow& window, int edit) {
+    TSpectrum& s = MainWindowProbe(window).spectrum(edit < 7 ? 0 : 1);
     switch (edit) {
     case 2:
     case 9:
@@ -240,31 +240,31 @@ void CalibrationTest::clickAnswers() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(200, 100));
-    MainWindowProbe(*p.form).updateSpectrumView(0);
+    MainWindowProbe(*p.window).updateSpectrumView(0);
     p.answerWith(Program::Blue);
-    QTest::mouseClick(MainWindowProbe(*p.form).ui().samplePicture, Qt::LeftButton, {},
+    QTest::mouseClick(MainWindowProbe(*p.window).ui().samplePicture, Qt::LeftButton, {},
                       QPoint(5, 6));
-    QCOMPARE(MainWindowProbe(*p.form).sample().BlueX, 5);
-    const QImage before = MainWindowProbe(*p.form).ui().samplePicture->picture().copy();
+    QCOMPARE(MainWindowProbe(*p.window).sample().BlueX, 5);
+    const QImage before = MainWindowProbe(*p.window).ui().samplePicture->picture().copy();
 
     p.answerWith(Program::Answer(answer));
-    QTest::mouseClick(MainWindowProbe(*p.form).ui().samplePicture, Qt::LeftButton, {},
+    QTest::mouseClick(MainWindowProbe(*p.window).ui().samplePicture, Qt::LeftButton, {},
                       QPoint(40, 30));
 
     QCOMPARE(p.dialogs.modalCount, 2);
-    const QPoint offCentre = p.form3->frameGeometry().center() - p.form->frameGeometry().center();
+    const QPoint offCentre = p.clickDialog->frameGeometry().center() - p.window->frameGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2, "the dialog is centred over the main window");
-    const TSpectrum& s = MainWindowProbe(*p.form).sample();
+    const TSpectrum& s = MainWindowProbe(*p.window).sample();
     QCOMPARE(QPoint(s.BlueX, s.BlueY), blue);
     QCOMPARE(QPoint(s.RedX, s.RedY), red);
-    QCOMPARE(QPoint(MainWindowProbe(*p.form).ui().sampleFields.blueX->text().toInt(),
-                    MainWindowProbe(*p.form).ui().sampleFields.blueY->text().toInt()),
+    QCOMPARE(QPoint(MainWindowProbe(*p.window).ui().sampleFields.blueX->text().toInt(),
+                    MainWindowProbe(*p.window).ui().sampleFields.blueY->text().toInt()),
              blue);
-    QCOMPARE(QPoint(MainWindowProbe(*p.form).ui().sampleFields.redX->text().toInt(),
-                    MainWindowProbe(*p.form).ui().sampleFields.redY->text().toInt()),
+    QCOMPARE(QPoint(MainWindowProbe(*p.window).ui().sampleFields.redX->text().toInt(),
+                    MainWindowProbe(*p.window).ui().sampleFields.redY->text().toInt()),
              red);
     QVERIFY(p.dialogs.shown.isEmpty());
-    const QImage& shown = MainWindowProbe(*p.form).ui().samplePicture->picture();
+    const QImage& shown = MainWindowProbe(*p.window).ui().samplePicture->picture();
     QCOMPARE(shown != before, redrawn);
     // The redraw shows both squares again: blue's left side, and red's at the corner unless
     // blue covers it.
@@ -281,26 +281,26 @@ void CalibrationTest::clickOnSideNotLoadedStoresWithoutRedraw() {
     // A photograph whose load was refused is still on screen; the side is not loaded.
     QImage previous(120, 80, QImage::Format_RGB32);
     previous.fill(Qt::darkCyan);
-    MainWindowProbe(*p.form).ui().referencePicture->setPicture(previous);
-    const qint64 key = MainWindowProbe(*p.form).ui().referencePicture->picture().cacheKey();
+    MainWindowProbe(*p.window).ui().referencePicture->setPicture(previous);
+    const qint64 key = MainWindowProbe(*p.window).ui().referencePicture->picture().cacheKey();
     p.answerWith(Program::Red);
-    QTest::mouseClick(MainWindowProbe(*p.form).ui().referencePicture, Qt::LeftButton, {},
+    QTest::mouseClick(MainWindowProbe(*p.window).ui().referencePicture, Qt::LeftButton, {},
                       QPoint(70, 50));
-    QCOMPARE(MainWindowProbe(*p.form).reference().RedX, 70);
-    QCOMPARE(MainWindowProbe(*p.form).reference().RedY, 50);
-    QCOMPARE(MainWindowProbe(*p.form).ui().referenceFields.redX->text(), QString("70"));
-    QCOMPARE(MainWindowProbe(*p.form).ui().referenceFields.redY->text(), QString("50"));
+    QCOMPARE(MainWindowProbe(*p.window).reference().RedX, 70);
+    QCOMPARE(MainWindowProbe(*p.window).reference().RedY, 50);
+    QCOMPARE(MainWindowProbe(*p.window).ui().referenceFields.redX->text(), QString("70"));
+    QCOMPARE(MainWindowProbe(*p.window).ui().referenceFields.redY->text(), QString("50"));
     QVERIFY(p.dialogs.shown.isEmpty()); // no size message for the empty working picture
-    QCOMPARE(MainWindowProbe(*p.form).ui().referencePicture->picture().cacheKey(), key);
-    QCOMPARE(MainWindowProbe(*p.form).sample().RedX, 0);
+    QCOMPARE(MainWindowProbe(*p.window).ui().referencePicture->picture().cacheKey(), key);
+    QCOMPARE(MainWindowProbe(*p.window).sample().RedX, 0);
 }
 
 void CalibrationTest::clickOnScrolledPictureStoresThePixelUnderThePointer() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(1600, 1200));
-    MainWindowProbe(*p.form).updateSpectrumView(0);
-    QScrollArea* box = MainWindowProbe(*p.form).ui().sampleScroll;
+    MainWindowProbe(*p.window).updateSpectrumView(0);
+    QScrollArea* box = MainWindowProbe(*p.window).ui().sampleScroll;
     box->horizontalScrollBar()->setValue(300);
     box->verticalScrollBar()->setValue(200);
     QCOMPARE(box->horizontalScrollBar()->value(), 300);
@@ -308,14 +308,14 @@ void CalibrationTest::clickOnScrolledPictureStoresThePixelUnderThePointer() {
     p.answerWith(Program::Blue);
     // The pointer is 50 right of and 60 below the viewport's corner; the window finds the
     // control under it.
-    QTest::mouseClick(p.form->windowHandle(), Qt::LeftButton, {},
-                      box->viewport()->mapTo(p.form.get(), QPoint(50, 60)));
+    QTest::mouseClick(p.window->windowHandle(), Qt::LeftButton, {},
+                      box->viewport()->mapTo(p.window.get(), QPoint(50, 60)));
     QCOMPARE(p.dialogs.modalCount, 1);
-    QCOMPARE(MainWindowProbe(*p.form).sample().BlueX, 350);
-    QCOMPARE(MainWindowProbe(*p.form).sample().BlueY, 260);
-    QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.blueX->text(), QString("350"));
-    QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.blueY->text(), QString("260"));
-    QCOMPARE(MainWindowProbe(*p.form).ui().samplePicture->picture().pixelColor(346, 260),
+    QCOMPARE(MainWindowProbe(*p.window).sample().BlueX, 350);
+    QCOMPARE(MainWindowProbe(*p.window).sample().BlueY, 260);
+    QCOMPARE(MainWindowProbe(*p.window).ui().sampleFields.blueX->text(), QString("350"));
+    QCOMPARE(MainWindowProbe(*p.window).ui().sampleFields.blueY->text(), QString("260"));
+    QCOMPARE(MainWindowProbe(*p.window).ui().samplePicture->picture().pixelColor(346, 260),
              QColor(0, 0, 255));
 }
 
@@ -326,10 +326,10 @@ void CalibrationTest::clickBetweenPixelsStoresThePixelContainingIt() {
     const QPointF at(10.75, 20.5);
     QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {});
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(MainWindowProbe(*p.form).ui().samplePicture, &press);
-    QApplication::sendEvent(MainWindowProbe(*p.form).ui().samplePicture, &release);
-    QCOMPARE(MainWindowProbe(*p.form).sample().RedX, 10);
-    QCOMPARE(MainWindowProbe(*p.form).sample().RedY, 20);
+    QApplication::sendEvent(MainWindowProbe(*p.window).ui().samplePicture, &press);
+    QApplication::sendEvent(MainWindowProbe(*p.window).ui().samplePicture, &release);
+    QCOMPARE(MainWindowProbe(*p.window).sample().RedX, 10);
+    QCOMPARE(MainWindowProbe(*p.window).sample().RedY, 20);
 }
 
 // --- typed values ---
@@ -395,15 +395,15 @@ void CalibrationTest::coupledBoundEqualToTheOtherFieldIsSilent() {
         Program p;
         QVERIFY(p.showActive());
         const QString blue = QString::number(QString(red).toDouble() - 1, 'f', 1);
-        MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText(blue);
-        p.leave(MainWindowProbe(*p.form).ui().sampleFields.redNm,
+        MainWindowProbe(*p.window).ui().sampleFields.blueNm->setText(blue);
+        p.leave(MainWindowProbe(*p.window).ui().sampleFields.redNm,
                 red); // its minimum is the blue field + 1, exactly red
         QVERIFY2(p.dialogs.shown.isEmpty(), red);
-        p.leave(MainWindowProbe(*p.form).ui().sampleFields.blueNm,
+        p.leave(MainWindowProbe(*p.window).ui().sampleFields.blueNm,
                 blue); // its maximum is the red field - 1, exactly blue
         QVERIFY2(p.dialogs.shown.isEmpty(), qPrintable(blue));
-        QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.blueNm->text(), blue);
-        QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.redNm->text(), QString(red));
+        QCOMPARE(MainWindowProbe(*p.window).ui().sampleFields.blueNm->text(), blue);
+        QCOMPARE(MainWindowProbe(*p.window).ui().sampleFields.redNm->text(), QString(red));
     }
 }
 
@@ -417,7 +417,7 @@ void CalibrationTest::realFields() {
     QFETCH(double, stored);
     Program p(classic, comma);
     QVERIFY(p.showActive());
-    CheckedEdit* field = MainWindowProbe(*p.form).ui().field(Field(edit));
+    CheckedEdit* field = MainWindowProbe(*p.window).ui().field(Field(edit));
     const int side = edit < 7 ? 0 : 1;
     const bool blue = edit == 1 || edit == 8;
     p.leave(field, typed);
@@ -425,12 +425,12 @@ void CalibrationTest::realFields() {
     QCOMPARE(p.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
     QVERIFY(p.dialogs.errors().isEmpty());
     QCOMPARE(field->text(), shown);
-    const TSpectrum& s = MainWindowProbe(*p.form).spectrum(side);
+    const TSpectrum& s = MainWindowProbe(*p.window).spectrum(side);
     QCOMPARE(blue ? s.BlueWavelength : s.RedWavelength, stored);
     const bool refused = message.startsWith("Input");
     QCOMPARE(QApplication::focusWidget() == field, refused);
     // The other side is independent.
-    const TSpectrum& other = MainWindowProbe(*p.form).spectrum(1 - side);
+    const TSpectrum& other = MainWindowProbe(*p.window).spectrum(1 - side);
     QCOMPARE(other.BlueWavelength, 400.0);
     QCOMPARE(other.RedWavelength, 720.0);
 }
@@ -478,15 +478,15 @@ void CalibrationTest::integerFields() {
         p.load(0, QSize(1600, 1200));
         p.load(1, QSize(1600, 1200));
     }
-    CheckedEdit* field = MainWindowProbe(*p.form).ui().field(Field(edit));
+    CheckedEdit* field = MainWindowProbe(*p.window).ui().field(Field(edit));
     p.leave(field, typed);
     QCOMPARE(p.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
     QCOMPARE(field->text(), shown);
     if (edit == 7) {
-        QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, stored);
-        QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, stored);
+        QCOMPARE(MainWindowProbe(*p.window).sample().SpectrumWidth, stored);
+        QCOMPARE(MainWindowProbe(*p.window).reference().SpectrumWidth, stored);
     } else {
-        QCOMPARE(CoordinateOf(*p.form, edit), stored);
+        QCOMPARE(CoordinateOf(*p.window, edit), stored);
     }
     QCOMPARE(QApplication::focusWidget() == field, message.startsWith("Input"));
 }
@@ -497,20 +497,20 @@ void CalibrationTest::widthIsStoredInBothRecordsAndBothSidesRefreshed() {
     p.load(0, QSize(50, 50));
     p.load(1, QSize(50, 50));
     // Typed but not yet checked: the refresh of each side reads them.
-    MainWindowProbe(*p.form).ui().sampleFields.blueX->setText("20");
-    MainWindowProbe(*p.form).ui().sampleFields.blueY->setText("20");
-    MainWindowProbe(*p.form).ui().referenceFields.blueX->setText("30");
-    MainWindowProbe(*p.form).ui().referenceFields.blueY->setText("30");
-    p.leave(MainWindowProbe(*p.form).ui().bandWidthEdit, "9");
+    MainWindowProbe(*p.window).ui().sampleFields.blueX->setText("20");
+    MainWindowProbe(*p.window).ui().sampleFields.blueY->setText("20");
+    MainWindowProbe(*p.window).ui().referenceFields.blueX->setText("30");
+    MainWindowProbe(*p.window).ui().referenceFields.blueY->setText("30");
+    p.leave(MainWindowProbe(*p.window).ui().bandWidthEdit, "9");
     QVERIFY(p.dialogs.shown.isEmpty());
-    QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, 9);
-    QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, 9);
-    QCOMPARE(MainWindowProbe(*p.form).sample().BlueX, 20);
-    QCOMPARE(MainWindowProbe(*p.form).reference().BlueX, 30);
+    QCOMPARE(MainWindowProbe(*p.window).sample().SpectrumWidth, 9);
+    QCOMPARE(MainWindowProbe(*p.window).reference().SpectrumWidth, 9);
+    QCOMPARE(MainWindowProbe(*p.window).sample().BlueX, 20);
+    QCOMPARE(MainWindowProbe(*p.window).reference().BlueX, 30);
     // The blue squares' top sides (band edges cross them elsewhere).
-    QCOMPARE(MainWindowProbe(*p.form).ui().samplePicture->picture().pixelColor(23, 16),
+    QCOMPARE(MainWindowProbe(*p.window).ui().samplePicture->picture().pixelColor(23, 16),
              QColor(0, 0, 255));
-    QCOMPARE(MainWindowProbe(*p.form).ui().referencePicture->picture().pixelColor(33, 26),
+    QCOMPARE(MainWindowProbe(*p.window).ui().referencePicture->picture().pixelColor(33, 26),
              QColor(0, 0, 255));
 }
 
@@ -534,47 +534,47 @@ void CalibrationTest::upDownSteps() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(50, 50));
-    MainWindowProbe(*p.form).ui().bandWidthEdit->setFocus();
-    MainWindowProbe(*p.form).ui().bandWidthEdit->setText(typed);
-    MainWindowProbe(*p.form).ui().sampleFields.blueX->setText("33"); // would be read by a refresh
+    MainWindowProbe(*p.window).ui().bandWidthEdit->setFocus();
+    MainWindowProbe(*p.window).ui().bandWidthEdit->setText(typed);
+    MainWindowProbe(*p.window).ui().sampleFields.blueX->setText("33"); // would be read by a refresh
     switch (how) {
     case 0:
-        QTest::mouseClick(MainWindowProbe(*p.form).ui().bandWidthArrows->upButton(),
+        QTest::mouseClick(MainWindowProbe(*p.window).ui().bandWidthArrows->upButton(),
                           Qt::LeftButton);
         break;
     case 1:
-        QTest::mouseClick(MainWindowProbe(*p.form).ui().bandWidthArrows->downButton(),
+        QTest::mouseClick(MainWindowProbe(*p.window).ui().bandWidthArrows->downButton(),
                           Qt::LeftButton);
         break;
     case 2:
-        QTest::keyClick(MainWindowProbe(*p.form).ui().bandWidthEdit, Qt::Key_Up);
+        QTest::keyClick(MainWindowProbe(*p.window).ui().bandWidthEdit, Qt::Key_Up);
         break;
     default:
-        QTest::keyClick(MainWindowProbe(*p.form).ui().bandWidthEdit, Qt::Key_Down);
+        QTest::keyClick(MainWindowProbe(*p.window).ui().bandWidthEdit, Qt::Key_Down);
         break;
     }
-    QCOMPARE(MainWindowProbe(*p.form).ui().bandWidthEdit->text(), shown);
-    QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, shown.toInt());
-    QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, shown.toInt());
+    QCOMPARE(MainWindowProbe(*p.window).ui().bandWidthEdit->text(), shown);
+    QCOMPARE(MainWindowProbe(*p.window).sample().SpectrumWidth, shown.toInt());
+    QCOMPARE(MainWindowProbe(*p.window).reference().SpectrumWidth, shown.toInt());
     QVERIFY(p.dialogs.shown.isEmpty());
-    QCOMPARE(MainWindowProbe(*p.form).sample().BlueX, 0); // no check, no refresh, no redraw
-    QCOMPARE(QApplication::focusWidget(), MainWindowProbe(*p.form).ui().bandWidthEdit);
+    QCOMPARE(MainWindowProbe(*p.window).sample().BlueX, 0); // no check, no refresh, no redraw
+    QCOMPARE(QApplication::focusWidget(), MainWindowProbe(*p.window).ui().bandWidthEdit);
 }
 
 void CalibrationTest::steppingToHundredThenLeavingClamps() {
     Program p;
     QVERIFY(p.showActive());
-    p.leave(MainWindowProbe(*p.form).ui().bandWidthEdit, "99");
-    MainWindowProbe(*p.form).ui().bandWidthEdit->setFocus();
-    QTest::mouseClick(MainWindowProbe(*p.form).ui().bandWidthArrows->upButton(), Qt::LeftButton);
-    QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, 100);
-    QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, 100);
+    p.leave(MainWindowProbe(*p.window).ui().bandWidthEdit, "99");
+    MainWindowProbe(*p.window).ui().bandWidthEdit->setFocus();
+    QTest::mouseClick(MainWindowProbe(*p.window).ui().bandWidthArrows->upButton(), Qt::LeftButton);
+    QCOMPARE(MainWindowProbe(*p.window).sample().SpectrumWidth, 100);
+    QCOMPARE(MainWindowProbe(*p.window).reference().SpectrumWidth, 100);
     QVERIFY(p.dialogs.shown.isEmpty());
-    QTest::keyClick(MainWindowProbe(*p.form).ui().bandWidthEdit, Qt::Key_Tab);
+    QTest::keyClick(MainWindowProbe(*p.window).ui().bandWidthEdit, Qt::Key_Tab);
     QCOMPARE(p.dialogs.messages(), QStringList(kAbove.arg(99)));
-    QCOMPARE(MainWindowProbe(*p.form).ui().bandWidthEdit->text(), QString("99"));
-    QCOMPARE(MainWindowProbe(*p.form).sample().SpectrumWidth, 99);
-    QCOMPARE(MainWindowProbe(*p.form).reference().SpectrumWidth, 99);
+    QCOMPARE(MainWindowProbe(*p.window).ui().bandWidthEdit->text(), QString("99"));
+    QCOMPARE(MainWindowProbe(*p.window).sample().SpectrumWidth, 99);
+    QCOMPARE(MainWindowProbe(*p.window).reference().SpectrumWidth, 99);
 }
 
 // --- leaving a field with the mouse ---
@@ -597,26 +597,26 @@ void CalibrationTest::clickThatLeavesAField() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(200, 100));
-    QSignalSpy buttonClicks(MainWindowProbe(*p.form).ui().makePlotButton, &QPushButton::clicked);
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText(typed);
+    QSignalSpy buttonClicks(MainWindowProbe(*p.window).ui().makePlotButton, &QPushButton::clicked);
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setText(typed);
     if (onPicture)
-        QTest::mouseClick(MainWindowProbe(*p.form).ui().samplePicture, Qt::LeftButton, {},
+        QTest::mouseClick(MainWindowProbe(*p.window).ui().samplePicture, Qt::LeftButton, {},
                           QPoint(20, 20));
     else
-        QTest::mouseClick(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
+        QTest::mouseClick(MainWindowProbe(*p.window).ui().makePlotButton, Qt::LeftButton);
 
     QVERIFY(!p.dialogs.messages().isEmpty() || typed == "412.5");
     if (typed == "abc")
         QCOMPARE(p.dialogs.messages().first(), kReal.arg("200.0", "719.0"));
     const int clicks = onPicture ? p.dialogs.modalCount : int(buttonClicks.count());
     QCOMPARE(clicks, goesAhead ? 1 : 0);
-    QCOMPARE(QApplication::focusWidget() == MainWindowProbe(*p.form).ui().sampleFields.blueNm,
+    QCOMPARE(QApplication::focusWidget() == MainWindowProbe(*p.window).ui().sampleFields.blueNm,
              !goesAhead);
     // A dropped click leaves nothing behind: the next click goes ahead as usual.
     if (!goesAhead) {
-        MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("500.0");
-        QTest::mouseClick(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
+        MainWindowProbe(*p.window).ui().sampleFields.blueNm->setText("500.0");
+        QTest::mouseClick(MainWindowProbe(*p.window).ui().makePlotButton, Qt::LeftButton);
         QCOMPARE(buttonClicks.count(), 1);
     }
 }
@@ -625,13 +625,13 @@ void CalibrationTest::refusedFieldLeftAgainIsCheckedAgain() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(200, 100));
-    QSignalSpy buttonClicks(MainWindowProbe(*p.form).ui().makePlotButton, &QPushButton::clicked);
-    p.leave(MainWindowProbe(*p.form).ui().sampleFields.blueY, "");
-    QTest::keyClick(MainWindowProbe(*p.form).ui().sampleFields.blueY, Qt::Key_Tab);
-    QTest::mouseClick(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
+    QSignalSpy buttonClicks(MainWindowProbe(*p.window).ui().makePlotButton, &QPushButton::clicked);
+    p.leave(MainWindowProbe(*p.window).ui().sampleFields.blueY, "");
+    QTest::keyClick(MainWindowProbe(*p.window).ui().sampleFields.blueY, Qt::Key_Tab);
+    QTest::mouseClick(MainWindowProbe(*p.window).ui().makePlotButton, Qt::LeftButton);
     const QString refused = kInteger.arg(0).arg(100);
     QCOMPARE(p.dialogs.messages(), QStringList({refused, refused, refused}));
-    QCOMPARE(QApplication::focusWidget(), MainWindowProbe(*p.form).ui().sampleFields.blueY);
+    QCOMPARE(QApplication::focusWidget(), MainWindowProbe(*p.window).ui().sampleFields.blueY);
     QCOMPARE(buttonClicks.count(), 0);
 }
 
@@ -641,44 +641,44 @@ void CalibrationTest::clampWhoseMessageTookTheReleaseStillClicks() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(200, 100));
-    QSignalSpy buttonClicks(MainWindowProbe(*p.form).ui().makePlotButton, &QPushButton::clicked);
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("150");
+    QSignalSpy buttonClicks(MainWindowProbe(*p.window).ui().makePlotButton, &QPushButton::clicked);
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setText("150");
     p.dialogs.duringMessage = [&](const QString&) {
         p.dialogs.duringMessage = nullptr;
-        QTest::mouseRelease(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
+        QTest::mouseRelease(MainWindowProbe(*p.window).ui().makePlotButton, Qt::LeftButton);
     };
-    QTest::mousePress(MainWindowProbe(*p.form).ui().makePlotButton, Qt::LeftButton);
+    QTest::mousePress(MainWindowProbe(*p.window).ui().makePlotButton, Qt::LeftButton);
     QCOMPARE(p.dialogs.messages(), QStringList(kBelow.arg("200.0")));
     QTRY_COMPARE(buttonClicks.count(), 1);
-    QVERIFY(!MainWindowProbe(*p.form).ui().makePlotButton->isDown());
+    QVERIFY(!MainWindowProbe(*p.window).ui().makePlotButton->isDown());
 }
 
 void CalibrationTest::focusToAnotherWindowChecksNothing() {
     Program p;
     QVERIFY(p.showActive());
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("abc");
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setText("abc");
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QVERIFY(p.dialogs.shown.isEmpty());
-    QCOMPARE(MainWindowProbe(*p.form).ui().sampleFields.blueNm->text(), QString("abc"));
+    QCOMPARE(MainWindowProbe(*p.window).ui().sampleFields.blueNm->text(), QString("abc"));
 }
 
 void CalibrationTest::clickIntoAnotherFieldChecksOnlyTheFieldLeft() {
     Program p;
     QVERIFY(p.showActive());
-    MainWindowProbe(*p.form).ui().sampleFields.blueX->setText(
+    MainWindowProbe(*p.window).ui().sampleFields.blueX->setText(
         "zz"); // left earlier to another window, so never checked
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("abc");
-    QTest::mouseClick(MainWindowProbe(*p.form).ui().sampleFields.blueX, Qt::LeftButton);
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setText("abc");
+    QTest::mouseClick(MainWindowProbe(*p.window).ui().sampleFields.blueX, Qt::LeftButton);
     // The focus going back to sampleFields.blueNm takes it from sampleFields.blueX, which must not
     // be checked then.
     QCOMPARE(p.dialogs.messages(), QStringList(kReal.arg("200.0", "719.0")));
-    QCOMPARE(QApplication::focusWidget(), MainWindowProbe(*p.form).ui().sampleFields.blueNm);
+    QCOMPARE(QApplication::focusWidget(), MainWindowProbe(*p.window).ui().sampleFields.blueNm);
 }
 
 namespace {
@@ -712,21 +712,21 @@ void CalibrationTest::realMessageBoxes() {
     QFETCH(QString, typed);
     QFETCH(bool, goesAhead);
     ClosingDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    MainWindowProbe(form).ui().makePlotButton->setEnabled(true);
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QSignalSpy buttonClicks(MainWindowProbe(form).ui().makePlotButton, &QPushButton::clicked);
-    MainWindowProbe(form).ui().sampleFields.blueNm->setFocus();
-    MainWindowProbe(form).ui().sampleFields.blueNm->setText(typed);
-    QTest::mouseClick(MainWindowProbe(form).ui().makePlotButton, Qt::LeftButton);
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe(window).ui().makePlotButton->setEnabled(true);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy buttonClicks(MainWindowProbe(window).ui().makePlotButton, &QPushButton::clicked);
+    MainWindowProbe(window).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(window).ui().sampleFields.blueNm->setText(typed);
+    QTest::mouseClick(MainWindowProbe(window).ui().makePlotButton, Qt::LeftButton);
     QCOMPARE(dialogs.texts.size(), 1);
     QTRY_COMPARE(int(buttonClicks.count()), goesAhead ? 1 : 0);
     // There is no window manager here to give the main window back its activation.
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget() == MainWindowProbe(form).ui().sampleFields.blueNm,
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget() == MainWindowProbe(window).ui().sampleFields.blueNm,
              !goesAhead);
     QCOMPARE(dialogs.texts.size(), 1);
 }

@@ -29,7 +29,7 @@ void PlotThreePoints(PlotWindow& w) {
     w.select(0, 1);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    QCOMPARE(MainWindowProbe(*w.form).sample().Count, 3);
+    QCOMPARE(MainWindowProbe(*w.window).sample().Count, 3);
     w.dialogs.clear();
 }
 
@@ -116,7 +116,7 @@ void ExportButtonTest::exportAfterAPlot() {
     const QString first = dir.filePath("first.txt"), second = dir.filePath("second.txt");
 
     w.dialogs.saveAnswer = first;
-    MainWindowProbe(*w.form).ui().exportButton->click();
+    MainWindowProbe(*w.window).ui().exportButton->click();
     QCOMPARE(w.dialogs.saveRequests.size(), 1);
     const SaveFileRequest request = w.dialogs.saveRequests[0];
     QTEST(request.defaultSuffix, "suffix");
@@ -129,9 +129,9 @@ void ExportButtonTest::exportAfterAPlot() {
 
     // The next export offers the file chosen last.
     w.dialogs.saveAnswer = second;
-    MainWindowProbe(*w.form).ui().exportButton->click();
+    MainWindowProbe(*w.window).ui().exportButton->click();
     QCOMPARE(w.dialogs.saveRequests[1].fileName, first);
-    QCOMPARE(MainWindowProbe(*w.form).exportFileName(), second);
+    QCOMPARE(MainWindowProbe(*w.window).exportFileName(), second);
     QTEST(ReadAll(second), "bytes");
 }
 
@@ -154,7 +154,7 @@ void ExportButtonTest::appendsToAnExistingFile() {
     QList<qint64> sizeAtMessage;
     w.dialogs.duringMessage = [&](const QString&) { sizeAtMessage << QFileInfo(path).size(); };
     w.dialogs.saveAnswer = path;
-    MainWindowProbe(*w.form).ui().exportButton->click();
+    MainWindowProbe(*w.window).ui().exportButton->click();
     QTEST(w.dialogs.messages(), "messages");
     const QByteArray plot = classic ? ClassicFile() : CurrentFile();
     QCOMPARE(ReadAll(path), old + plot);
@@ -162,7 +162,7 @@ void ExportButtonTest::appendsToAnExistingFile() {
         QCOMPARE(sizeAtMessage.first(), qint64(old.size()));
 
     // Pressing again without a new plot appends the same numbers under a new header.
-    MainWindowProbe(*w.form).ui().exportButton->click();
+    MainWindowProbe(*w.window).ui().exportButton->click();
     QCOMPARE(ReadAll(path), old + plot + plot);
 }
 
@@ -177,11 +177,11 @@ void ExportButtonTest::cancelledDialog() {
     PlotWindow w(classic);
     PlotThreePoints(w);
     w.dialogs.saveAnswer = std::nullopt;
-    MainWindowProbe(*w.form).ui().exportButton->click();
+    MainWindowProbe(*w.window).ui().exportButton->click();
     QCOMPARE(w.dialogs.saveRequests.size(), 1);
     QVERIFY(w.dialogs.shown.isEmpty());
     // A cancelled dialog keeps the name offered.
-    QCOMPARE(MainWindowProbe(*w.form).exportFileName(),
+    QCOMPARE(MainWindowProbe(*w.window).exportFileName(),
              classic ? QString("LumetraData.CSV") : QString("TabDelimitedLUMData.txt"));
 }
 
@@ -191,15 +191,15 @@ void ExportButtonTest::failureNamesTheFileAndTheReason() {
     PlotThreePoints(w);
     const QString missing = dir.filePath("no such folder/data.txt");
     w.dialogs.saveAnswer = missing;
-    MainWindowProbe(*w.form).ui().exportButton->click();
+    MainWindowProbe(*w.window).ui().exportButton->click();
     QCOMPARE(w.dialogs.errors(),
              QStringList("Could not write \"" + missing + "\": No such file or directory."));
     QVERIFY(w.dialogs.messages().isEmpty()); // no closing message after a failure
-    QCOMPARE(MainWindowProbe(*w.form).exportFileName(), missing); // kept for the next try
+    QCOMPARE(MainWindowProbe(*w.window).exportFileName(), missing); // kept for the next try
 
     w.dialogs.clear();
     w.dialogs.saveAnswer = dir.path(); // a folder
-    MainWindowProbe(*w.form).ui().exportButton->click();
+    MainWindowProbe(*w.window).ui().exportButton->click();
     QCOMPARE(w.dialogs.errors(),
              QStringList("Could not write \"" + dir.path() + "\": Is a directory."));
     QVERIFY(w.dialogs.messages().isEmpty());
@@ -212,13 +212,13 @@ void ExportButtonTest::exportKeepsOnlyThisPlotsRatio() {
     w.loadBoth();
     w.select(2, 1);
     w.makePlot();
-    QVERIFY(MainWindowProbe(*w.form).ratio().RatioCount > 0);
+    QVERIFY(MainWindowProbe(*w.window).ratio().RatioCount > 0);
     w.unload(1);
     w.select(0, 1);
     w.makePlot();
     const QString path = dir.filePath("only-sample.txt");
     w.dialogs.saveAnswer = path;
-    MainWindowProbe(*w.form).ui().exportButton->click();
+    MainWindowProbe(*w.window).ui().exportButton->click();
     const QList<QByteArray> lines = ReadAll(path).split('\n');
     QCOMPARE(lines.size(), 1 + 52 + 1); // header, lines 0 .. 51, and after the last line end
     for (int i = 1; i <= 52; ++i)
@@ -233,7 +233,7 @@ void ExportButtonTest::csvMenuReplacesTheFile() {
         PlotWindow w(classic, &CommaSeparator); // the process-wide settings, not the fields\'
         PlotThreePoints(w);
         w.dialogs.saveAnswer = path;
-        MainWindowProbe(*w.form).ui().csvExportAction->trigger();
+        MainWindowProbe(*w.window).ui().csvExportAction->trigger();
         QCOMPARE(w.dialogs.saveRequests.size(), 1);
         QVERIFY(w.dialogs.saveRequests[0].confirmOverwrite); // it asks before replacing
         QCOMPARE(w.dialogs.saveRequests[0].defaultSuffix, QString("csv"));
@@ -247,7 +247,7 @@ void ExportButtonTest::csvMenuReplacesTheFile() {
                             "2,601,1,2,3,6,,,,,,,,,\r\n"));
         QVERIFY(w.dialogs.shown.isEmpty());
         w.dialogs.saveAnswer = std::nullopt; // cancelled: the file stays
-        MainWindowProbe(*w.form).ui().csvExportAction->trigger();
+        MainWindowProbe(*w.window).ui().csvExportAction->trigger();
         QCOMPARE(w.dialogs.saveRequests[1].fileName, path);
         QVERIFY(ReadAll(path).startsWith("pixel number,"));
     }

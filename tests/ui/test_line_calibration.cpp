@@ -29,7 +29,7 @@ namespace {
 // as the next one taken, its fields at their start values.
 struct Program : testing::ProgramWindows {
     explicit Program(bool classic = false) : ProgramWindows(classic) {
-        MainWindowProbe probe(*form);
+        MainWindowProbe probe(*window);
         const SideFields& f = probe.fields(0);
         f.blueNm->setText(QStringLiteral("380.0"));
         f.redNm->setText(QStringLiteral("740.0"));
@@ -38,8 +38,8 @@ struct Program : testing::ProgramWindows {
         f.redX->setText(QStringLiteral("809"));
         f.redY->setText(QStringLiteral("10"));
         probe.ui().bandWidthEdit->setText(QStringLiteral("5"));
-        form->checkField(Field::BandWidth);
-        form->guarded([&] {
+        window->checkField(Field::BandWidth);
+        window->guarded([&] {
             for (int side : {0, 1})
                 probe.loadSpectrumImage(
                     QStringLiteral(PRISMARA_TEST_DATA "/ui/fluorescent-lamp.jpg"), side);
@@ -48,12 +48,12 @@ struct Program : testing::ProgramWindows {
 
     // Types into a sample field and leaves it.
     void leave(Field field, const QString& text) {
-        MainWindowProbe(*form).ui().field(field)->setText(text);
-        form->checkField(field);
+        MainWindowProbe(*window).ui().field(field)->setText(text);
+        window->checkField(field);
     }
 
     void trigger(const char* action) {
-        QAction* found = form->findChild<QAction*>(QString::fromLatin1(action));
+        QAction* found = window->findChild<QAction*>(QString::fromLatin1(action));
         QVERIFY2(found, action);
         found->trigger();
     }
@@ -73,13 +73,13 @@ struct Program : testing::ProgramWindows {
     }
 
     QStringList texts(int side) {
-        const SideFields& f = MainWindowProbe(*form).fields(side);
+        const SideFields& f = MainWindowProbe(*window).fields(side);
         return {f.blueNm->text(), f.blueX->text(), f.blueY->text(),
                 f.redNm->text(),  f.redX->text(),  f.redY->text()};
     }
 
     const std::optional<DispersionFit>& fit(int side) {
-        return MainWindowProbe(*form).session().fittedCalibration(side == 0 ? Side::Sample
+        return MainWindowProbe(*window).session().fittedCalibration(side == 0 ? Side::Sample
                                                                             : Side::Reference);
     }
 };
@@ -125,17 +125,17 @@ void LineCalibrationTest::clickAssignsALineAndApplyMakesTheSideFitted() {
         QVERIFY(d.rows()[size_t(row)].peak); // the snapping found it
         green = d.rows()[size_t(row)].peak->position;
         d.chooseLine(row);
-        d.clearButton->click();
+        d.controls().clearButton->click();
         QVERIFY(!d.rows()[size_t(row)].peak);
         // A click on the plot near the peak gives it back to the chosen line.
-        QTest::mouseClick(d.plot, Qt::LeftButton, {}, d.plotPositionOf(green) + QPoint(3, 0));
+        QTest::mouseClick(d.controls().plot, Qt::LeftButton, {}, d.plotPositionOf(green) + QPoint(3, 0));
         QVERIFY(d.rows()[size_t(row)].peak);
         QCOMPARE(d.rows()[size_t(row)].peak->position, green);
         QVERIFY(d.fit().fit && d.fit().rms);
         QVERIFY(*d.fit().rms < 1.0); // the lamp's europium band sits 0.3 nm off the table's
-        QVERIFY(d.rmsLabel->text().contains(QStringLiteral(" nm")));
-        QVERIFY(d.applyButton->isEnabled());
-        d.applyButton->click();
+        QVERIFY(d.controls().rmsLabel->text().contains(QStringLiteral(" nm")));
+        QVERIFY(d.controls().applyButton->isEnabled());
+        d.controls().applyButton->click();
     });
     QVERIFY2(p.dialogs.shown.isEmpty(), qPrintable(p.dialogs.messages().join('|')));
     QVERIFY(p.fit(0));
@@ -145,18 +145,18 @@ void LineCalibrationTest::clickAssignsALineAndApplyMakesTheSideFitted() {
     QCOMPARE(p.texts(0), (QStringList{OneDecimal(FittedWavelength(fit, 0)), "10", "10",
                                       OneDecimal(FittedWavelength(fit, 800)), "809", "10"}));
     // Make Plot keeps the fit: the green line lies where the lamp has it.
-    p.form->makePlot();
+    p.window->makePlot();
     QVERIFY(p.fit(0));
-    const TSpectrum& s = MainWindowProbe(*p.form).sample();
+    const TSpectrum& s = MainWindowProbe(*p.window).sample();
     QCOMPARE(s.Count, 800);
     QCOMPARE(s.Wavelength[400], FittedWavelength(fit, 400));
     QVERIFY(std::abs(FittedWavelength(fit, green) - 546.074) < 0.3);
 
     // A changed wavelength returns the side to its two ends at the next Make Plot.
     p.leave(Field::SampleBlueNm, QStringLiteral("390.0"));
-    p.form->makePlot();
+    p.window->makePlot();
     QVERIFY(!p.fit(0));
-    QCOMPARE(MainWindowProbe(*p.form).sample().Wavelength[0], 390.0);
+    QCOMPARE(MainWindowProbe(*p.window).sample().Wavelength[0], 390.0);
 }
 
 void LineCalibrationTest::escapeClosesWithoutChange() {
@@ -165,7 +165,7 @@ void LineCalibrationTest::escapeClosesWithoutChange() {
     p.calibrate([](LineCalibrationDialog& d) {
         d.chooseDegree(3);
         d.chooseLine(0);
-        d.clearButton->click();
+        d.controls().clearButton->click();
         QTest::keyClick(&d, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
     });
@@ -179,7 +179,7 @@ void LineCalibrationTest::calibrationFilesGoThroughTheDialogsInterface() {
     const QString file = dir.filePath(QStringLiteral("lamp.json"));
     // Save… in the dialog writes the fit shown; the fit is not applied until Apply.
     p.dialogs.saveAnswer = file;
-    p.calibrate([](LineCalibrationDialog& d) { d.saveButton->click(); });
+    p.calibrate([](LineCalibrationDialog& d) { d.controls().saveButton->click(); });
     QVERIFY(!p.fit(0));
     QCOMPARE(p.dialogs.saveRequests.size(), 1);
     const CalibrationReading saved = ReadCalibrationFile(file.toStdString());
@@ -203,16 +203,16 @@ void LineCalibrationTest::calibrationFilesGoThroughTheDialogsInterface() {
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), a.readAll());
     p.calibrate([&](LineCalibrationDialog& d) {
-        d.loadButton->click();
+        d.controls().loadButton->click();
         QCOMPARE(d.rows().size(), saved.calibration->lines.size());
-        d.applyButton->click();
+        d.controls().applyButton->click();
     });
     QVERIFY(p.fit(0));
     QCOMPARE(p.fit(0)->coefficients, saved.calibration->fit.coefficients);
 
     // The file holds the photograph's size; one made on a photograph of another size is refused
     // with the core's message and changes nothing.
-    const QImage& picture = MainWindowProbe(*p.form).workingPicture(1);
+    const QImage& picture = MainWindowProbe(*p.window).workingPicture(1);
     QCOMPARE(saved.calibration->photographWidth, picture.width());
     QCOMPARE(saved.calibration->photographHeight, picture.height());
     SideCalibration larger = *saved.calibration;
@@ -242,7 +242,7 @@ void LineCalibrationTest::calibrationFilesGoThroughTheDialogsInterface() {
     p.dialogs.clear();
     p.calibrate([&](LineCalibrationDialog& d) {
         const size_t rows = d.rows().size();
-        d.loadButton->click();
+        d.controls().loadButton->click();
         QCOMPARE(d.rows().size(), rows);
     });
     QCOMPARE(p.dialogs.messages(), QStringList{QString::fromStdString(refusal)});
@@ -254,11 +254,11 @@ void LineCalibrationTest::copyCommandSetsTheOtherSideAsIfTyped() {
     p.trigger("useSampleCalibrationAction");
     QCOMPARE(p.texts(1), p.texts(0));
     QVERIFY(!p.fit(1));
-    const TSpectrum& reference = MainWindowProbe(*p.form).reference();
+    const TSpectrum& reference = MainWindowProbe(*p.window).reference();
     QCOMPARE(reference.RedX, 809); // read as if typed and left
 
     // A fitted side gives its fit too.
-    p.calibrate([](LineCalibrationDialog& d) { d.applyButton->click(); });
+    p.calibrate([](LineCalibrationDialog& d) { d.controls().applyButton->click(); });
     QVERIFY(p.fit(0));
     p.trigger("useSampleCalibrationAction");
     QCOMPARE(p.texts(1), p.texts(0));

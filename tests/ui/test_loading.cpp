@@ -40,17 +40,17 @@ struct SideSnapshot {
     bool loaded;
     bool buttons;
 
-    SideSnapshot(MainWindow& form, int side)
-        : bitmap(MainWindowProbe(form).workingPicture(side)),
-          bitmapMemory(MainWindowProbe(form).workingPicture(side).constBits()),
-          pane(MainWindowProbe(form).picture(side)->picture()),
-          paneSize(MainWindowProbe(form).picture(side)->size()),
-          loaded(MainWindowProbe(form).loaded(side)),
-          buttons(MainWindowProbe(form).ui().makePlotButton->isEnabled()) {}
+    SideSnapshot(MainWindow& window, int side)
+        : bitmap(MainWindowProbe(window).workingPicture(side)),
+          bitmapMemory(MainWindowProbe(window).workingPicture(side).constBits()),
+          pane(MainWindowProbe(window).picture(side)->picture()),
+          paneSize(MainWindowProbe(window).picture(side)->size()),
+          loaded(MainWindowProbe(window).loaded(side)),
+          buttons(MainWindowProbe(window).ui().makePlotButton->isEnabled()) {}
 };
 
-void Load(MainWindow& form, const QString& path, int side) {
-    form.guarded([&] { MainWindowProbe(form).loadSpectrumImage(path, side); });
+void Load(MainWindow& window, const QString& path, int side) {
+    window.guarded([&] { MainWindowProbe(window).loadSpectrumImage(path, side); });
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes = "x") {
@@ -166,32 +166,32 @@ void LoadingTest::outcomeOfEachKindOfFile() {
     // Once on a fresh window, once after a picture of another size was loaded into the side.
     for (const bool preloaded : {false, true}) {
         testing::ScriptedDialogs dialogs;
-        MainWindow form(EditionSettings::current(), dialogs);
+        MainWindow window(EditionSettings::current(), dialogs);
         if (preloaded) {
-            Load(form, Fixture(file == "CAPS.JPEG" ? "colour.jpg" : "CAPS.JPEG"), side);
-            QVERIFY(MainWindowProbe(form).loaded(side));
+            Load(window, Fixture(file == "CAPS.JPEG" ? "colour.jpg" : "CAPS.JPEG"), side);
+            QVERIFY(MainWindowProbe(window).loaded(side));
             dialogs.clear();
         }
-        const SideSnapshot before(form, side);
-        Load(form, path, side);
+        const SideSnapshot before(window, side);
+        Load(window, path, side);
 
-        const QImage& pane = MainWindowProbe(form).picture(side)->picture();
+        const QImage& pane = MainWindowProbe(window).picture(side)->picture();
         switch (outcome) {
         case Outcome::Decoded: {
             QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(' ')));
-            const QImage& bitmap = MainWindowProbe(form).workingPicture(side);
+            const QImage& bitmap = MainWindowProbe(window).workingPicture(side);
             QCOMPARE(bitmap.size(), size);
             QCOMPARE(bitmap.format(),
                      detail == "grey" ? QImage::Format_Grayscale8 : QImage::Format_BGR888);
             QCOMPARE(pane.size(), size);
-            QCOMPARE(MainWindowProbe(form).picture(side)->size(),
+            QCOMPARE(MainWindowProbe(window).picture(side)->size(),
                      size); // one picture pixel per pane pixel
             // Away from the markers in the top-left corner, the pane shows the decoded pixels.
             QCOMPARE(pane.pixel(size.width() - 1, size.height() - 1),
                      bitmap.pixel(size.width() - 1, size.height() - 1));
-            QVERIFY(MainWindowProbe(form).loaded(side));
-            QVERIFY(MainWindowProbe(form).ui().makePlotButton->isEnabled() &&
-                    MainWindowProbe(form).ui().exportButton->isEnabled());
+            QVERIFY(MainWindowProbe(window).loaded(side));
+            QVERIFY(MainWindowProbe(window).ui().makePlotButton->isEnabled() &&
+                    MainWindowProbe(window).ui().exportButton->isEnabled());
             break;
         }
         case Outcome::OtherShown:
@@ -201,14 +201,14 @@ void LoadingTest::outcomeOfEachKindOfFile() {
             if (outcome == Outcome::OtherShown) {
                 QCOMPARE(pane.convertToFormat(QImage::Format_RGB32),
                          QImage(path).convertToFormat(QImage::Format_RGB32));
-                QCOMPARE(MainWindowProbe(form).picture(side)->size(), QSize(24, 16));
+                QCOMPARE(MainWindowProbe(window).picture(side)->size(), QSize(24, 16));
             } else {
                 QVERIFY(pane.isNull());
             }
-            QVERIFY(!MainWindowProbe(form).loaded(side));
-            QCOMPARE(MainWindowProbe(form).workingPicture(side).constBits(), before.bitmapMemory);
-            QCOMPARE(MainWindowProbe(form).ui().makePlotButton->isEnabled(), before.buttons);
-            QCOMPARE(MainWindowProbe(form).ui().exportButton->isEnabled(), before.buttons);
+            QVERIFY(!MainWindowProbe(window).loaded(side));
+            QCOMPARE(MainWindowProbe(window).workingPicture(side).constBits(), before.bitmapMemory);
+            QCOMPARE(MainWindowProbe(window).ui().makePlotButton->isEnabled(), before.buttons);
+            QCOMPARE(MainWindowProbe(window).ui().exportButton->isEnabled(), before.buttons);
             break;
         case Outcome::Unchanged:
             QVERIFY(dialogs.messages().isEmpty());
@@ -216,77 +216,77 @@ void LoadingTest::outcomeOfEachKindOfFile() {
             QVERIFY2(dialogs.errors().first().contains(detail),
                      qPrintable(dialogs.errors().first()));
             QCOMPARE(pane, before.pane);
-            QCOMPARE(MainWindowProbe(form).picture(side)->size(), before.paneSize);
-            QCOMPARE(MainWindowProbe(form).workingPicture(side), before.bitmap);
-            QCOMPARE(MainWindowProbe(form).workingPicture(side).constBits(), before.bitmapMemory);
-            QCOMPARE(MainWindowProbe(form).loaded(side), before.loaded);
-            QCOMPARE(MainWindowProbe(form).ui().makePlotButton->isEnabled(), before.buttons);
-            QCOMPARE(MainWindowProbe(form).ui().exportButton->isEnabled(), before.buttons);
+            QCOMPARE(MainWindowProbe(window).picture(side)->size(), before.paneSize);
+            QCOMPARE(MainWindowProbe(window).workingPicture(side), before.bitmap);
+            QCOMPARE(MainWindowProbe(window).workingPicture(side).constBits(), before.bitmapMemory);
+            QCOMPARE(MainWindowProbe(window).loaded(side), before.loaded);
+            QCOMPARE(MainWindowProbe(window).ui().makePlotButton->isEnabled(), before.buttons);
+            QCOMPARE(MainWindowProbe(window).ui().exportButton->isEnabled(), before.buttons);
             break;
         }
-        QVERIFY(!MainWindowProbe(form).loaded(other)); // the other side is never touched
-        QVERIFY(MainWindowProbe(form).workingPicture(other).isNull());
+        QVERIFY(!MainWindowProbe(window).loaded(other)); // the other side is never touched
+        QVERIFY(MainWindowProbe(window).workingPicture(other).isNull());
     }
 }
 
 void LoadingTest::loadingKeepsTypedCalibrationAndRedrawsMarkers() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    MainWindowProbe(form).ui().sampleFields.blueNm->setText("410.0");
-    MainWindowProbe(form).ui().sampleFields.blueX->setText("10");
-    MainWindowProbe(form).ui().sampleFields.blueY->setText("8");
-    MainWindowProbe(form).ui().sampleFields.redX->setText("40");
-    MainWindowProbe(form).ui().sampleFields.redY->setText("20");
-    MainWindowProbe(form).ui().bandWidthEdit->setText("5");
-    MainWindowProbe(form).sample().Count =
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe(window).ui().sampleFields.blueNm->setText("410.0");
+    MainWindowProbe(window).ui().sampleFields.blueX->setText("10");
+    MainWindowProbe(window).ui().sampleFields.blueY->setText("8");
+    MainWindowProbe(window).ui().sampleFields.redX->setText("40");
+    MainWindowProbe(window).ui().sampleFields.redY->setText("20");
+    MainWindowProbe(window).ui().bandWidthEdit->setText("5");
+    MainWindowProbe(window).sample().Count =
         3; // the most recent plot's numbers stay until the next one
-    MainWindowProbe(form).sample().Total[0] = 7.0;
+    MainWindowProbe(window).sample().Total[0] = 7.0;
 
     const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
     for (const QString& name : {QString("colour.jpg"), QString("CAPS.JPEG")}) {
-        Load(form, Fixture(name), 0);
+        Load(window, Fixture(name), 0);
         QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(MainWindowProbe(form).ui().sampleFields.blueX->text(), QString("10"));
-        QCOMPARE(MainWindowProbe(form).ui().sampleFields.blueNm->text(), QString("410.0"));
-        QCOMPARE(MainWindowProbe(form).sample().BlueWavelength, 410.0);
-        QCOMPARE(MainWindowProbe(form).sample().BlueX, 10);
-        QCOMPARE(MainWindowProbe(form).sample().RedY, 20);
-        QCOMPARE(MainWindowProbe(form).sample().SpectrumWidth, 5);
-        QCOMPARE(MainWindowProbe(form).sample().Count, 3);
-        QCOMPARE(MainWindowProbe(form).sample().Total[0], 7.0);
-        const QImage& pane = MainWindowProbe(form).ui().samplePicture->picture();
-        QCOMPARE(pane.size(), MainWindowProbe(form).workingPicture(0).size());
+        QCOMPARE(MainWindowProbe(window).ui().sampleFields.blueX->text(), QString("10"));
+        QCOMPARE(MainWindowProbe(window).ui().sampleFields.blueNm->text(), QString("410.0"));
+        QCOMPARE(MainWindowProbe(window).sample().BlueWavelength, 410.0);
+        QCOMPARE(MainWindowProbe(window).sample().BlueX, 10);
+        QCOMPARE(MainWindowProbe(window).sample().RedY, 20);
+        QCOMPARE(MainWindowProbe(window).sample().SpectrumWidth, 5);
+        QCOMPARE(MainWindowProbe(window).sample().Count, 3);
+        QCOMPARE(MainWindowProbe(window).sample().Total[0], 7.0);
+        const QImage& pane = MainWindowProbe(window).ui().samplePicture->picture();
+        QCOMPARE(pane.size(), MainWindowProbe(window).workingPicture(0).size());
         QCOMPARE(pane.pixel(40 - 4, 20 + 3), red);     // red square, lower-left corner
         QCOMPARE(pane.pixel(10 - 4, 8 - 3), blue);     // blue square, left side
         QCOMPARE(pane.pixel(20, 12), qRgb(0, 255, 0)); // centre line, over the red quarter
         QCOMPARE(pane.pixel(20, 10), qRgb(0, 128, 0)); // upper band edge, 2 pixels above
         // The working bitmap stays clean: red there.
-        QVERIFY(qRed(MainWindowProbe(form).workingPicture(0).pixel(20, 12)) > 200);
-        QVERIFY(qGreen(MainWindowProbe(form).workingPicture(0).pixel(20, 12)) < 50);
+        QVERIFY(qRed(MainWindowProbe(window).workingPicture(0).pixel(20, 12)) > 200);
+        QVERIFY(qGreen(MainWindowProbe(window).workingPicture(0).pixel(20, 12)) < 50);
     }
 }
 
 void LoadingTest::aFieldHoldingNoNumberStillShowsTheNewPicture() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    MainWindowProbe(form).ui().referenceFields.blueX->setText(
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe(window).ui().referenceFields.blueX->setText(
         "1x"); // still being typed when the load runs
-    Load(form, Fixture("CAPS.JPEG"), 1);
+    Load(window, Fixture("CAPS.JPEG"), 1);
     QCOMPARE(dialogs.errors(), QStringList("'1x' is not a valid integer value"));
-    QVERIFY(MainWindowProbe(form).loaded(1));
-    QCOMPARE(MainWindowProbe(form).ui().referencePicture->picture(),
-             MainWindowProbe(form).workingPicture(1).convertToFormat(QImage::Format_RGB32));
-    QCOMPARE(MainWindowProbe(form).ui().referencePicture->size(), QSize(64, 48));
+    QVERIFY(MainWindowProbe(window).loaded(1));
+    QCOMPARE(MainWindowProbe(window).ui().referencePicture->picture(),
+             MainWindowProbe(window).workingPicture(1).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(MainWindowProbe(window).ui().referencePicture->size(), QSize(64, 48));
 }
 
 void LoadingTest::reloadingTheSameSizeReusesTheSidesMemory() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindow window(EditionSettings::current(), dialogs);
     QList<const uchar*> working, shown;
     for (int i = 0; i < 4; ++i) {
-        Load(form, Fixture("colour.jpg"), 0);
-        working << MainWindowProbe(form).workingPicture(0).constBits();
-        shown << MainWindowProbe(form).ui().samplePicture->picture().constBits();
+        Load(window, Fixture("colour.jpg"), 0);
+        working << MainWindowProbe(window).workingPicture(0).constBits();
+        shown << MainWindowProbe(window).ui().samplePicture->picture().constBits();
     }
     QVERIFY(dialogs.shown.isEmpty());
     // Two decode buffers take turns, and the pane keeps its one copy: three in all.
@@ -294,40 +294,40 @@ void LoadingTest::reloadingTheSameSizeReusesTheSidesMemory() {
     QCOMPARE(working[3], working[1]);
     QVERIFY(working[0] != working[1]);
     QCOMPARE(shown[3], shown[0]);
-    QCOMPARE(MainWindowProbe(form).spareBitmaps()[0].constBits(), working[2]);
-    QVERIFY(MainWindowProbe(form).spareBitmaps()[1].isNull());
+    QCOMPARE(MainWindowProbe(window).spareBitmaps()[0].constBits(), working[2]);
+    QVERIFY(MainWindowProbe(window).spareBitmaps()[1].isNull());
     // A picture of another size: the old memory could not serve it again, so it goes.
-    Load(form, Fixture("CAPS.JPEG"), 0);
-    QVERIFY(MainWindowProbe(form).spareBitmaps()[0].isNull());
+    Load(window, Fixture("CAPS.JPEG"), 0);
+    QVERIFY(MainWindowProbe(window).spareBitmaps()[0].isNull());
 }
 
 void LoadingTest::openDialogLoadsTheConfirmedFile() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
+    MainWindow window(EditionSettings::current(), dialogs);
     dialogs.openAnswer = Fixture("colour.jpg");
-    MainWindowProbe(form).ui().loadSampleAction->trigger();
+    MainWindowProbe(window).ui().loadSampleAction->trigger();
     QCOMPARE(dialogs.openRequests.size(), 1);
     const OpenFileRequest& first = dialogs.openRequests[0];
     QCOMPARE(first.filter, QString("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG"));
     QCOMPARE(first.patterns, QStringList({"*.jpg", "*.jpeg", "*.png"}));
     QCOMPARE(first.folder, QString("."));
     QVERIFY(first.selectedFile.isEmpty());
-    QVERIFY(MainWindowProbe(form).loaded(0) && !MainWindowProbe(form).loaded(1));
+    QVERIFY(MainWindowProbe(window).loaded(0) && !MainWindowProbe(window).loaded(1));
 
     dialogs.openAnswer = Fixture("CAPS.JPEG");
-    MainWindowProbe(form).ui().loadReferenceAction->trigger();
+    MainWindowProbe(window).ui().loadReferenceAction->trigger();
     QCOMPARE(dialogs.openRequests[1].selectedFile, Fixture("colour.jpg")); // one dialog for both
-    QCOMPARE(MainWindowProbe(form).workingPicture(1).size(), QSize(64, 48));
+    QCOMPARE(MainWindowProbe(window).workingPicture(1).size(), QSize(64, 48));
 
     // Cancel: nothing changes, and the file confirmed last is still the one offered.
-    const SideSnapshot before(form, 0);
+    const SideSnapshot before(window, 0);
     dialogs.openAnswer.reset();
-    MainWindowProbe(form).ui().loadSampleAction->trigger();
+    MainWindowProbe(window).ui().loadSampleAction->trigger();
     QCOMPARE(dialogs.openRequests[2].selectedFile, Fixture("CAPS.JPEG"));
-    QCOMPARE(MainWindowProbe(form).workingPicture(0).constBits(), before.bitmapMemory);
-    QCOMPARE(MainWindowProbe(form).ui().samplePicture->picture(), before.pane);
-    QVERIFY(MainWindowProbe(form).loaded(0));
-    QCOMPARE(MainWindowProbe(form).lastOpenedFile(), Fixture("CAPS.JPEG"));
+    QCOMPARE(MainWindowProbe(window).workingPicture(0).constBits(), before.bitmapMemory);
+    QCOMPARE(MainWindowProbe(window).ui().samplePicture->picture(), before.pane);
+    QVERIFY(MainWindowProbe(window).loaded(0));
+    QCOMPARE(MainWindowProbe(window).lastOpenedFile(), Fixture("CAPS.JPEG"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -341,7 +341,7 @@ void LoadingTest::fileListShowsMatchingFilesInOrder() {
     QVERIFY(QFile::link(folder.filePath("nowhere"), folder.filePath("dangling.jpg")));
 
     FileListBox list;
-    list.setMask(kMask);
+    list.setNameFilters(kMask);
     list.setDirectory(folder.path());
     QCOMPARE(Texts(&list), QStringList({"a.Bmp", "A.png", "a.png", "b.JPG", "c.jpeg", "D.ICO",
                                         "e.emf", "f.WMF", "Zeta.Jpeg"}));
@@ -361,12 +361,12 @@ void LoadingTest::foldersOpenByDoubleClickAndDrivesRememberTheirFolder() {
     WriteFile(base.filePath("beta/inner.jpg"));
 
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    QCOMPARE(MainWindowProbe(form).ui().sampleFolders->directory(),
+    MainWindow window(EditionSettings::current(), dialogs);
+    QCOMPARE(MainWindowProbe(window).ui().sampleFolders->directory(),
              startFolder_); // both groups start here
-    QCOMPARE(MainWindowProbe(form).ui().referenceFolders->directory(), startFolder_);
+    QCOMPARE(MainWindowProbe(window).ui().referenceFolders->directory(), startFolder_);
 
-    DirectoryListBox* folders = MainWindowProbe(form).ui().sampleFolders;
+    DirectoryListBox* folders = MainWindowProbe(window).ui().sampleFolders;
     folders->setDirectory(folder.path());
     const QString path = QDir::cleanPath(folder.path());
     QStringList expected{"/"};
@@ -382,15 +382,15 @@ void LoadingTest::foldersOpenByDoubleClickAndDrivesRememberTheirFolder() {
 
     emit folders->itemActivated(folders->item(depth + 1)); // double click on "beta"
     QCOMPARE(folders->directory(), path + "/beta");
-    QCOMPARE(Texts(MainWindowProbe(form).ui().sampleFiles), QStringList("inner.jpg"));
-    QCOMPARE(MainWindowProbe(form).ui().sampleFiles->directory(), path + "/beta");
-    QVERIFY(Texts(MainWindowProbe(form).ui().referenceFiles).isEmpty() ||
-            MainWindowProbe(form).ui().referenceFiles->directory() == startFolder_);
+    QCOMPARE(Texts(MainWindowProbe(window).ui().sampleFiles), QStringList("inner.jpg"));
+    QCOMPARE(MainWindowProbe(window).ui().sampleFiles->directory(), path + "/beta");
+    QVERIFY(Texts(MainWindowProbe(window).ui().referenceFiles).isEmpty() ||
+            MainWindowProbe(window).ui().referenceFiles->directory() == startFolder_);
     emit folders->itemActivated(folders->item(depth - 2)); // up to the parent of the folder
     QCOMPARE(folders->directory(), QFileInfo(path).path());
 
     // The drives: the root first; a drive offers the folder shown on it last.
-    DriveComboBox* drives = MainWindowProbe(form).ui().sampleDrives;
+    DriveComboBox* drives = MainWindowProbe(window).ui().sampleDrives;
     QCOMPARE(drives->drives().value(0), QString("/"));
     folders->setDirectory(path + "/zoo");
     const QString drive = drives->driveOf(path);
@@ -416,25 +416,25 @@ void LoadingTest::doubleClickInAFileList() {
     QTemporaryDir folder;
     QVERIFY(QFile::copy(Fixture("colour.jpg"), folder.filePath("photo.jpg")));
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    form.show();
-    MainWindowProbe(form).ui().referenceFolders->setDirectory(folder.path());
-    FileListBox* files = MainWindowProbe(form).ui().referenceFiles;
+    MainWindow window(EditionSettings::current(), dialogs);
+    window.show();
+    MainWindowProbe(window).ui().referenceFolders->setDirectory(folder.path());
+    FileListBox* files = MainWindowProbe(window).ui().referenceFiles;
     QCOMPARE(Texts(files), QStringList("photo.jpg"));
 
     // With nothing selected an empty name goes through: refused, the pane cleared.
-    Load(form, Fixture("colour.jpg"), 1);
+    Load(window, Fixture("colour.jpg"), 1);
     files->clearSelection();
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, QPoint(5, 60));
     QCOMPARE(dialogs.messages(), QStringList(kNotAJpeg));
-    QVERIFY(!MainWindowProbe(form).loaded(1));
-    QVERIFY(MainWindowProbe(form).ui().referencePicture->picture().isNull());
+    QVERIFY(!MainWindowProbe(window).loaded(1));
+    QVERIFY(MainWindowProbe(window).ui().referencePicture->picture().isNull());
 
     const QPoint onName = files->visualItemRect(files->item(0)).center();
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, onName);
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, onName);
-    QVERIFY(MainWindowProbe(form).loaded(1));
-    QCOMPARE(MainWindowProbe(form).workingPicture(1).size(), QSize(48, 32));
+    QVERIFY(MainWindowProbe(window).loaded(1));
+    QCOMPARE(MainWindowProbe(window).workingPicture(1).size(), QSize(48, 32));
     QCOMPARE(dialogs.messages().size(), 1);
 }
 
@@ -447,22 +447,22 @@ void LoadingTest::aPngOfAJpegsPixelsExportsAsTheJpeg() {
         QStringLiteral(PRISMARA_TEST_DATA "/png/from_jpeg_colour_420.png")};
     for (int i = 0; i < 2; ++i) {
         testing::ScriptedDialogs dialogs;
-        MainWindow form(EditionSettings::current(), dialogs);
-        MainWindowProbe probe(form);
+        MainWindow window(EditionSettings::current(), dialogs);
+        MainWindowProbe probe(window);
         for (int side : {0, 1}) {
             const SideFields& f = probe.fields(side);
             f.blueX->setText("3");
             f.blueY->setText(side == 0 ? "20" : "30");
             f.redX->setText("60");
             f.redY->setText(side == 0 ? "24" : "28");
-            Load(form, photographs[i], side);
+            Load(window, photographs[i], side);
         }
         probe.ui().bandWidthEdit->setText("5");
         probe.ui().traceGroup->setItemIndex(4); // absorbance: both sides and the ratio
-        form.guarded([&] { form.makePlot(); });
+        window.guarded([&] { window.makePlot(); });
         const QString file = scratch.filePath(QString("export%1.txt").arg(i));
         dialogs.saveAnswer = file;
-        form.guarded([&] { form.exportText(); });
+        window.guarded([&] { window.exportText(); });
         QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(' ')));
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -480,7 +480,7 @@ void LoadingTest::theListsFollowTheDisk() {
     QVERIFY(QDir(folder).mkdir("first"));
     DirectoryListBox folders;
     FileListBox files;
-    files.setMask(kMask);
+    files.setNameFilters(kMask);
     folders.setFileList(&files);
     folders.setDirectory(folder);
     QCOMPARE(Texts(&files), QStringList({"a.jpg", "b.jpg"}));

@@ -57,74 +57,74 @@ void MainWindowTest::startUpDefaults() {
     QFETCH(QString, blueText);
     QFETCH(QString, redText);
     testing::ScriptedDialogs dialogs;
-    MainWindow form(classic ? EditionSettings::classic() : EditionSettings::current(), dialogs,
+    MainWindow window(classic ? EditionSettings::classic() : EditionSettings::current(), dialogs,
                     {decimalComma ? &CommaSeparator : &PointSeparator, &PointSeparator});
 
-    QCOMPARE(form.windowTitle(), QString("Lumetra Spectrometer"));
-    QCOMPARE(MainWindowProbe(form).ui().clientArea->size(),
+    QCOMPARE(window.windowTitle(), QString("Lumetra Spectrometer"));
+    QCOMPARE(MainWindowProbe(window).ui().clientArea->size(),
              classic ? QSize(1016, 722) : QSize(1192, 684));
-    for (CheckedEdit* e : {MainWindowProbe(form).ui().sampleFields.blueNm,
-                           MainWindowProbe(form).ui().referenceFields.blueNm})
+    for (CheckedEdit* e : {MainWindowProbe(window).ui().sampleFields.blueNm,
+                           MainWindowProbe(window).ui().referenceFields.blueNm})
         QCOMPARE(e->text(), blueText);
-    for (CheckedEdit* e : {MainWindowProbe(form).ui().sampleFields.redNm,
-                           MainWindowProbe(form).ui().referenceFields.redNm})
+    for (CheckedEdit* e : {MainWindowProbe(window).ui().sampleFields.redNm,
+                           MainWindowProbe(window).ui().referenceFields.redNm})
         QCOMPARE(e->text(), redText);
     for (const TSpectrum* s :
-         {&MainWindowProbe(form).sample(), &MainWindowProbe(form).reference()}) {
+         {&MainWindowProbe(window).sample(), &MainWindowProbe(window).reference()}) {
         QCOMPARE(s->BlueWavelength, 400.0);
         QCOMPARE(s->RedWavelength, 720.0);
         QCOMPARE(s->SpectrumWidth, 1);
         QCOMPARE(s->Count, 0);
         QCOMPARE(s->capacity(), classic ? 1025 : 4097);
     }
-    QVERIFY(!MainWindowProbe(form).ui().makePlotButton->isEnabled());
-    QVERIFY(!MainWindowProbe(form).ui().exportButton->isEnabled());
-    QVERIFY(!MainWindowProbe(form).loaded(0) && !MainWindowProbe(form).loaded(1));
-    QCOMPARE(MainWindowProbe(form).ui().exportButton->text(),
+    QVERIFY(!MainWindowProbe(window).ui().makePlotButton->isEnabled());
+    QVERIFY(!MainWindowProbe(window).ui().exportButton->isEnabled());
+    QVERIFY(!MainWindowProbe(window).loaded(0) && !MainWindowProbe(window).loaded(1));
+    QCOMPARE(MainWindowProbe(window).ui().exportButton->text(),
              classic ? QString("Generate CSV File for Excel")
                      : QString("Generate Tab-delimited TXT File for Excel"));
-    QCOMPARE(MainWindowProbe(form).exportFileName(),
+    QCOMPARE(MainWindowProbe(window).exportFileName(),
              classic ? QString("LumetraData.CSV") : QString("TabDelimitedLUMData.txt"));
-    QCOMPARE(MainWindowProbe(form).ui().bandWidthEdit->text(), QString("1"));
-    QCOMPARE(MainWindowProbe(form).ui().bandWidthArrows->position(), 1);
-    QCOMPARE(MainWindowProbe(form).ui().traceGroup->itemIndex(), 0);
-    QCOMPARE(MainWindowProbe(form).ui().abscissaGroup->itemIndex(), 0);
-    QCOMPARE(MainWindowProbe(form).ui().sampleFiles->mask(),
+    QCOMPARE(MainWindowProbe(window).ui().bandWidthEdit->text(), QString("1"));
+    QCOMPARE(MainWindowProbe(window).ui().bandWidthArrows->position(), 1);
+    QCOMPARE(MainWindowProbe(window).ui().traceGroup->itemIndex(), 0);
+    QCOMPARE(MainWindowProbe(window).ui().abscissaGroup->itemIndex(), 0);
+    QCOMPARE(MainWindowProbe(window).ui().sampleFiles->nameFilters(),
              QStringList({"*.png", "*.jpg", "*.jpeg", "*.bmp", "*.ico", "*.emf", "*.wmf"}));
-    QVERIFY(MainWindowProbe(form).ui().loadSampleAction->isEnabled() &&
-            MainWindowProbe(form).ui().printAction->isEnabled());
+    QVERIFY(MainWindowProbe(window).ui().loadSampleAction->isEnabled() &&
+            MainWindowProbe(window).ui().printAction->isEnabled());
 }
 
 void MainWindowTest::tabOrderFollowsTheLayout() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    const QList<QWidget*> expected = {MainWindowProbe(form).ui().referenceDrives,
-                                      MainWindowProbe(form).ui().plot,
-                                      MainWindowProbe(form).ui().traceGroup,
-                                      MainWindowProbe(form).ui().abscissaGroup,
-                                      MainWindowProbe(form).ui().makePlotButton,
-                                      MainWindowProbe(form).ui().sampleFiles,
-                                      MainWindowProbe(form).ui().sampleFolders,
-                                      MainWindowProbe(form).ui().sampleDrives,
-                                      MainWindowProbe(form).ui().sampleScroll,
-                                      MainWindowProbe(form).ui().referenceFolders,
-                                      MainWindowProbe(form).ui().referenceFiles,
-                                      MainWindowProbe(form).ui().referenceScroll,
-                                      MainWindowProbe(form).ui().sampleFields.blueNm,
-                                      MainWindowProbe(form).ui().sampleFields.blueX,
-                                      MainWindowProbe(form).ui().sampleFields.blueY,
-                                      MainWindowProbe(form).ui().sampleFields.redNm,
-                                      MainWindowProbe(form).ui().sampleFields.redX,
-                                      MainWindowProbe(form).ui().sampleFields.redY,
-                                      MainWindowProbe(form).ui().bandWidthEdit,
-                                      MainWindowProbe(form).ui().bandWidthArrows,
-                                      MainWindowProbe(form).ui().referenceFields.blueNm,
-                                      MainWindowProbe(form).ui().referenceFields.blueX,
-                                      MainWindowProbe(form).ui().referenceFields.blueY,
-                                      MainWindowProbe(form).ui().referenceFields.redNm,
-                                      MainWindowProbe(form).ui().referenceFields.redX,
-                                      MainWindowProbe(form).ui().referenceFields.redY,
-                                      MainWindowProbe(form).ui().exportButton};
+    MainWindow window(EditionSettings::current(), dialogs);
+    const QList<QWidget*> expected = {MainWindowProbe(window).ui().referenceDrives,
+                                      MainWindowProbe(window).ui().plot,
+                                      MainWindowProbe(window).ui().traceGroup,
+                                      MainWindowProbe(window).ui().abscissaGroup,
+                                      MainWindowProbe(window).ui().makePlotButton,
+                                      MainWindowProbe(window).ui().sampleFiles,
+                                      MainWindowProbe(window).ui().sampleFolders,
+                                      MainWindowProbe(window).ui().sampleDrives,
+                                      MainWindowProbe(window).ui().sampleScroll,
+                                      MainWindowProbe(window).ui().referenceFolders,
+                                      MainWindowProbe(window).ui().referenceFiles,
+                                      MainWindowProbe(window).ui().referenceScroll,
+                                      MainWindowProbe(window).ui().sampleFields.blueNm,
+                                      MainWindowProbe(window).ui().sampleFields.blueX,
+                                      MainWindowProbe(window).ui().sampleFields.blueY,
+                                      MainWindowProbe(window).ui().sampleFields.redNm,
+                                      MainWindowProbe(window).ui().sampleFields.redX,
+                                      MainWindowProbe(window).ui().sampleFields.redY,
+                                      MainWindowProbe(window).ui().bandWidthEdit,
+                                      MainWindowProbe(window).ui().bandWidthArrows,
+                                      MainWindowProbe(window).ui().referenceFields.blueNm,
+                                      MainWindowProbe(window).ui().referenceFields.blueX,
+                                      MainWindowProbe(window).ui().referenceFields.blueY,
+                                      MainWindowProbe(window).ui().referenceFields.redNm,
+                                      MainWindowProbe(window).ui().referenceFields.redX,
+                                      MainWindowProbe(window).ui().referenceFields.redY,
+                                      MainWindowProbe(window).ui().exportButton};
     for (int i = 0; i + 1 < expected.size(); ++i) {
         // nextInFocusChain may pass through a control's own children; walk to the next listed.
         QWidget* w = expected[i]->nextInFocusChain();
@@ -221,58 +221,58 @@ QImage GreyPicture(int w, int h) {
 
 void MainWindowTest::markersAreDrawnOnTheDisplayedCopyOnly() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    MainWindowProbe(form).workingPicture(0) = GreyPicture(60, 40);
-    MainWindowProbe(form).loaded(0) = true;
-    MainWindowProbe(form).ui().sampleFields.blueX->setText("10");
-    MainWindowProbe(form).ui().sampleFields.blueY->setText("20");
-    MainWindowProbe(form).ui().sampleFields.redX->setText("50");
-    MainWindowProbe(form).ui().sampleFields.redY->setText("20");
-    MainWindowProbe(form).updateSpectrumView(0);
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe(window).workingPicture(0) = GreyPicture(60, 40);
+    MainWindowProbe(window).loaded(0) = true;
+    MainWindowProbe(window).ui().sampleFields.blueX->setText("10");
+    MainWindowProbe(window).ui().sampleFields.blueY->setText("20");
+    MainWindowProbe(window).ui().sampleFields.redX->setText("50");
+    MainWindowProbe(window).ui().sampleFields.redY->setText("20");
+    MainWindowProbe(window).updateSpectrumView(0);
     QVERIFY(dialogs.shown.isEmpty());
-    const QImage& shown = MainWindowProbe(form).ui().samplePicture->picture();
+    const QImage& shown = MainWindowProbe(window).ui().samplePicture->picture();
     QCOMPARE(shown.size(), QSize(60, 40));
-    QCOMPARE(MainWindowProbe(form).ui().samplePicture->size(), QSize(60, 40));
+    QCOMPARE(MainWindowProbe(window).ui().samplePicture->size(), QSize(60, 40));
     QCOMPARE(shown.pixelColor(50 - 4, 17).rgb(), qRgb(255, 0, 0));         // red square, left side
     QCOMPARE(shown.pixelColor(10 + 3, 20 - 4).rgb(), qRgb(0, 0, 255));     // blue square's top
     QCOMPARE(shown.pixelColor(30, 20).rgb(), qRgb(0, 255, 0));             // centre line
     QCOMPARE(shown.pixelColor(10 + 4, 20 - 4).rgb(), qRgb(128, 128, 128)); // far corner left out
-    QCOMPARE(MainWindowProbe(form).workingPicture(0).pixelColor(30, 20).rgb(), qRgb(128, 128, 128));
-    QCOMPARE(MainWindowProbe(form).sample().RedX, 50);
+    QCOMPARE(MainWindowProbe(window).workingPicture(0).pixelColor(30, 20).rgb(), qRgb(128, 128, 128));
+    QCOMPARE(MainWindowProbe(window).sample().RedX, 50);
 }
 
 void MainWindowTest::redPointBeyondThePictureShowsTheSizeMessage() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    MainWindowProbe(form).workingPicture(0) = GreyPicture(60, 40);
-    MainWindowProbe(form).loaded(0) = true;
-    MainWindowProbe(form).ui().sampleFields.redX->setText("60");
-    MainWindowProbe(form).ui().sampleFields.redY->setText("40");
-    MainWindowProbe(form).updateSpectrumView(0);
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe(window).workingPicture(0) = GreyPicture(60, 40);
+    MainWindowProbe(window).loaded(0) = true;
+    MainWindowProbe(window).ui().sampleFields.redX->setText("60");
+    MainWindowProbe(window).ui().sampleFields.redY->setText("40");
+    MainWindowProbe(window).updateSpectrumView(0);
     QVERIFY(dialogs.shown.isEmpty());
-    MainWindowProbe(form).ui().sampleFields.redX->setText("61");
-    MainWindowProbe(form).updateSpectrumView(0);
+    MainWindowProbe(window).ui().sampleFields.redX->setText("61");
+    MainWindowProbe(window).updateSpectrumView(0);
     QCOMPARE(dialogs.messages(),
              QStringList("Not showing spectrum location in image.  Current drawing parameters "
                          "exceed image size.  Please retry setting spectrum location."));
-    QCOMPARE(MainWindowProbe(form).ui().samplePicture->picture().pixelColor(59, 39).rgb(),
+    QCOMPARE(MainWindowProbe(window).ui().samplePicture->picture().pixelColor(59, 39).rgb(),
              qRgb(128, 128, 128));
-    QCOMPARE(MainWindowProbe(form).sample().RedX, 61);
+    QCOMPARE(MainWindowProbe(window).sample().RedX, 61);
 }
 
 void MainWindowTest::paneTakesTheNewPictureSizeAlsoWhenMarkersDoNotFit() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    MainWindowProbe(form).loaded(0) = true;
-    MainWindowProbe(form).ui().sampleFields.redX->setText("70");
-    MainWindowProbe(form).workingPicture(0) = GreyPicture(100, 80);
-    MainWindowProbe(form).updateSpectrumView(0);
-    QCOMPARE(MainWindowProbe(form).ui().samplePicture->size(), QSize(100, 80));
-    MainWindowProbe(form).workingPicture(0) =
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe(window).loaded(0) = true;
+    MainWindowProbe(window).ui().sampleFields.redX->setText("70");
+    MainWindowProbe(window).workingPicture(0) = GreyPicture(100, 80);
+    MainWindowProbe(window).updateSpectrumView(0);
+    QCOMPARE(MainWindowProbe(window).ui().samplePicture->size(), QSize(100, 80));
+    MainWindowProbe(window).workingPicture(0) =
         GreyPicture(60, 40); // a smaller photograph, the red point beyond it
-    MainWindowProbe(form).updateSpectrumView(0);
+    MainWindowProbe(window).updateSpectrumView(0);
     QCOMPARE(dialogs.messages().size(), 1);
-    QCOMPARE(MainWindowProbe(form).ui().samplePicture->size(),
+    QCOMPARE(MainWindowProbe(window).ui().samplePicture->size(),
              QSize(60, 40)); // the coordinate bounds follow the picture
 }
 
@@ -286,57 +286,57 @@ void MainWindowTest::markersOfPointsAtTheEndsOfTheIntegerRange() {
     QCOMPARE(g.bandEdges[1].x1, int64_t(big) + 4); // down > across: offsets along x
     // Drawing them neither overflows nor touches the picture's pixels far from the line.
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    MainWindowProbe(form).workingPicture(0) = GreyPicture(100, 100);
-    MainWindowProbe(form).loaded(0) = true;
-    MainWindowProbe(form).ui().sampleFields.blueX->setText(QString::number(big));
-    MainWindowProbe(form).ui().sampleFields.blueY->setText(QString::number(small));
-    MainWindowProbe(form).ui().sampleFields.redX->setText("10");
-    MainWindowProbe(form).ui().sampleFields.redY->setText("10");
-    MainWindowProbe(form).ui().bandWidthEdit->setText("9");
-    MainWindowProbe(form).updateSpectrumView(0);
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe(window).workingPicture(0) = GreyPicture(100, 100);
+    MainWindowProbe(window).loaded(0) = true;
+    MainWindowProbe(window).ui().sampleFields.blueX->setText(QString::number(big));
+    MainWindowProbe(window).ui().sampleFields.blueY->setText(QString::number(small));
+    MainWindowProbe(window).ui().sampleFields.redX->setText("10");
+    MainWindowProbe(window).ui().sampleFields.redY->setText("10");
+    MainWindowProbe(window).ui().bandWidthEdit->setText("9");
+    MainWindowProbe(window).updateSpectrumView(0);
     QVERIFY(dialogs.shown.isEmpty());
-    QCOMPARE(MainWindowProbe(form).ui().samplePicture->picture().pixelColor(90, 90).rgb(),
+    QCOMPARE(MainWindowProbe(window).ui().samplePicture->picture().pixelColor(90, 90).rgb(),
              qRgb(128, 128, 128));
 }
 
 void MainWindowTest::sideNotLoadedReadsFieldsAndDrawsNothing() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    MainWindowProbe(form).ui().referenceFields.blueNm->setText("412.3");
-    MainWindowProbe(form).ui().bandWidthEdit->setText("9");
-    MainWindowProbe(form).ui().referenceFields.redX->setText("5000");
-    MainWindowProbe(form).updateSpectrumView(1);
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe(window).ui().referenceFields.blueNm->setText("412.3");
+    MainWindowProbe(window).ui().bandWidthEdit->setText("9");
+    MainWindowProbe(window).ui().referenceFields.redX->setText("5000");
+    MainWindowProbe(window).updateSpectrumView(1);
     QVERIFY(dialogs.shown.isEmpty());
-    QVERIFY(MainWindowProbe(form).ui().referencePicture->picture().isNull());
-    QCOMPARE(MainWindowProbe(form).reference().BlueWavelength, 412.3);
-    QCOMPARE(MainWindowProbe(form).reference().SpectrumWidth, 9);
-    QCOMPARE(MainWindowProbe(form).reference().RedX, 5000);
-    QCOMPARE(MainWindowProbe(form).sample().SpectrumWidth, 1);
+    QVERIFY(MainWindowProbe(window).ui().referencePicture->picture().isNull());
+    QCOMPARE(MainWindowProbe(window).reference().BlueWavelength, 412.3);
+    QCOMPARE(MainWindowProbe(window).reference().SpectrumWidth, 9);
+    QCOMPARE(MainWindowProbe(window).reference().RedX, 5000);
+    QCOMPARE(MainWindowProbe(window).sample().SpectrumWidth, 1);
 }
 
 void MainWindowTest::conversionErrorReachesTheGuard() {
     testing::ScriptedDialogs dialogs;
-    MainWindow form(EditionSettings::current(), dialogs);
-    MainWindowProbe(form).ui().sampleFields.redNm->setText("abc");
-    MainWindowProbe(form).ui().sampleFields.blueX->setText("7");
-    form.guarded([&] { MainWindowProbe(form).updateSpectrumView(0); });
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe(window).ui().sampleFields.redNm->setText("abc");
+    MainWindowProbe(window).ui().sampleFields.blueX->setText("7");
+    window.guarded([&] { MainWindowProbe(window).updateSpectrumView(0); });
     QCOMPARE(dialogs.errors(), QStringList("'abc' is not a valid floating point value"));
-    MainWindowProbe(form).ui().sampleFields.redNm->setText("720.0");
-    MainWindowProbe(form).ui().sampleFields.blueY->setText("x1");
-    form.guarded([&] { MainWindowProbe(form).updateSpectrumView(0); });
+    MainWindowProbe(window).ui().sampleFields.redNm->setText("720.0");
+    MainWindowProbe(window).ui().sampleFields.blueY->setText("x1");
+    window.guarded([&] { MainWindowProbe(window).updateSpectrumView(0); });
     QCOMPARE(dialogs.errors().last(), QString("'x1' is not a valid integer value"));
-    QCOMPARE(MainWindowProbe(form).sample().BlueX, 7); // read before the failing field
+    QCOMPARE(MainWindowProbe(window).sample().BlueX, 7); // read before the failing field
 }
 
 void MainWindowTest::closingWithAFieldInFocusChecksNothing() {
     testing::ScriptedDialogs dialogs;
-    auto* form = new MainWindow(EditionSettings::current(), dialogs);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
-    MainWindowProbe(*form).ui().sampleFields.blueNm->setFocus();
-    MainWindowProbe(*form).ui().sampleFields.blueNm->setText("not a number");
-    delete form; // the field loses the focus while the window is torn down
+    auto* window = new MainWindow(EditionSettings::current(), dialogs);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    MainWindowProbe(*window).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*window).ui().sampleFields.blueNm->setText("not a number");
+    delete window; // the field loses the focus while the window is torn down
     QVERIFY(dialogs.shown.isEmpty());
 }
 

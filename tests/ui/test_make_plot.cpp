@@ -37,17 +37,17 @@ struct PlotState {
 
 PlotState StateOf(SpectrumPlot& plot) {
     PlotState s;
-    for (int i = 0; i < plot.ChannelCount(); ++i) {
-        s.counts << plot.Channel(i).count();
-        s.titles << plot.Channel(i).titleText();
-        s.visible << plot.Channel(i).visible();
-        s.inLegend << plot.Channel(i).visibleInLegend();
+    for (int i = 0; i < plot.channelCount(); ++i) {
+        s.counts << plot.channel(i).count();
+        s.titles << plot.channel(i).titleText();
+        s.visible << plot.channel(i).visible();
+        s.inLegend << plot.channel(i).visibleInLegend();
     }
-    s.legend = plot.Legend(0).visible();
-    s.yMin = plot.YAxis(0).min();
-    s.ySpan = plot.YAxis(0).span();
-    s.yTitle = plot.YAxis(0).title();
-    s.yTitleShow = plot.YAxis(0).titleShow();
+    s.legend = plot.legend().visible();
+    s.yMin = plot.yAxis().min();
+    s.ySpan = plot.yAxis().span();
+    s.yTitle = plot.yAxis().title();
+    s.yTitleShow = plot.yAxis().titleShow();
     return s;
 }
 
@@ -161,14 +161,14 @@ void MakePlotTest::failureLeavesThePlotAsItWas() {
         w.calibrate(0, {"400.0", "400.0", 5, 5, 45, 35});
         w.calibrate(1, {"400.0", "400.09", 10, 2, 10, 32});
     } else {
-        MainWindowProbe(*w.form).ui().sampleFields.redNm->setText(sampleRed);
+        MainWindowProbe(*w.window).ui().sampleFields.redNm->setText(sampleRed);
     }
     w.select(trace, abscissa);
     w.makePlot();
 
     QCOMPARE(w.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
     QVERIFY(w.dialogs.errors().isEmpty());
-    PlotAxis& x = w.plot().XAxis(0);
+    PlotAxis& x = w.plot().xAxis();
     QTEST(x.title(), "xTitle");
     QTEST(x.titleShow(), "xTitleShow");
     QTEST(x.min(), "xMin");
@@ -216,14 +216,14 @@ void MakePlotTest::axisFigures() {
     w.select(2, abscissa);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    PlotAxis& x = w.plot().XAxis(0);
+    PlotAxis& x = w.plot().xAxis();
     QTEST(x.min(), "xMin");
     QTEST(x.span(), "xSpan");
     QTEST(x.desiredIncrement(), "xIncrement");
     QVERIFY(x.titleShow());
     QCOMPARE(x.title(), abscissa == 0 ? QString("Pixel") : QString("Wavelength (nm)"));
     if (abscissa == 0) // sample points at X = 0, 1, 2, ...
-        QCOMPARE(Xs(w.plot().Channel(0)), Indexes(MainWindowProbe(*w.form).sample().Count));
+        QCOMPARE(Xs(w.plot().channel(0)), Indexes(MainWindowProbe(*w.window).sample().Count));
     if (QTest::currentDataTag() == QLatin1String("wavelength, both sides 400.0 to 720.0")) {
         w.plot().replotNow();
         QCOMPARE(x.axis()->tickVector(),
@@ -246,14 +246,14 @@ void MakePlotTest::intensitySpanFollowsTheLargestTotal() {
     w.load(0, OnePixelBand(lit));
     w.calibrate(0, {"400.0", "720.0", 5, 0, 5, 9});
     w.calibrate(1, {"400.0", "720.0", 1, 1, 2, 2});
-    w.plot().YAxis(0).setMin(0);
+    w.plot().yAxis().setMin(0);
     w.select(0, 0);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    QTEST(w.plot().YAxis(0).span(), "ySpan");
-    QCOMPARE(w.plot().YAxis(0).min(), 0.0);
-    QCOMPARE(w.plot().YAxis(0).title(), QString("Intensity"));
-    QVERIFY(w.plot().YAxis(0).titleShow());
+    QTEST(w.plot().yAxis().span(), "ySpan");
+    QCOMPARE(w.plot().yAxis().min(), 0.0);
+    QCOMPARE(w.plot().yAxis().title(), QString("Intensity"));
+    QVERIFY(w.plot().yAxis().titleShow());
 }
 
 void MakePlotTest::channelRoles_data() {
@@ -311,20 +311,20 @@ void MakePlotTest::channelRoles() {
     QVERIFY(w.dialogs.shown.isEmpty());
     SpectrumPlot& plot = w.plot();
     for (int i = 0; i < 8; ++i) {
-        QCOMPARE(plot.Channel(i).titleText(), titles[i]);
-        QCOMPARE(plot.Channel(i).visible(), shown[i] != 'H');
-        QCOMPARE(plot.Channel(i).visibleInLegend(), shown[i] == 'S');
+        QCOMPARE(plot.channel(i).titleText(), titles[i]);
+        QCOMPARE(plot.channel(i).visible(), shown[i] != 'H');
+        QCOMPARE(plot.channel(i).visibleInLegend(), shown[i] == 'S');
     }
-    QCOMPARE(plot.Legend(0).visible(), legend);
-    QTEST(plot.YAxis(0).title(), "yTitle");
-    QVERIFY(plot.YAxis(0).titleShow());
+    QCOMPARE(plot.legend().visible(), legend);
+    QTEST(plot.yAxis().title(), "yTitle");
+    QVERIFY(plot.yAxis().titleShow());
     if (trace >= 3) {
         // Set to 0 .. 1 (or 0 .. 2), then widened by the tracking to every point.
-        const QList<double> ys = Ys(plot.Channel(0));
+        const QList<double> ys = Ys(plot.channel(0));
         const double lo = std::min(0.0, *std::min_element(ys.begin(), ys.end()));
         const double hi = std::max(trace == 3 ? 1.0 : 2.0, *std::max_element(ys.begin(), ys.end()));
-        QCOMPARE(plot.YAxis(0).min(), lo);
-        QCOMPARE(plot.YAxis(0).min() + plot.YAxis(0).span(), hi);
+        QCOMPARE(plot.yAxis().min(), lo);
+        QCOMPARE(plot.yAxis().min() + plot.yAxis().span(), hi);
     }
 }
 
@@ -344,7 +344,7 @@ void MakePlotTest::dataFedForEachSelection() {
     w.select(trace, abscissa);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    MainWindow& f = *w.form;
+    MainWindow& f = *w.window;
     QVERIFY(MainWindowProbe(f).sample().Count == 51 && MainWindowProbe(f).reference().Count == 31 &&
             MainWindowProbe(f).ratio().RatioCount > 0);
     SpectrumPlot& plot = w.plot();
@@ -356,7 +356,7 @@ void MakePlotTest::dataFedForEachSelection() {
         const bool fed = side == 0 ? sample : reference;
         const std::vector<double>* columns[4] = {&s.Red, &s.Green, &s.Blue, &s.Total};
         for (int c = 0; c < 4; ++c) {
-            const PlotChannel& channel = plot.Channel(side * 4 + c);
+            const PlotChannel& channel = plot.channel(side * 4 + c);
             if (!fed) {
                 if (side * 4 + c != 0 || trace < 3)
                     QCOMPARE(channel.count(), 0);
@@ -368,8 +368,8 @@ void MakePlotTest::dataFedForEachSelection() {
     }
     if (trace >= 3) {
         const RatioResults& r = MainWindowProbe(f).ratio();
-        QCOMPARE(Xs(plot.Channel(0)), First(r.RatioWavelength, r.RatioCount));
-        QCOMPARE(Ys(plot.Channel(0)),
+        QCOMPARE(Xs(plot.channel(0)), First(r.RatioWavelength, r.RatioCount));
+        QCOMPARE(Ys(plot.channel(0)),
                  First(trace == 3 ? r.Transmittance : r.Absorbance, r.RatioCount));
     }
 }
@@ -380,13 +380,13 @@ void MakePlotTest::transmittanceWithPixelsChosenUsesTheWavelengthAxis() {
     w.select(3, 0);
     w.makePlot();
     // "Pixel Number" chosen, yet the axis is the wavelength axis its points lie on.
-    PlotAxis& x = w.plot().XAxis(0);
+    PlotAxis& x = w.plot().xAxis();
     QCOMPARE(x.title(), QString("Wavelength (nm)"));
     QCOMPARE(x.min(), 400.0);
     QCOMPARE(x.span(), 320.0);
     QCOMPARE(x.desiredIncrement(), 64.0);
-    const RatioResults& r = MainWindowProbe(*w.form).ratio();
-    QCOMPARE(Xs(w.plot().Channel(0)), First(r.RatioWavelength, r.RatioCount));
+    const RatioResults& r = MainWindowProbe(*w.window).ratio();
+    QCOMPARE(Xs(w.plot().channel(0)), First(r.RatioWavelength, r.RatioCount));
 }
 
 void MakePlotTest::savedDataOfARatioPlotNameIt() {
@@ -411,12 +411,12 @@ void MakePlotTest::pressingTwiceGivesTheSamePlot() {
         const PlotState first = StateOf(w.plot());
         QList<QList<double>> points;
         for (int i = 0; i < 8; ++i)
-            points << Xs(w.plot().Channel(i)) << Ys(w.plot().Channel(i));
+            points << Xs(w.plot().channel(i)) << Ys(w.plot().channel(i));
         w.makePlot();
         QVERIFY(StateOf(w.plot()) == first);
         for (int i = 0; i < 8; ++i) {
-            QCOMPARE(Xs(w.plot().Channel(i)), points[2 * i]);
-            QCOMPARE(Ys(w.plot().Channel(i)), points[2 * i + 1]);
+            QCOMPARE(Xs(w.plot().channel(i)), points[2 * i]);
+            QCOMPARE(Ys(w.plot().channel(i)), points[2 * i + 1]);
         }
     }
 }
@@ -429,9 +429,9 @@ void MakePlotTest::onlyTheLoadedSideNeedsAPixelRange() {
     w.select(0, 0);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    QCOMPARE(w.plot().XAxis(0).span(), 50.0);
-    QVERIFY(w.plot().XAxis(0).titleShow());
-    QCOMPARE(w.plot().Channel(3).count(), 51);
+    QCOMPARE(w.plot().xAxis().span(), 50.0);
+    QVERIFY(w.plot().xAxis().titleShow());
+    QCOMPARE(w.plot().channel(3).count(), 51);
 }
 
 void MakePlotTest::recordsBelongToThisPlot() {
@@ -439,31 +439,31 @@ void MakePlotTest::recordsBelongToThisPlot() {
     w.loadBoth();
     w.select(2, 1);
     w.makePlot();
-    QVERIFY(MainWindowProbe(*w.form).reference().Count == 31 &&
-            MainWindowProbe(*w.form).ratio().RatioCount > 0);
+    QVERIFY(MainWindowProbe(*w.window).reference().Count == 31 &&
+            MainWindowProbe(*w.window).ratio().RatioCount > 0);
 
     // The reference's picture is gone: its earlier spectrum and the ratio go with it.
     w.unload(1);
     w.select(0, 1);
     w.makePlot();
     QVERIFY(w.dialogs.shown.isEmpty());
-    QCOMPARE(MainWindowProbe(*w.form).sample().Count, 51);
-    QCOMPARE(MainWindowProbe(*w.form).reference().Count, 0);
-    QVERIFY(std::all_of(MainWindowProbe(*w.form).reference().Wavelength.begin(),
-                        MainWindowProbe(*w.form).reference().Wavelength.end(),
+    QCOMPARE(MainWindowProbe(*w.window).sample().Count, 51);
+    QCOMPARE(MainWindowProbe(*w.window).reference().Count, 0);
+    QVERIFY(std::all_of(MainWindowProbe(*w.window).reference().Wavelength.begin(),
+                        MainWindowProbe(*w.window).reference().Wavelength.end(),
                         [](double v) { return v == 0; }));
-    QCOMPARE(MainWindowProbe(*w.form).ratio().RatioCount, 0);
+    QCOMPARE(MainWindowProbe(*w.window).ratio().RatioCount, 0);
 
     // Both loaded again but without a 2 nm overlap: no ratio of an earlier plot survives.
     w.load(1, GradientPicture());
     w.select(2, 1);
     w.makePlot();
-    QVERIFY(MainWindowProbe(*w.form).ratio().RatioCount > 0);
+    QVERIFY(MainWindowProbe(*w.window).ratio().RatioCount > 0);
     w.calibrate(1, {"800.0", "900.0", 10, 2, 10, 32});
     w.makePlot();
     QCOMPARE(w.dialogs.messages().size(), 1); // the ratio's own overlap message
-    QCOMPARE(MainWindowProbe(*w.form).reference().Count, 31);
-    QCOMPARE(MainWindowProbe(*w.form).ratio().RatioCount, 0);
+    QCOMPARE(MainWindowProbe(*w.window).reference().Count, 31);
+    QCOMPARE(MainWindowProbe(*w.window).ratio().RatioCount, 0);
 }
 
 void MakePlotTest::extractionMessageDoesNotStopTheCommand() {
@@ -476,22 +476,22 @@ void MakePlotTest::extractionMessageDoesNotStopTheCommand() {
     QCOMPARE(w.dialogs.messages(),
              QStringList("JPG pixel format not 15, 16, 24, or 32 bit.  Can not process data."));
     // The command went on: the sample's channels are set up, with no points.
-    QCOMPARE(MainWindowProbe(*w.form).sample().Count, 0);
-    QCOMPARE(w.plot().Channel(0).titleText(), QString("Sample Red I"));
-    QVERIFY(w.plot().Legend(0).visible());
-    QCOMPARE(w.plot().Channel(0).count(), 0);
-    QCOMPARE(w.plot().YAxis(0).span(), 1.0); // nothing extracted
+    QCOMPARE(MainWindowProbe(*w.window).sample().Count, 0);
+    QCOMPARE(w.plot().channel(0).titleText(), QString("Sample Red I"));
+    QVERIFY(w.plot().legend().visible());
+    QCOMPARE(w.plot().channel(0).count(), 0);
+    QCOMPARE(w.plot().yAxis().span(), 1.0); // nothing extracted
 
     // Bitmaps of other layouts are read as they are or converted, never misread.
     w.load(0, colour.convertToFormat(QImage::Format_RGB32));
     w.makePlot();
-    const QList<double> fromRgb32 = Ys(w.plot().Channel(3));
+    const QList<double> fromRgb32 = Ys(w.plot().channel(3));
     w.load(0, colour.convertToFormat(QImage::Format_RGB888));
     w.makePlot();
-    QCOMPARE(Ys(w.plot().Channel(3)), fromRgb32);
+    QCOMPARE(Ys(w.plot().channel(3)), fromRgb32);
     w.load(0, colour);
     w.makePlot();
-    QCOMPARE(Ys(w.plot().Channel(3)), fromRgb32);
+    QCOMPARE(Ys(w.plot().channel(3)), fromRgb32);
     QCOMPARE(w.dialogs.messages().size(), 1);
 }
 
@@ -501,14 +501,14 @@ void MakePlotTest::fieldThatIsNotANumberEndsTheCommand() {
     w.select(2, 1);
     w.makePlot();
     const PlotState before = StateOf(w.plot());
-    const double xSpan = w.plot().XAxis(0).span();
-    const int32_t count = MainWindowProbe(*w.form).sample().Count;
-    MainWindowProbe(*w.form).ui().referenceFields.blueX->setText("x9");
+    const double xSpan = w.plot().xAxis().span();
+    const int32_t count = MainWindowProbe(*w.window).sample().Count;
+    MainWindowProbe(*w.window).ui().referenceFields.blueX->setText("x9");
     w.makePlot();
     QCOMPARE(w.dialogs.errors(), QStringList("'x9' is not a valid integer value"));
     QVERIFY(StateOf(w.plot()) == before);
-    QCOMPARE(w.plot().XAxis(0).span(), xSpan);
-    QCOMPARE(MainWindowProbe(*w.form).sample().Count, count);
+    QCOMPARE(w.plot().xAxis().span(), xSpan);
+    QCOMPARE(MainWindowProbe(*w.window).sample().Count, count);
 }
 
 QTEST_MAIN(MakePlotTest)

@@ -53,7 +53,7 @@ QImage Grey() {
 }
 
 void Toggle(PlotWindow& w, QAction* MainWindowControls::*action) {
-    (MainWindowProbe(*w.form).ui().*action)->trigger();
+    (MainWindowProbe(*w.window).ui().*action)->trigger();
 }
 
 QImage Rendered(SpectrumPlot& plot) {
@@ -98,8 +98,8 @@ void MeasureMenuTest::choicesFeedTheSessionAndAreRemembered() {
     // The session's options and the menu's ticks, which must agree.
     using Choices = std::array<bool, 4>;
     auto options = [](ProgramWindows& w) {
-        const ExtractionOptions o = MainWindowProbe(*w.form).session().extractionOptions();
-        const MainWindowControls& ui = MainWindowProbe(*w.form).ui();
+        const ExtractionOptions o = MainWindowProbe(*w.window).session().extractionOptions();
+        const MainWindowControls& ui = MainWindowProbe(*w.window).ui();
         return Choices{o.linearise, o.subtractBackground, ui.lineariseAction->isChecked(),
                        ui.backgroundAction->isChecked()};
     };
@@ -108,14 +108,14 @@ void MeasureMenuTest::choicesFeedTheSessionAndAreRemembered() {
     };
     {
         ProgramWindows w;
-        const MainWindowControls& ui = MainWindowProbe(*w.form).ui();
+        const MainWindowControls& ui = MainWindowProbe(*w.window).ui();
         QCOMPARE(ui.measureMenu->actions().mid(0, 2),
                  QList<QAction*>({ui.lineariseAction, ui.backgroundAction}));
         QCOMPARE(ui.lineariseAction->text(), QStringLiteral("sRGB-&Linearised Intensities"));
         QCOMPARE(ui.backgroundAction->text(),
                  QStringLiteral("Subtract &Background Beside the Band"));
         QVERIFY(ui.lineariseAction->isCheckable() && ui.backgroundAction->isCheckable());
-        QVERIFY(MainWindowProbe(*w.form).session().trustChecks()); // always, in the window
+        QVERIFY(MainWindowProbe(*w.window).session().trustChecks()); // always, in the window
         QCOMPARE(options(w), chosen(false, false));
         ui.lineariseAction->trigger();
         QCOMPARE(options(w), chosen(true, false));
@@ -125,7 +125,7 @@ void MeasureMenuTest::choicesFeedTheSessionAndAreRemembered() {
     {
         ProgramWindows next; // the next run
         QCOMPARE(options(next), chosen(true, true));
-        MainWindowProbe(*next.form).ui().lineariseAction->trigger();
+        MainWindowProbe(*next.window).ui().lineariseAction->trigger();
     }
     {
         ProgramWindows third;
@@ -225,13 +225,13 @@ void MeasureMenuTest::exportHeadingsNameTheOptions() {
         Toggle(w, &MainWindowControls::backgroundAction);
     PlotSample(w, Grey());
     w.dialogs.saveAnswer = dir.filePath("export.txt");
-    MainWindowProbe(*w.form).ui().exportButton->click();
+    MainWindowProbe(*w.window).ui().exportButton->click();
     QVERIFY2(FirstLine(dir.filePath("export.txt")).contains(heading),
              FirstLine(dir.filePath("export.txt")).constData());
 
     // The CSV menu export: comma-separated, the same suffix.
     w.dialogs.saveAnswer = dir.filePath("export.csv");
-    MainWindowProbe(*w.form).ui().csvExportAction->trigger();
+    MainWindowProbe(*w.window).ui().csvExportAction->trigger();
     QByteArray csvHeading = heading;
     csvHeading.chop(1);
     QVERIFY(FirstLine(dir.filePath("export.csv")).contains(csvHeading + ","));
@@ -243,7 +243,7 @@ void MeasureMenuTest::stripsDrawnWhileTheBackgroundIsSubtracted() {
     w.load(0, GeneratedPicture(60, 50, [](int, int) { return qRgb(0, 0, 0); }));
     w.calibrate(0, {"400.0", "720.0", kBandColumn, 5, kBandColumn, 45});
     w.setWidth(3);
-    MainWindowProbe probe(*w.form);
+    MainWindowProbe probe(*w.window);
     probe.updateSpectrumView(0);
     QCOMPARE(StripPixels(probe.picture(0)->picture()), 0);
 
@@ -263,7 +263,7 @@ void MeasureMenuTest::stripsDrawnWhileTheBackgroundIsSubtracted() {
 void MeasureMenuTest::cameraSettingsReadAtLoadAndCompared() {
     const QString data = QStringLiteral(PRISMARA_TEST_DATA "/cli/");
     PlotWindow w;
-    MainWindowProbe probe(*w.form);
+    MainWindowProbe probe(*w.window);
     w.calibrate(0, {"400.0", "700.0", 4, 22, 59, 22});
     w.calibrate(1, {"400.0", "700.0", 4, 22, 59, 22});
     w.setWidth(5);
@@ -281,7 +281,7 @@ void MeasureMenuTest::cameraSettingsReadAtLoadAndCompared() {
              qPrintable(notes.join('\n')));
 
     // A refused file leaves the side without settings.
-    w.form->guarded([&] { probe.loadSpectrumImage(data + "no-picture.txt", 0); });
+    w.window->guarded([&] { probe.loadSpectrumImage(data + "no-picture.txt", 0); });
     QVERIFY(!probe.session().photographSettings(Side::Sample).exposureTime);
 }
 

@@ -78,13 +78,13 @@ void MenusTest::printCancelledDoesNothing() {
     Program p;
     QTemporaryDir dir;
     const QString path = dir.filePath("cancelled.pdf");
-    PrintToFile(MainWindowProbe(*p.form).printer(), path);
+    PrintToFile(MainWindowProbe(*p.window).printer(), path);
     p.dialogs.printAnswer = false;
-    MainWindowProbe(*p.form).ui().printAction->trigger();
+    MainWindowProbe(*p.window).ui().printAction->trigger();
     QCOMPARE(p.dialogs.printDialogCount, 1);
     QVERIFY(p.dialogs.shown.isEmpty());
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(MainWindowProbe(*p.form).printer().printerState(), QPrinter::Idle);
+    QCOMPARE(MainWindowProbe(*p.window).printer().printerState(), QPrinter::Idle);
 }
 
 void MenusTest::printConfirmed_data() {
@@ -100,12 +100,12 @@ void MenusTest::printConfirmed() {
     Program p(classic);
     QTemporaryDir dir;
     const QString path = dir.filePath("job.pdf");
-    QPrinter& printer = MainWindowProbe(*p.form).printer();
+    QPrinter& printer = MainWindowProbe(*p.window).printer();
     PrintToFile(printer, path);
     p.dialogs.printAnswer = true;
     QPrinter::PrinterState during = QPrinter::Idle;
     p.dialogs.duringMessage = [&](const QString&) { during = printer.printerState(); };
-    MainWindowProbe(*p.form).ui().printAction->trigger();
+    MainWindowProbe(*p.window).ui().printAction->trigger();
     QCOMPARE(p.dialogs.messages(), QStringList(message));
     QVERIFY(p.dialogs.errors().isEmpty());
     QCOMPARE(during, QPrinter::Active); // the job is open while the message is up
@@ -118,26 +118,26 @@ void MenusTest::printConfirmed() {
 void MenusTest::printJobThatCannotStartIsReported() {
     Program p;
     QTemporaryDir dir;
-    PrintToFile(MainWindowProbe(*p.form).printer(), dir.filePath("no such folder/job.pdf"));
+    PrintToFile(MainWindowProbe(*p.window).printer(), dir.filePath("no such folder/job.pdf"));
     p.dialogs.printAnswer = true;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QPainter::begin.*"));
-    MainWindowProbe(*p.form).ui().printAction->trigger();
+    MainWindowProbe(*p.window).ui().printAction->trigger();
     QVERIFY(p.dialogs.messages().isEmpty());
     QCOMPARE(p.dialogs.errors(),
              QStringList("The print job could not be started on the chosen printer."));
-    QVERIFY(MainWindowProbe(*p.form).printer().printerState() != QPrinter::Active);
+    QVERIFY(MainWindowProbe(*p.window).printer().printerState() != QPrinter::Active);
 }
 
 void MenusTest::printJobEndsWhenTheMessageFails() {
     Program p;
     QTemporaryDir dir;
     const QString path = dir.filePath("job.pdf");
-    PrintToFile(MainWindowProbe(*p.form).printer(), path);
+    PrintToFile(MainWindowProbe(*p.window).printer(), path);
     p.dialogs.printAnswer = true;
     p.dialogs.duringMessage = [](const QString&) { throw std::runtime_error("no message box"); };
-    MainWindowProbe(*p.form).ui().printAction->trigger();
+    MainWindowProbe(*p.window).ui().printAction->trigger();
     QCOMPARE(p.dialogs.errors(), QStringList("no message box"));
-    QCOMPARE(MainWindowProbe(*p.form).printer().printerState(), QPrinter::Idle);
+    QCOMPARE(MainWindowProbe(*p.window).printer().printerState(), QPrinter::Idle);
     QCOMPARE(PdfPages(path).size(), 1);
 }
 
@@ -151,13 +151,13 @@ void MenusTest::printSetupChoiceIsUsedByLaterPrint() {
         PrintToFile(printer, path);
         printer.setPageOrientation(QPageLayout::Landscape);
     };
-    MainWindowProbe(*p.form).ui().printSetupAction->trigger();
+    MainWindowProbe(*p.window).ui().printSetupAction->trigger();
     QCOMPARE(p.dialogs.printSetupCount, 1);
-    QCOMPARE(chosenOn, &MainWindowProbe(*p.form).printer());
+    QCOMPARE(chosenOn, &MainWindowProbe(*p.window).printer());
     QVERIFY(p.dialogs.shown.isEmpty());
 
     p.dialogs.printAnswer = true;
-    MainWindowProbe(*p.form).ui().printAction->trigger();
+    MainWindowProbe(*p.window).ui().printAction->trigger();
     const QList<QRectF> pages = PdfPages(path);
     QCOMPARE(pages.size(), 1);
     QVERIFY2(pages.first().width() > pages.first().height(), "the page is landscape");
@@ -166,17 +166,17 @@ void MenusTest::printSetupChoiceIsUsedByLaterPrint() {
 void MenusTest::exitClosesWithoutAQuestion() {
     Program p;
     QVERIFY(p.showActive());
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setFocus();
-    MainWindowProbe(*p.form).ui().sampleFields.blueNm->setText("not checked on the way out");
-    MainWindowProbe(*p.form)
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setFocus();
+    MainWindowProbe(*p.window).ui().sampleFields.blueNm->setText("not checked on the way out");
+    MainWindowProbe(*p.window)
         .ui()
         .aboutAction->trigger(); // an open About window does not keep the program going
     // The program's message loop, as start-up runs it; it must end by itself.
-    QTimer::singleShot(0, p.form.get(),
-                       [&] { MainWindowProbe(*p.form).ui().exitAction->trigger(); });
+    QTimer::singleShot(0, p.window.get(),
+                       [&] { MainWindowProbe(*p.window).ui().exitAction->trigger(); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(!p.form->isVisible());
+    QVERIFY(!p.window->isVisible());
     QVERIFY(p.dialogs.shown.isEmpty());
     QCOMPARE(p.dialogs.modalCount, 0);
 }
@@ -215,31 +215,31 @@ void MenusTest::aboutWindowLayout() {
 void MenusTest::aboutTwiceKeepsOneWindowInFront() {
     Program p;
     QVERIFY(p.showActive());
-    MainWindowProbe(*p.form).ui().aboutAction->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(p.form2));
-    QVERIFY(!p.form2->isModal());
-    const QPoint offCentre = p.form2->frameGeometry().center() - p.form->frameGeometry().center();
+    MainWindowProbe(*p.window).ui().aboutAction->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(p.about));
+    QVERIFY(!p.about->isModal());
+    const QPoint offCentre = p.about->frameGeometry().center() - p.window->frameGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2, "centred over the main window");
     QVERIFY(p.dialogs.shown.isEmpty());
 
     // The main window stays usable; About again brings the same window to the front.
-    p.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(p.form.get()));
-    MainWindowProbe(*p.form).ui().aboutAction->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(p.form2));
-    QCOMPARE(p.form->findChildren<AboutDialog*>().size(), 1);
-    QVERIFY(p.form2->isVisible());
+    p.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+    MainWindowProbe(*p.window).ui().aboutAction->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(p.about));
+    QCOMPARE(p.window->findChildren<AboutDialog*>().size(), 1);
+    QVERIFY(p.about->isVisible());
 }
 
 void MenusTest::aboutWindowCloseBoxHides() {
     Program p;
     QVERIFY(p.showActive());
-    QPointer<AboutDialog> about = p.form2;
-    MainWindowProbe(*p.form).ui().aboutAction->trigger();
+    QPointer<AboutDialog> about = p.about;
+    MainWindowProbe(*p.window).ui().aboutAction->trigger();
     QVERIFY(about->isVisible());
     about->close(); // the title bar's close box
     QVERIFY(about && !about->isVisible());
-    MainWindowProbe(*p.form).ui().aboutAction->trigger();
+    MainWindowProbe(*p.window).ui().aboutAction->trigger();
     QVERIFY(about->isVisible());
     about->closeButton->click();
     QVERIFY(about && !about->isVisible());

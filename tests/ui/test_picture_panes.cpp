@@ -36,8 +36,8 @@ void LoadPhotograph(Program& p, int side, QSize size, const QTemporaryDir& dir) 
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(QColor(40, 90, 160));
     QVERIFY(picture.save(path, "JPG"));
-    MainWindowProbe(*p.form).loadSpectrumImage(path, side);
-    QVERIFY(MainWindowProbe(*p.form).loaded(side));
+    MainWindowProbe(*p.window).loadSpectrumImage(path, side);
+    QVERIFY(MainWindowProbe(*p.window).loaded(side));
 }
 
 } // namespace
@@ -99,10 +99,10 @@ void PicturePanesTest::clickLandsOnTheSamePixelAtEveryZoomAndScroll() {
     Program p;
     QVERIFY(p.showActive());
     const QImage picture = testing::GradientPicture(1600, 1200);
-    MainWindowProbe(*p.form).workingPicture(0) = picture;
-    MainWindowProbe(*p.form).picture(0)->setPicture(picture);
-    PicturePane* pane = MainWindowProbe(*p.form).ui().sampleScroll;
-    QSignalSpy clicks(MainWindowProbe(*p.form).ui().samplePicture, &PictureControl::clicked);
+    MainWindowProbe(*p.window).workingPicture(0) = picture;
+    MainWindowProbe(*p.window).picture(0)->setPicture(picture);
+    PicturePane* pane = MainWindowProbe(*p.window).ui().sampleScroll;
+    QSignalSpy clicks(MainWindowProbe(*p.window).ui().samplePicture, &PictureControl::clicked);
     const QPoint target(352, 264); // a pixel every zoom below natural size starts a square at
     for (double zoom : {0.125, 0.5, 1.0, 2.0, 3.0, 8.0}) {
         for (QPoint wanted : {QPoint(5, 7), QPoint(250, 140), QPoint(480, 280)}) {
@@ -113,8 +113,8 @@ void PicturePanesTest::clickLandsOnTheSamePixelAtEveryZoomAndScroll() {
                             int(std::ceil(target.y() * zoom)) - Scroll(pane).y());
             QVERIFY(pane->viewport()->rect().contains(at));
             clicks.clear();
-            QTest::mouseClick(p.form->windowHandle(), Qt::LeftButton, {},
-                              pane->viewport()->mapTo(p.form.get(), at));
+            QTest::mouseClick(p.window->windowHandle(), Qt::LeftButton, {},
+                              pane->viewport()->mapTo(p.window.get(), at));
             QCOMPARE(clicks.size(), 1);
             QVERIFY2(clicks.first().first().toPoint() == target,
                      qPrintable(QStringLiteral("zoom %1, scroll %2,%3")
@@ -144,8 +144,8 @@ void PicturePanesTest::controlWheelZoomKeepsThePointUnderThePointer() {
     Program p;
     QVERIFY(p.showActive());
     const QImage picture = testing::GradientPicture(1600, 1200);
-    MainWindowProbe(*p.form).picture(0)->setPicture(picture);
-    PicturePane* pane = MainWindowProbe(*p.form).ui().sampleScroll;
+    MainWindowProbe(*p.window).picture(0)->setPicture(picture);
+    PicturePane* pane = MainWindowProbe(*p.window).ui().sampleScroll;
     pane->horizontalScrollBar()->setValue(400);
     pane->verticalScrollBar()->setValue(300);
     const QPointF at(200.0, 120.0);
@@ -175,36 +175,36 @@ void PicturePanesTest::largePhotographOpensFittedSmallOneAtNaturalSize() {
     Program p;
     QVERIFY(p.showActive());
     LoadPhotograph(p, 0, QSize(1800, 720), dir);
-    PicturePane* pane = MainWindowProbe(*p.form).ui().sampleScroll;
+    PicturePane* pane = MainWindowProbe(*p.window).ui().sampleScroll;
     QVERIFY(pane->fitting());
     QCOMPARE(pane->zoom(), 498.0 / 1800);
     QVERIFY(pane->viewport()->rect().contains(pane->picture()->geometry()));
     QCOMPARE(pane->picture()->picture().size(), QSize(1800, 720)); // the copy stays whole
 
-    p.form->resize(p.form->size() + QSize(400, 200)); // the fitted picture grows with the pane
+    p.window->resize(p.window->size() + QSize(400, 200)); // the fitted picture grows with the pane
     QTRY_COMPARE(pane->zoom(), 698.0 / 1800);
 
-    MainWindowProbe(*p.form).ui().naturalSizeAction->trigger();
+    MainWindowProbe(*p.window).ui().naturalSizeAction->trigger();
     QCOMPARE(pane->zoom(), 1.0);
     QVERIFY(!pane->fitting());
 
     LoadPhotograph(p, 1, QSize(120, 80), dir);
-    QCOMPARE(MainWindowProbe(*p.form).ui().referenceScroll->zoom(), 1.0);
-    QCOMPARE(MainWindowProbe(*p.form).picture(1)->size(), QSize(120, 80));
+    QCOMPARE(MainWindowProbe(*p.window).ui().referenceScroll->zoom(), 1.0);
+    QCOMPARE(MainWindowProbe(*p.window).picture(1)->size(), QSize(120, 80));
 }
 
 void PicturePanesTest::readoutAndMagnifierFollowThePointer() {
     Program p;
     QVERIFY(p.showActive());
     const QImage picture = testing::GradientPicture(300, 200);
-    MainWindowProbe(*p.form).workingPicture(1) = picture;
-    MainWindowProbe(*p.form).loaded(1) = true;
-    MainWindowProbe(*p.form).picture(1)->setPicture(picture.convertToFormat(QImage::Format_RGB32));
-    PicturePane* pane = MainWindowProbe(*p.form).ui().referenceScroll;
+    MainWindowProbe(*p.window).workingPicture(1) = picture;
+    MainWindowProbe(*p.window).loaded(1) = true;
+    MainWindowProbe(*p.window).picture(1)->setPicture(picture.convertToFormat(QImage::Format_RGB32));
+    PicturePane* pane = MainWindowProbe(*p.window).ui().referenceScroll;
     pane->zoomAt(2.0, QPointF(0, 0));
-    QTest::mouseMove(p.form->windowHandle(), pane->viewport()->mapTo(p.form.get(), QPoint(47, 31)));
+    QTest::mouseMove(p.window->windowHandle(), pane->viewport()->mapTo(p.window.get(), QPoint(47, 31)));
     const QRgb colour = picture.pixel(23, 15);
-    QTRY_COMPARE(MainWindowProbe(*p.form).ui().pointerReadout->text(),
+    QTRY_COMPARE(MainWindowProbe(*p.window).ui().pointerReadout->text(),
                  QStringLiteral("Reference   x 23, y 15   R %1, G %2, B %3")
                      .arg(qRed(colour))
                      .arg(qGreen(colour))
@@ -249,7 +249,7 @@ void PicturePanesTest::designedSizeKeepsEveryControlInPlace() {
     QFETCH(bool, classic);
     Program p(classic);
     QVERIFY(p.showActive());
-    const QWidget* area = MainWindowProbe(*p.form).ui().clientArea;
+    const QWidget* area = MainWindowProbe(*p.window).ui().clientArea;
     QCOMPARE(area->size(), ClientSize(classic));
     int checked = 0;
     for (const QWidget* control : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -268,7 +268,7 @@ void PicturePanesTest::designedSizeKeepsEveryControlInPlace() {
     }
     QVERIFY(checked >= 40);
     // The status line lies below the client area, not over it.
-    QVERIFY(MainWindowProbe(*p.form).ui().pointerReadout->mapTo(p.form.get(), QPoint(0, 0)).y() >=
+    QVERIFY(MainWindowProbe(*p.window).ui().pointerReadout->mapTo(p.window.get(), QPoint(0, 0)).y() >=
             area->geometry().bottom());
 }
 
@@ -282,9 +282,9 @@ void PicturePanesTest::enlargedWindowGivesThePanesAndThePlotTheRoom() {
     QFETCH(bool, classic);
     Program p(classic);
     QVERIFY(p.showActive());
-    const MainWindowControls& ui = MainWindowProbe(*p.form).ui();
+    const MainWindowControls& ui = MainWindowProbe(*p.window).ui();
     const QSize extra(300, 200);
-    p.form->resize(p.form->size() + extra);
+    p.window->resize(p.window->size() + extra);
     QTRY_COMPARE(ui.clientArea->size(), ClientSize(classic) + extra);
     auto designed = [classic](const char* name) {
         return ControlGeometry(QString::fromLatin1(name), classic);
@@ -303,7 +303,7 @@ void PicturePanesTest::enlargedWindowGivesThePanesAndThePlotTheRoom() {
     QVERIFY(ui.referenceFiles->geometry().right() < ui.referenceScroll->geometry().left());
     QVERIFY(ui.plot->geometry().right() < ui.bandWidthEdit->geometry().left());
 
-    p.form->resize(p.form->size() - extra); // back to the designed places
+    p.window->resize(p.window->size() - extra); // back to the designed places
     QTRY_COMPARE(ui.sampleScroll->geometry(), designed("sampleScroll"));
     QCOMPARE(ui.plot->geometry(), designed("plot"));
 }
@@ -315,23 +315,23 @@ void PicturePanesTest::windowSizeIsRememberedBetweenRuns() {
     {
         Program p;
         QVERIFY(p.showActive());
-        p.form->resize(p.form->size() + QSize(120, 60));
-        saved = p.form->size();
-        p.form->saveWindowSize(settings);
+        p.window->resize(p.window->size() + QSize(120, 60));
+        saved = p.window->size();
+        p.window->saveWindowSize(settings);
     }
     Program p;
-    p.form->restoreWindowSize(settings);
+    p.window->restoreWindowSize(settings);
     QVERIFY(p.showActive());
     // As saved where the screen has room; never beyond the screen nor below the design.
-    const QSize room = p.form->screen()->availableSize();
-    QCOMPARE(p.form->size(), saved.boundedTo(room).expandedTo(p.form->minimumSizeHint()));
-    QVERIFY(MainWindowProbe(*p.form).ui().clientArea->width() >= ClientSize(false).width());
+    const QSize room = p.window->screen()->availableSize();
+    QCOMPARE(p.window->size(), saved.boundedTo(room).expandedTo(p.window->minimumSizeHint()));
+    QVERIFY(MainWindowProbe(*p.window).ui().clientArea->width() >= ClientSize(false).width());
 
     Program fresh; // nothing saved: the designed size
     QSettings empty(dir.filePath("empty.ini"), QSettings::IniFormat);
-    fresh.form->restoreWindowSize(empty);
+    fresh.window->restoreWindowSize(empty);
     QVERIFY(fresh.showActive());
-    QCOMPARE(MainWindowProbe(*fresh.form).ui().clientArea->size(), ClientSize(false));
+    QCOMPARE(MainWindowProbe(*fresh.window).ui().clientArea->size(), ClientSize(false));
 }
 
 void PicturePanesTest::keysTriggerTheirCommands_data() {
@@ -356,27 +356,27 @@ void PicturePanesTest::keysTriggerTheirCommands() {
     testing::PlotWindow p;
     QVERIFY(p.showActive());
     p.loadBoth();
-    MainWindowProbe(*p.form).picture(0)->setPicture(testing::GradientPicture(600, 400));
-    auto* command = p.form->findChild<QAction*>(action);
+    MainWindowProbe(*p.window).picture(0)->setPicture(testing::GradientPicture(600, 400));
+    auto* command = p.window->findChild<QAction*>(action);
     QVERIFY(command);
     QVERIFY(command->shortcuts().contains(keys));
     // The key works with the focus in a field too, and shows beside the command in its menu.
-    MainWindowProbe(*p.form).ui().sampleFields.blueX->setFocus();
+    MainWindowProbe(*p.window).ui().sampleFields.blueX->setFocus();
     QSignalSpy triggered(command, &QAction::triggered);
-    QTest::keySequence(p.form.get(), keys);
+    QTest::keySequence(p.window.get(), keys);
     QCOMPARE(triggered.size(), 1);
     QVERIFY(!command->associatedObjects().isEmpty());
 
     // What each command did, as far as a script can see it.
-    const MainWindowControls& ui = MainWindowProbe(*p.form).ui();
+    const MainWindowControls& ui = MainWindowProbe(*p.window).ui();
     if (action == "loadSampleAction" || action == "loadReferenceAction")
         QCOMPARE(p.dialogs.openRequests.size(), 1);
     else if (action == "makePlotAction")
-        QVERIFY(MainWindowProbe(*p.form).session().spectrum(Side::Sample).Count > 0);
+        QVERIFY(MainWindowProbe(*p.window).session().spectrum(Side::Sample).Count > 0);
     else if (action == "exportAction" || action == "csvExportAction")
         QCOMPARE(p.dialogs.saveRequests.size(), 1);
     else if (action == "exitAction")
-        QVERIFY(!p.form->isVisible());
+        QVERIFY(!p.window->isVisible());
     else if (action == "zoomInAction")
         QCOMPARE(ui.sampleScroll->zoom(), 2.0);
     else if (action == "zoomOutAction")
@@ -393,14 +393,14 @@ void PicturePanesTest::printPlotKeyPrintsThePlot() {
     testing::PlotWindow p;
     QVERIFY(p.showActive());
     QTemporaryDir dir;
-    MainWindowProbe(*p.form).printer().setOutputFormat(QPrinter::PdfFormat);
-    MainWindowProbe(*p.form).printer().setOutputFileName(dir.filePath("plot.pdf"));
+    MainWindowProbe(*p.window).printer().setOutputFormat(QPrinter::PdfFormat);
+    MainWindowProbe(*p.window).printer().setOutputFileName(dir.filePath("plot.pdf"));
     p.dialogs.printAnswer = true;
-    QTest::keySequence(p.form.get(), QKeySequence("Ctrl+P"));
+    QTest::keySequence(p.window.get(), QKeySequence("Ctrl+P"));
     QCOMPARE(p.dialogs.printDialogCount, 1);
     QVERIFY(p.dialogs.messages().isEmpty());
     QVERIFY(QFileInfo(dir.filePath("plot.pdf")).size() > 0);
-    MainWindowProbe(*p.form).ui().printAction->trigger();
+    MainWindowProbe(*p.window).ui().printAction->trigger();
     QCOMPARE(p.dialogs.printDialogCount, 2);
     QCOMPARE(p.dialogs.messages().size(), 1);
 }

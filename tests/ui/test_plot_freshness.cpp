@@ -47,9 +47,9 @@ void PlotFreshnessTest::eachChangeMarksThePlotUntilTheNextMakePlot() {
     w.makePlot();
     QVERIFY(!w.plot().outOfDate());
     QVERIFY(w.plot().outOfDateText().isEmpty());
-    const QString exportCaption = MainWindowProbe(*w.form).ui().exportButton->text();
+    const QString exportCaption = MainWindowProbe(*w.window).ui().exportButton->text();
 
-    MainWindowProbe probe(*w.form);
+    MainWindowProbe probe(*w.window);
     switch (change) {
     case 0:
         probe.ui().sampleFields.redX->setText("44");
@@ -61,11 +61,11 @@ void PlotFreshnessTest::eachChangeMarksThePlotUntilTheNextMakePlot() {
             QTimer::singleShot(0, &dialog, [&meaning] { meaning.redEndButton->click(); });
             return dialog.exec();
         };
-        w.form->samplePictureClicked(QPoint(30, 20));
+        w.window->samplePictureClicked(QPoint(30, 20));
         QCOMPARE(probe.sample().RedX, 30);
         break;
     case 2:
-        w.form->stepBandWidth(+1);
+        w.window->stepBandWidth(+1);
         break;
     case 3:
         w.select(3, 0);
@@ -74,7 +74,7 @@ void PlotFreshnessTest::eachChangeMarksThePlotUntilTheNextMakePlot() {
         w.select(2, 1);
         break;
     case 5:
-        w.form->guarded([&] { probe.loadSpectrumImage(Fixture("colour.jpg"), 1); });
+        w.window->guarded([&] { probe.loadSpectrumImage(Fixture("colour.jpg"), 1); });
         break;
     case 6:
         probe.session().setExtractionOptions({.linearise = true});
@@ -95,17 +95,17 @@ void PlotFreshnessTest::eachChangeMarksThePlotUntilTheNextMakePlot() {
 
 void PlotFreshnessTest::noMarkBeforeTheFirstPlotNorForAFailedLoad() {
     PlotWindow w;
-    MainWindowProbe probe(*w.form);
+    MainWindowProbe probe(*w.window);
     w.loadBoth();
     probe.ui().sampleFields.redX->setText("44"); // nothing plotted yet to be out of date
     QVERIFY(!w.plot().outOfDate());
     w.makePlot();
     // A file that cannot be read leaves the side, and so the plot, as it was.
-    w.form->guarded([&] { probe.loadSpectrumImage(Fixture("missing.jpg"), 0); });
+    w.window->guarded([&] { probe.loadSpectrumImage(Fixture("missing.jpg"), 0); });
     QCOMPARE(w.dialogs.errors().size(), 1);
     QVERIFY(!w.plot().outOfDate());
     // A file refused as not a JPG leaves the side without a photograph: the plot is out of date.
-    w.form->guarded([&] { probe.loadSpectrumImage(Fixture("text.jpg"), 0); });
+    w.window->guarded([&] { probe.loadSpectrumImage(Fixture("text.jpg"), 0); });
     QVERIFY(w.plot().outOfDate());
 }
 

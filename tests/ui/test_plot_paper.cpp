@@ -45,13 +45,13 @@ struct EightTraces {
         plot.resize(673, 313);
         plot.show();
         plot.setServices(&dialogs, {});
-        plot.XAxis(0).setMin(0);
-        plot.XAxis(0).setSpan(100);
-        plot.YAxis(0).setMin(0);
-        plot.YAxis(0).setSpan(90);
+        plot.xAxis().setMin(0);
+        plot.xAxis().setSpan(100);
+        plot.yAxis().setMin(0);
+        plot.yAxis().setSpan(90);
         plot.setPaused(true);
-        for (int c = 0; c < plot.ChannelCount(); ++c)
-            plot.Channel(c).addPoints(std::vector<double>{0, 100},
+        for (int c = 0; c < plot.channelCount(); ++c)
+            plot.channel(c).addPoints(std::vector<double>{0, 100},
                                       std::vector<double>{Level(c), Level(c)});
         plot.replotNow();
     }
@@ -74,8 +74,8 @@ private slots:
 
 void PlotPaperTest::traceColoursThatPrint() {
     SpectrumPlot plot;
-    for (int c = 0; c < plot.ChannelCount(); ++c) {
-        const QColor screen = plot.Channel(c).color();
+    for (int c = 0; c < plot.channelCount(); ++c) {
+        const QColor screen = plot.channel(c).color();
         const QColor paper = PaperTraceColor(screen);
         if (c == 3) { // white
             QCOMPARE(paper, QColor(Qt::black));
@@ -111,8 +111,8 @@ void PlotPaperTest::paperStyleLastsOnlyForTheOutput() {
     for (int dx : {-1, 0, 1})
         axisBlack |= QColor(paper.pixel(axes.left() + dx, axes.center().y())) == Qt::black;
     QVERIFY(axisBlack);
-    for (int c = 0; c < t.plot.ChannelCount(); ++c)
-        QVERIFY2(NearColour(paper, t.onTrace(c), PaperTraceColor(t.plot.Channel(c).color())),
+    for (int c = 0; c < t.plot.channelCount(); ++c)
+        QVERIFY2(NearColour(paper, t.onTrace(c), PaperTraceColor(t.plot.channel(c).color())),
                  qPrintable(QString("channel %1").arg(c)));
     // A grid line: light grey, where the Y axis has a tick inside the rectangle.
     const double tick = qcp.yAxis->tickVector().at(1);
@@ -125,7 +125,7 @@ void PlotPaperTest::paperStyleLastsOnlyForTheOutput() {
     // The window's plot is as it was, black.
     QCOMPARE(t.plot.customPlot()->toPixmap().toImage(), screenBefore);
     QCOMPARE(qcp.axisRect()->backgroundBrush().color(), QColor(Qt::black));
-    QCOMPARE(t.plot.Channel(3).color(), QColor(255, 255, 255));
+    QCOMPARE(t.plot.channel(3).color(), QColor(255, 255, 255));
 }
 
 void PlotPaperTest::pngAt300DpiOnA5() {

@@ -34,14 +34,14 @@ struct SmallPlot {
         plot.resize(673, 313);
         plot.show(); // laid out at its size
         plot.setServices(&dialogs, {});
-        plot.XAxis(0).setMin(0);
-        plot.XAxis(0).setSpan(100);
-        plot.YAxis(0).setSpan(100);
+        plot.xAxis().setMin(0);
+        plot.xAxis().setSpan(100);
+        plot.yAxis().setSpan(100);
         const std::vector<double> x = {10, 30, 50, 70, 90};
-        plot.Channel(0).addPoints(x, std::vector<double>{10, 30, 50, 70, 90});
-        plot.Channel(1).addPoints(x, std::vector<double>{90, 70, 50, 30, 12});
-        plot.Channel(0).setTitleText("Rising");
-        plot.Channel(1).setTitleText("Falling");
+        plot.channel(0).addPoints(x, std::vector<double>{10, 30, 50, 70, 90});
+        plot.channel(1).addPoints(x, std::vector<double>{90, 70, 50, 30, 12});
+        plot.channel(0).setTitleText("Rising");
+        plot.channel(1).setTitleText("Falling");
         plot.replotNow();
     }
     QPointF pixel(double x, double y) const {
@@ -101,15 +101,15 @@ void PlotToolBarTest::hasTheToolsInOrder() {
 void PlotToolBarTest::zoomInAndOutByTwoAboutTheCentre() {
     SmallPlot s;
     s.tools().ZoomIn->trigger();
-    QCOMPARE(s.plot.XAxis(0).min(), 25.0);
-    QCOMPARE(s.plot.XAxis(0).span(), 50.0);
-    QCOMPARE(s.plot.YAxis(0).min(), 25.0);
-    QCOMPARE(s.plot.YAxis(0).span(), 50.0);
+    QCOMPARE(s.plot.xAxis().min(), 25.0);
+    QCOMPARE(s.plot.xAxis().span(), 50.0);
+    QCOMPARE(s.plot.yAxis().min(), 25.0);
+    QCOMPARE(s.plot.yAxis().span(), 50.0);
     s.tools().ZoomOut->trigger();
     s.tools().ZoomOut->trigger();
-    QCOMPARE(s.plot.XAxis(0).min(), -50.0);
-    QCOMPARE(s.plot.XAxis(0).span(), 200.0);
-    QCOMPARE(s.plot.YAxis(0).span(), 200.0);
+    QCOMPARE(s.plot.xAxis().min(), -50.0);
+    QCOMPARE(s.plot.xAxis().span(), 200.0);
+    QCOMPARE(s.plot.yAxis().span(), 200.0);
 }
 
 void PlotToolBarTest::zoomBoxSetsTheRanges() {
@@ -125,10 +125,10 @@ void PlotToolBarTest::zoomBoxSetsTheRanges() {
     // Whole pixels: within one pixel's worth of data.
     const double xPixel = 100.0 / s.plot.customPlot()->axisRect()->width();
     const double yPixel = 100.0 / s.plot.customPlot()->axisRect()->height();
-    QVERIFY(std::fabs(s.plot.XAxis(0).min() - 20) <= xPixel);
-    QVERIFY(std::fabs(s.plot.XAxis(0).span() - 40) <= 2 * xPixel);
-    QVERIFY(std::fabs(s.plot.YAxis(0).min() - 30) <= yPixel);
-    QVERIFY(std::fabs(s.plot.YAxis(0).span() - 40) <= 2 * yPixel);
+    QVERIFY(std::fabs(s.plot.xAxis().min() - 20) <= xPixel);
+    QVERIFY(std::fabs(s.plot.xAxis().span() - 40) <= 2 * xPixel);
+    QVERIFY(std::fabs(s.plot.yAxis().min() - 30) <= yPixel);
+    QVERIFY(std::fabs(s.plot.yAxis().span() - 40) <= 2 * yPixel);
     QVERIFY(!s.plot.zoomBoxPending()); // one box only
 }
 
@@ -136,13 +136,13 @@ void PlotToolBarTest::pauseHoldsTheAxesWhileDataChange() {
     SmallPlot s;
     s.tools().Pause->trigger();
     QVERIFY(s.plot.paused() && s.tools().Pause->isChecked());
-    s.plot.Channel(0).addPoint(400, 250);
-    QCOMPARE(s.plot.XAxis(0).span(), 100.0);
-    QCOMPARE(s.plot.YAxis(0).span(), 100.0);
+    s.plot.channel(0).addPoint(400, 250);
+    QCOMPARE(s.plot.xAxis().span(), 100.0);
+    QCOMPARE(s.plot.yAxis().span(), 100.0);
     s.tools().Resume->trigger();
     QVERIFY(!s.plot.paused() && !s.tools().Pause->isChecked());
-    QCOMPARE(s.plot.XAxis(0).min() + s.plot.XAxis(0).span(), 400.0);
-    QCOMPARE(s.plot.YAxis(0).min() + s.plot.YAxis(0).span(), 250.0);
+    QCOMPARE(s.plot.xAxis().min() + s.plot.xAxis().span(), 400.0);
+    QCOMPARE(s.plot.yAxis().min() + s.plot.yAxis().span(), 250.0);
 }
 
 void PlotToolBarTest::dataCursorFindsTheNearestVisiblePoint() {
@@ -151,12 +151,12 @@ void PlotToolBarTest::dataCursorFindsTheNearestVisiblePoint() {
     // trace, (70, 70) is nearer on screen than (50, 50), as X is drawn wider than Y.
     const QPointF click = s.pixel(68, 36);
     QCOMPARE(NearestVisiblePoint(s.plot, click), (ChannelPoint{1, 3, 70, 30}));
-    s.plot.Channel(1).setVisible(false);
+    s.plot.channel(1).setVisible(false);
     QCOMPARE(NearestVisiblePoint(s.plot, click), (ChannelPoint{0, 3, 70, 70}));
-    s.plot.Channel(0).setVisible(false);
+    s.plot.channel(0).setVisible(false);
     QVERIFY(!NearestVisiblePoint(s.plot, click));
-    s.plot.Channel(0).setVisible(true);
-    s.plot.Channel(1).setVisible(true);
+    s.plot.channel(0).setVisible(true);
+    s.plot.channel(1).setVisible(true);
 
     // Through the toolbar and a click on the plot: the readout in the channel's colour.
     s.tools().DataCursor->trigger();
@@ -169,7 +169,7 @@ void PlotToolBarTest::dataCursorFindsTheNearestVisiblePoint() {
     s.tools().CursorMenu->actions()[2]->trigger(); // "Value Y"
     QCOMPARE(cursor.text(), QString("Y: 12"));
     // The channel the cursor sat on is hidden: it moves to the nearest shown point.
-    s.plot.Channel(1).setVisible(false);
+    s.plot.channel(1).setVisible(false);
     QCOMPARE(cursor.point(0), NearestVisiblePoint(s.plot, s.pixel(90, 12)));
     QCOMPARE(cursor.point(0)->channel, 0);
 }
@@ -257,10 +257,10 @@ void PlotToolBarTest::savesEachFormat() {
 
 void PlotToolBarTest::savedDataMatchThePlottedPoints() {
     SmallPlot s;
-    s.plot.Channel(0).deletePoints(3);
-    s.plot.Channel(4).addPoint(0.5, 1e-5);
-    s.plot.Channel(4).setTitleText("Hidden");
-    s.plot.Channel(4).setVisible(false);
+    s.plot.channel(0).deletePoints(3);
+    s.plot.channel(4).addPoint(0.5, 1e-5);
+    s.plot.channel(4).setTitleText("Hidden");
+    s.plot.channel(4).setVisible(false);
     QCOMPARE(PlotDataText(s.plot), QByteArray("Rising X\tRising Y\tFalling X\tFalling Y\r\n"
                                               "70\t70\t10\t90\r\n"
                                               "90\t90\t30\t70\r\n"
@@ -286,12 +286,12 @@ void PlotToolBarTest::editChangesRangesTitlesAndColours() {
     };
     s.tools().Edit->trigger();
     QCOMPARE(s.dialogs.modalCount, 2);
-    QCOMPARE(s.plot.XAxis(0).min(), 400.0);
-    QCOMPARE(s.plot.XAxis(0).span(), 320.5);
-    QCOMPARE(s.plot.YAxis(0).title(), QString("Counts"));
-    QCOMPARE(s.plot.Channel(1).titleText(), QString("Dark"));
-    QCOMPARE(s.plot.Channel(1).color(), QColor(10, 20, 30));
-    QCOMPARE(s.plot.Channel(0).color(), QColor(255, 0, 0));
+    QCOMPARE(s.plot.xAxis().min(), 400.0);
+    QCOMPARE(s.plot.xAxis().span(), 320.5);
+    QCOMPARE(s.plot.yAxis().title(), QString("Counts"));
+    QCOMPARE(s.plot.channel(1).titleText(), QString("Dark"));
+    QCOMPARE(s.plot.channel(1).color(), QColor(10, 20, 30));
+    QCOMPARE(s.plot.channel(0).color(), QColor(255, 0, 0));
 
     // A span that is not above 0 changes nothing; a cancelled dialog neither.
     s.dialogs.modalAnswer = [](QDialog& dialog) {
@@ -301,14 +301,14 @@ void PlotToolBarTest::editChangesRangesTitlesAndColours() {
         return int(QDialog::Accepted);
     };
     s.tools().Edit->trigger();
-    QCOMPARE(s.plot.XAxis(0).span(), 320.5);
-    QCOMPARE(s.plot.Channel(1).titleText(), QString("Dark"));
+    QCOMPARE(s.plot.xAxis().span(), 320.5);
+    QCOMPARE(s.plot.channel(1).titleText(), QString("Dark"));
     s.dialogs.modalAnswer = [](QDialog& dialog) {
         static_cast<PlotEditDialog&>(dialog).channelTitles[1]->setText("Changed");
         return int(QDialog::Rejected);
     };
     s.tools().Edit->trigger();
-    QCOMPARE(s.plot.Channel(1).titleText(), QString("Dark"));
+    QCOMPARE(s.plot.channel(1).titleText(), QString("Dark"));
 }
 
 void PlotToolBarTest::copyPutsAPictureOnTheClipboard() {
@@ -323,7 +323,7 @@ void PlotToolBarTest::printsOnTheProgramsPrinter() {
     PlotWindow w;
     w.loadBoth();
     w.makePlot();
-    QPrinter& printer = MainWindowProbe(*w.form).printer(); // the printer Print Setup chose
+    QPrinter& printer = MainWindowProbe(*w.window).printer(); // the printer Print Setup chose
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("printed.pdf"));
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -357,13 +357,13 @@ void PlotToolBarTest::aFailedPrintLeavesThePrinterUsable() {
     // As on a machine without printers: the dialog confirmed with no printer and no file.
     w.plot().toolBar()->Print->trigger();
     QCOMPARE(w.dialogs.errors().size(), 1); // the job could not start
-    MainWindowProbe(*w.form).printer().setOutputFormat(QPrinter::PdfFormat);
-    MainWindowProbe(*w.form).printer().setOutputFileName(dir.filePath("plot.pdf"));
+    MainWindowProbe(*w.window).printer().setOutputFormat(QPrinter::PdfFormat);
+    MainWindowProbe(*w.window).printer().setOutputFileName(dir.filePath("plot.pdf"));
     w.plot().toolBar()->Print->trigger();
     QCOMPARE(w.dialogs.errors().size(), 1);
     QVERIFY(ReadAll(dir.filePath("plot.pdf")).startsWith("%PDF-"));
-    MainWindowProbe(*w.form).printer().setOutputFileName(dir.filePath("menu.pdf"));
-    w.form->printFromMenu(); // and the menu's job too
+    MainWindowProbe(*w.window).printer().setOutputFileName(dir.filePath("menu.pdf"));
+    w.window->printFromMenu(); // and the menu's job too
     QVERIFY(ReadAll(dir.filePath("menu.pdf")).startsWith("%PDF-"));
 }
 

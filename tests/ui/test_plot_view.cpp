@@ -17,7 +17,7 @@ namespace {
 
 QStringList LegendEntries(SpectrumPlot& plot) {
     QStringList entries;
-    QCPLegend* legend = plot.Legend(0).legend();
+    QCPLegend* legend = plot.legend().legend();
     for (int i = 0; i < legend->itemCount(); ++i)
         if (auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i)))
             entries << item->plottable()->name();
@@ -51,9 +51,9 @@ void PlotViewTest::startsAsDesigned() {
     const QColor colours[] = {QColor(255, 0, 0),     QColor(0, 255, 0),     QColor(0, 128, 255),
                               QColor(255, 255, 255), QColor(255, 128, 128), QColor(0, 128, 0),
                               QColor(0, 0, 255),     QColor(255, 255, 0)};
-    QCOMPARE(plot.ChannelCount(), 8);
+    QCOMPARE(plot.channelCount(), 8);
     for (int i = 0; i < 8; ++i) {
-        const PlotChannel& c = plot.Channel(i);
+        const PlotChannel& c = plot.channel(i);
         QCOMPARE(c.name(), QString(names[i]));
         QCOMPARE(c.titleText(), QString(titles[i]));
         QCOMPARE(c.color(), colours[i]);
@@ -62,11 +62,11 @@ void PlotViewTest::startsAsDesigned() {
         QCOMPARE(c.count(), 0);
     }
     QVERIFY(LegendEntries(plot).isEmpty());
-    QVERIFY(plot.Legend(0).visible());
-    QCOMPARE(plot.Legend(0).legend()->fillOrder(), QCPLayoutGrid::foRowsFirst); // one column
+    QVERIFY(plot.legend().visible());
+    QCOMPARE(plot.legend().legend()->fillOrder(), QCPLayoutGrid::foRowsFirst); // one column
     QCOMPARE(plot.titleText(), QString("Lumetra Spectrum"));
     QCOMPARE(plot.customPlot()->axisRect()->backgroundBrush().color(), QColor(Qt::black));
-    for (PlotAxis* axis : {&plot.XAxis(0), &plot.YAxis(0)}) {
+    for (PlotAxis* axis : {&plot.xAxis(), &plot.yAxis()}) {
         QCOMPARE(axis->min(), 0.0);
         QCOMPARE(axis->span(), 100.0);
         QVERIFY(!axis->titleShow());
@@ -75,40 +75,40 @@ void PlotViewTest::startsAsDesigned() {
         QCOMPARE(axis->axis()->tickLabelColor(), QColor(Qt::white));
         QVERIFY(axis->trackingEnabled());
     }
-    QCOMPARE(plot.XAxis(0).title(), QString("X-Axis 1"));
-    QCOMPARE(plot.YAxis(0).title(), QString("Y-Axis 1"));
-    plot.XAxis(0).setTitleShow(true);
-    QCOMPARE(plot.XAxis(0).axis()->label(), QString("X-Axis 1"));
+    QCOMPARE(plot.xAxis().title(), QString("X-Axis 1"));
+    QCOMPARE(plot.yAxis().title(), QString("Y-Axis 1"));
+    plot.xAxis().setTitleShow(true);
+    QCOMPARE(plot.xAxis().axis()->label(), QString("X-Axis 1"));
 }
 
 void PlotViewTest::hiddenChannelLeavesTheLegend() {
     SpectrumPlot plot;
     for (int i : {5, 0, 2})
-        plot.Channel(i).setVisibleInLegend(true);
+        plot.channel(i).setVisibleInLegend(true);
     QCOMPARE(LegendEntries(plot), QStringList({"Sample", "Channel 3", "Green Reference"}));
-    plot.Channel(2).setVisible(false);
+    plot.channel(2).setVisible(false);
     QCOMPARE(LegendEntries(plot), QStringList({"Sample", "Green Reference"}));
-    QVERIFY(plot.Channel(2).visibleInLegend()); // listed again once shown
-    plot.Channel(0).setTitleText("Sample Red I");
-    plot.Channel(2).setVisible(true);
+    QVERIFY(plot.channel(2).visibleInLegend()); // listed again once shown
+    plot.channel(0).setTitleText("Sample Red I");
+    plot.channel(2).setVisible(true);
     QCOMPARE(LegendEntries(plot), QStringList({"Sample Red I", "Channel 3", "Green Reference"}));
     // A hidden legend gives its room back to the axes.
     plot.resize(673, 313);
     plot.replotNow();
     const int withLegend = plot.customPlot()->axisRect()->width();
-    plot.Legend(0).setVisible(false);
-    QVERIFY(!plot.Legend(0).legend()->visible());
+    plot.legend().setVisible(false);
+    QVERIFY(!plot.legend().legend()->visible());
     plot.replotNow();
     QVERIFY(plot.customPlot()->axisRect()->width() > withLegend);
-    plot.Legend(0).setVisible(true);
-    QVERIFY(plot.Legend(0).legend()->visible());
+    plot.legend().setVisible(true);
+    QVERIFY(plot.legend().legend()->visible());
     plot.replotNow();
     QCOMPARE(plot.customPlot()->axisRect()->width(), withLegend);
 }
 
 void PlotViewTest::pointsAreKeptAndDeletedFromTheStart() {
     SpectrumPlot plot;
-    PlotChannel& c = plot.Channel(3);
+    PlotChannel& c = plot.channel(3);
     const std::vector<double> x = {1, 2, 3, 4}, y = {10, 20, 30, 40};
     c.addPoints(x, y);
     c.addPoint(5, 50);
@@ -121,7 +121,7 @@ void PlotViewTest::pointsAreKeptAndDeletedFromTheStart() {
     QCOMPARE(c.y(0), 30.0);
     c.deletePoints(c.count());
     QCOMPARE(c.count(), 0);
-    QCOMPARE(plot.Channel(2).count(), 0);
+    QCOMPARE(plot.channel(2).count(), 0);
 }
 
 void PlotViewTest::axesTrackPointsOutsideThem_data() {
@@ -141,16 +141,16 @@ void PlotViewTest::axesTrackPointsOutsideThem() {
     QFETCH(double, x);
     QFETCH(double, y);
     SpectrumPlot plot;
-    plot.Channel(0).addPoint(x, y);
-    QTEST(plot.XAxis(0).min(), "xMin");
-    QTEST(plot.XAxis(0).span(), "xSpan");
-    QTEST(plot.YAxis(0).min(), "yMin");
-    QTEST(plot.YAxis(0).span(), "ySpan");
+    plot.channel(0).addPoint(x, y);
+    QTEST(plot.xAxis().min(), "xMin");
+    QTEST(plot.xAxis().span(), "xSpan");
+    QTEST(plot.yAxis().min(), "yMin");
+    QTEST(plot.yAxis().span(), "ySpan");
 }
 
 void PlotViewTest::ticksFollowTheDesiredIncrementFromTheMinimum() {
     SpectrumPlot plot;
-    PlotAxis& x = plot.XAxis(0);
+    PlotAxis& x = plot.xAxis();
     x.setMin(400);
     x.setSpan(320);
     x.setDesiredIncrement(64);
@@ -166,11 +166,11 @@ void PlotViewTest::ticksFollowTheDesiredIncrementFromTheMinimum() {
 void PlotViewTest::tickCountIsCapped() {
     // A 0.1 nm range's increment of 0.02 nm, and then points at 400..720 widen the axis.
     SpectrumPlot plot;
-    PlotAxis& x = plot.XAxis(0);
+    PlotAxis& x = plot.xAxis();
     x.setMin(400);
     x.setSpan(0.1);
     x.setDesiredIncrement(0.02);
-    plot.Channel(0).addPoint(720, 1);
+    plot.channel(0).addPoint(720, 1);
     QCOMPARE(x.span(), 320.0);
     QVERIFY(x.tickStep() >= 320.0 / kMaxMajorTicks);
     QCOMPARE(std::fmod(x.tickStep() / 0.02, 1.0) < 1e-6 ||
@@ -183,10 +183,10 @@ void PlotViewTest::tickCountIsCapped() {
 
 void PlotViewTest::spanThatCannotBeDrawn() {
     SpectrumPlot plot;
-    plot.XAxis(0).setMin(5);
-    plot.XAxis(0).setSpan(0);
-    QCOMPARE(plot.XAxis(0).min(), 5.0);
-    QCOMPARE(plot.XAxis(0).span(), 1.0);
+    plot.xAxis().setMin(5);
+    plot.xAxis().setSpan(0);
+    QCOMPARE(plot.xAxis().min(), 5.0);
+    QCOMPARE(plot.xAxis().span(), 1.0);
     plot.replotNow();
 }
 

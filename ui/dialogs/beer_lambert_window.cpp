@@ -521,7 +521,7 @@ void BeerLambertWindow::FillTables() {
                 if (r.Extrapolated)
                     note = QStringLiteral("extrapolated: outside the standards");
             } else {
-                note = QString::fromStdString(r.Error);
+                note = QString::fromStdString(r.error);
             }
         }
         ui_.unknowns->setItem(row, kUnknownLabel,
@@ -545,7 +545,7 @@ void BeerLambertWindow::ShowResults() {
         return;
     }
     if (!fit_.ok()) {
-        ui_.results->setText(QString::fromStdString(fit_.Error));
+        ui_.results->setText(QString::fromStdString(fit_.error));
         return;
     }
     const QString unit = UnitText();
@@ -657,7 +657,7 @@ void BeerLambertWindow::loadSeries() {
     if (!loaded.ok()) {
         // The series on screen stays as it was.
         dialogs_.showError(this, QStringLiteral("Could not load \"%1\": %2")
-                                     .arg(*chosen, QString::fromStdString(loaded.Error)));
+                                     .arg(*chosen, QString::fromStdString(loaded.error)));
         return;
     }
     series_ = *loaded.Series;

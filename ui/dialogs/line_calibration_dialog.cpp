@@ -51,50 +51,50 @@ void LineCalibrationDialog::BuildControls() {
     auto* layout = new QVBoxLayout(this);
 
     auto* choices = new QFormLayout;
-    sideChoice = new QComboBox(this);
-    sideChoice->addItems({QStringLiteral("Sample (left)"), QStringLiteral("Reference (right)")});
-    sideChoice->setCurrentIndex(IndexOf(side_));
-    lineSetChoice = new QComboBox(this);
+    ui_.sideChoice = new QComboBox(this);
+    ui_.sideChoice->addItems({QStringLiteral("Sample (left)"), QStringLiteral("Reference (right)")});
+    ui_.sideChoice->setCurrentIndex(IndexOf(side_));
+    ui_.lineSetChoice = new QComboBox(this);
     for (const LineSet& set : LineSets())
-        lineSetChoice->addItem(QString::fromUtf8(set.title.data(), qsizetype(set.title.size())));
-    lineSetChoice->addItem(QStringLiteral("Wavelengths typed below"));
-    lineSetChoice->setCurrentIndex(1); // the fluorescent lamp: the classroom's usual lamp
-    typedWavelengths = new QLineEdit(this);
-    typedWavelengths->setPlaceholderText(QStringLiteral("e.g. 404.66 435.83 546.07 (nm)"));
-    typedWavelengths->setEnabled(false);
-    degreeChoice = new QComboBox(this);
-    degreeChoice->addItems(
+        ui_.lineSetChoice->addItem(QString::fromUtf8(set.title.data(), qsizetype(set.title.size())));
+    ui_.lineSetChoice->addItem(QStringLiteral("Wavelengths typed below"));
+    ui_.lineSetChoice->setCurrentIndex(1); // the fluorescent lamp: the classroom's usual lamp
+    ui_.typedWavelengths = new QLineEdit(this);
+    ui_.typedWavelengths->setPlaceholderText(QStringLiteral("e.g. 404.66 435.83 546.07 (nm)"));
+    ui_.typedWavelengths->setEnabled(false);
+    ui_.degreeChoice = new QComboBox(this);
+    ui_.degreeChoice->addItems(
         {QStringLiteral("1 (straight line)"), QStringLiteral("2"), QStringLiteral("3")});
-    degreeChoice->setCurrentIndex(degree_ - 1);
+    ui_.degreeChoice->setCurrentIndex(degree_ - 1);
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
         l->setBuddy(buddy);
         return l;
     };
-    choices->addRow(label(QStringLiteral("&Side:"), sideChoice), sideChoice);
-    choices->addRow(label(QStringLiteral("&Lamp:"), lineSetChoice), lineSetChoice);
-    choices->addRow(label(QStringLiteral("&Wavelengths:"), typedWavelengths), typedWavelengths);
-    choices->addRow(label(QStringLiteral("&Degree:"), degreeChoice), degreeChoice);
+    choices->addRow(label(QStringLiteral("&Side:"), ui_.sideChoice), ui_.sideChoice);
+    choices->addRow(label(QStringLiteral("&Lamp:"), ui_.lineSetChoice), ui_.lineSetChoice);
+    choices->addRow(label(QStringLiteral("&Wavelengths:"), ui_.typedWavelengths), ui_.typedWavelengths);
+    choices->addRow(label(QStringLiteral("&Degree:"), ui_.degreeChoice), ui_.degreeChoice);
     layout->addLayout(choices);
 
-    plot = new QCustomPlot(this);
-    plot->setObjectName(QStringLiteral("lineCalibrationPlot"));
-    plot->setMinimumSize(560, 220);
-    plot->xAxis->setLabel(QStringLiteral("Point"));
-    plot->yAxis->setLabel(QStringLiteral("Intensity (total)"));
-    plot->addGraph(); // the series
-    plot->addGraph(); // the peaks found
-    plot->addGraph(); // the peaks a line has
-    plot->graph(0)->setPen(QPen(Qt::darkGray));
-    plot->graph(1)->setLineStyle(QCPGraph::lsNone);
-    plot->graph(1)->setScatterStyle(
+    ui_.plot = new QCustomPlot(this);
+    ui_.plot->setObjectName(QStringLiteral("lineCalibrationPlot"));
+    ui_.plot->setMinimumSize(560, 220);
+    ui_.plot->xAxis->setLabel(QStringLiteral("Point"));
+    ui_.plot->yAxis->setLabel(QStringLiteral("Intensity (total)"));
+    ui_.plot->addGraph(); // the series
+    ui_.plot->addGraph(); // the peaks found
+    ui_.plot->addGraph(); // the peaks a line has
+    ui_.plot->graph(0)->setPen(QPen(Qt::darkGray));
+    ui_.plot->graph(1)->setLineStyle(QCPGraph::lsNone);
+    ui_.plot->graph(1)->setScatterStyle(
         QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(QColor(0, 0, 200)), Qt::NoBrush, 8));
-    plot->graph(2)->setLineStyle(QCPGraph::lsNone);
-    plot->graph(2)->setScatterStyle(QCPScatterStyle(
+    ui_.plot->graph(2)->setLineStyle(QCPGraph::lsNone);
+    ui_.plot->graph(2)->setScatterStyle(QCPScatterStyle(
         QCPScatterStyle::ssDisc, QPen(QColor(200, 0, 0)), QBrush(QColor(200, 0, 0)), 8));
-    connect(plot, &QCustomPlot::mousePress, this,
+    connect(ui_.plot, &QCustomPlot::mousePress, this,
             [this](QMouseEvent* event) { PlotClicked(event); });
-    layout->addWidget(plot, 1);
+    layout->addWidget(ui_.plot, 1);
 
     auto* hint = new QLabel(QStringLiteral("Choose a line in the table, then click its peak in "
                                            "the plot (or choose the peak below)."),
@@ -102,85 +102,85 @@ void LineCalibrationDialog::BuildControls() {
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
-    table = new QTableWidget(0, 4, this);
-    table->setObjectName(QStringLiteral("lineTable"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Peak (point)"),
+    ui_.table = new QTableWidget(0, 4, this);
+    ui_.table->setObjectName(QStringLiteral("lineTable"));
+    ui_.table->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Peak (point)"),
                                       QStringLiteral("Fitted (nm)"),
                                       QStringLiteral("Residual (nm)")});
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table->verticalHeader()->setVisible(false);
-    table->setMinimumHeight(150);
-    layout->addWidget(table, 1);
+    ui_.table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui_.table->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_.table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ui_.table->verticalHeader()->setVisible(false);
+    ui_.table->setMinimumHeight(150);
+    layout->addWidget(ui_.table, 1);
 
     auto* assignRow = new QHBoxLayout;
-    peakChoice = new QComboBox(this);
-    clearButton = new QPushButton(QStringLiteral("&Clear"), this);
-    clearButton->setAutoDefault(false);
-    assignRow->addWidget(label(QStringLiteral("&Peak of the chosen line:"), peakChoice));
-    assignRow->addWidget(peakChoice, 1);
-    assignRow->addWidget(clearButton);
+    ui_.peakChoice = new QComboBox(this);
+    ui_.clearButton = new QPushButton(QStringLiteral("&Clear"), this);
+    ui_.clearButton->setAutoDefault(false);
+    assignRow->addWidget(label(QStringLiteral("&Peak of the chosen line:"), ui_.peakChoice));
+    assignRow->addWidget(ui_.peakChoice, 1);
+    assignRow->addWidget(ui_.clearButton);
     layout->addLayout(assignRow);
 
-    rmsLabel = new QLabel(this);
-    rmsLabel->setObjectName(QStringLiteral("rmsLabel"));
-    layout->addWidget(rmsLabel);
-    messageList = new QListWidget(this);
-    messageList->setMaximumHeight(90);
-    messageList->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(messageList);
+    ui_.rmsLabel = new QLabel(this);
+    ui_.rmsLabel->setObjectName(QStringLiteral("rmsLabel"));
+    layout->addWidget(ui_.rmsLabel);
+    ui_.messageList = new QListWidget(this);
+    ui_.messageList->setMaximumHeight(90);
+    ui_.messageList->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(ui_.messageList);
 
     auto* buttons = new QDialogButtonBox(this);
-    applyButton = buttons->addButton(QStringLiteral("&Apply"), QDialogButtonBox::AcceptRole);
-    saveButton = buttons->addButton(QStringLiteral("Sa&ve…"), QDialogButtonBox::ActionRole);
-    loadButton = buttons->addButton(QStringLiteral("L&oad…"), QDialogButtonBox::ActionRole);
-    closeButton = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
-    for (QPushButton* b : {applyButton, saveButton, loadButton, closeButton})
+    ui_.applyButton = buttons->addButton(QStringLiteral("&Apply"), QDialogButtonBox::AcceptRole);
+    ui_.saveButton = buttons->addButton(QStringLiteral("Sa&ve…"), QDialogButtonBox::ActionRole);
+    ui_.loadButton = buttons->addButton(QStringLiteral("L&oad…"), QDialogButtonBox::ActionRole);
+    ui_.closeButton = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    for (QPushButton* b : {ui_.applyButton, ui_.saveButton, ui_.loadButton, ui_.closeButton})
         b->setAutoDefault(false);
     layout->addWidget(buttons);
 
-    connect(sideChoice, &QComboBox::activated, this,
+    connect(ui_.sideChoice, &QComboBox::activated, this,
             [this](int index) { chooseSide(index == 0 ? Side::Sample : Side::Reference); });
-    connect(lineSetChoice, &QComboBox::activated, this,
+    connect(ui_.lineSetChoice, &QComboBox::activated, this,
             [this](int index) { chooseLineSet(index); });
-    connect(typedWavelengths, &QLineEdit::editingFinished, this,
-            [this] { setTypedWavelengths(typedWavelengths->text()); });
-    connect(degreeChoice, &QComboBox::activated, this,
+    connect(ui_.typedWavelengths, &QLineEdit::editingFinished, this,
+            [this] { setTypedWavelengths(ui_.typedWavelengths->text()); });
+    connect(ui_.degreeChoice, &QComboBox::activated, this,
             [this](int index) { chooseDegree(index + 1); });
-    connect(table, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    connect(ui_.table, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (!updating_)
             chooseLine(row);
     });
-    connect(peakChoice, &QComboBox::activated, this, [this](int index) {
+    connect(ui_.peakChoice, &QComboBox::activated, this, [this](int index) {
         if (index == 0)
             clearAssignment();
         else if (index - 1 < int(peaks_.size()))
-            assignPeakNear(peakChoice->itemData(index).toDouble());
+            assignPeakNear(ui_.peakChoice->itemData(index).toDouble());
     });
-    connect(clearButton, &QPushButton::clicked, this, [this] { clearAssignment(); });
-    connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(loadButton, &QPushButton::clicked, this, [this] { load(); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_.clearButton, &QPushButton::clicked, this, [this] { clearAssignment(); });
+    connect(ui_.applyButton, &QPushButton::clicked, this, [this] { apply(); });
+    connect(ui_.saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(ui_.loadButton, &QPushButton::clicked, this, [this] { load(); });
+    connect(ui_.closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 LineKind LineCalibrationDialog::ChosenKind() const {
-    const int index = lineSetChoice->currentIndex();
+    const int index = ui_.lineSetChoice->currentIndex();
     const auto sets = LineSets();
     return index >= 0 && size_t(index) < sets.size() ? sets[size_t(index)].kind
                                                      : LineKind::Emission;
 }
 
 std::vector<SpectralLine> LineCalibrationDialog::ChosenLines(std::string& problem) const {
-    const int index = lineSetChoice->currentIndex();
+    const int index = ui_.lineSetChoice->currentIndex();
     const auto sets = LineSets();
     if (index >= 0 && size_t(index) < sets.size()) {
         const auto lines = sets[size_t(index)].lines;
         return std::vector<SpectralLine>(lines.begin(), lines.end());
     }
-    const std::string typed = typedWavelengths->text().toStdString();
+    const std::string typed = ui_.typedWavelengths->text().toStdString();
     if (typed.find_first_not_of(" \t") == std::string::npos) {
         problem = "Type the wavelengths of the lamp's lines, in nm.";
         return {};
@@ -275,8 +275,8 @@ std::optional<SideCalibration> LineCalibrationDialog::Calibration() const {
 
 void LineCalibrationDialog::ShowState() {
     updating_ = true;
-    const int chosen = std::max(0, table->currentRow());
-    table->setRowCount(int(rows_.size()));
+    const int chosen = std::max(0, ui_.table->currentRow());
+    ui_.table->setRowCount(int(rows_.size()));
     size_t fitted = 0;
     for (size_t r = 0; r < rows_.size(); ++r) {
         const Row& row = rows_[r];
@@ -299,14 +299,14 @@ void LineCalibrationDialog::ShowState() {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (!row.note.empty() && !row.peak)
                 item->setToolTip(QString::fromStdString(row.note));
-            table->setItem(int(r), c, item);
+            ui_.table->setItem(int(r), c, item);
         }
     }
     if (!rows_.empty())
-        table->setCurrentCell(std::min(chosen, int(rows_.size()) - 1), 0);
+        ui_.table->setCurrentCell(std::min(chosen, int(rows_.size()) - 1), 0);
 
     if (fit_.fit)
-        rmsLabel->setText(fit_.rms ? QStringLiteral("Degree %1, %2 lines, RMS %3 nm")
+        ui_.rmsLabel->setText(fit_.rms ? QStringLiteral("Degree %1, %2 lines, RMS %3 nm")
                                          .arg(fit_.fit->degree)
                                          .arg(fitted)
                                          .arg(Fixed("%.3f", *fit_.rms))
@@ -315,50 +315,50 @@ void LineCalibrationDialog::ShowState() {
                                          .arg(fit_.fit->degree)
                                          .arg(fitted));
     else
-        rmsLabel->setText(QStringLiteral("No fit"));
+        ui_.rmsLabel->setText(QStringLiteral("No fit"));
 
-    messageList->clear();
+    ui_.messageList->clear();
     for (const std::string& note : notes_)
-        messageList->addItem(QString::fromStdString(note));
+        ui_.messageList->addItem(QString::fromStdString(note));
     for (const Row& row : rows_)
         if (!row.peak && !row.note.empty())
-            messageList->addItem(
+            ui_.messageList->addItem(
                 QStringLiteral("not found: %1 (%2)")
                     .arg(QString::fromStdString(row.line.label), QString::fromStdString(row.note)));
     if (!fit_.error.empty() && series_.problem.empty())
-        messageList->addItem(QStringLiteral("no calibration: ") +
+        ui_.messageList->addItem(QStringLiteral("no calibration: ") +
                              QString::fromStdString(fit_.error));
     for (const std::string& warning : fit_.warnings)
-        messageList->addItem(QStringLiteral("warning: ") + QString::fromStdString(warning));
+        ui_.messageList->addItem(QStringLiteral("warning: ") + QString::fromStdString(warning));
 
     const bool usable = Calibration().has_value();
-    applyButton->setEnabled(usable);
-    saveButton->setEnabled(usable);
-    typedWavelengths->setEnabled(lineSetChoice->currentIndex() == int(LineSets().size()));
+    ui_.applyButton->setEnabled(usable);
+    ui_.saveButton->setEnabled(usable);
+    ui_.typedWavelengths->setEnabled(ui_.lineSetChoice->currentIndex() == int(LineSets().size()));
     ShowPeakChoice();
     ShowPlot();
     updating_ = false;
 }
 
 void LineCalibrationDialog::ShowPeakChoice() {
-    peakChoice->clear();
-    peakChoice->addItem(QStringLiteral("none"), -1.0);
+    ui_.peakChoice->clear();
+    ui_.peakChoice->addItem(QStringLiteral("none"), -1.0);
     const auto count = static_cast<int64_t>(series_.total.size());
     const WavelengthGuess guess =
         fit_.fit ? WavelengthGuess([f = *fit_.fit](double i) { return FittedWavelength(f, i); })
                  : StraightLineGuess(series_.blueNm, series_.redNm, count);
     for (const Peak& peak : peaks_)
-        peakChoice->addItem(
+        ui_.peakChoice->addItem(
             QStringLiteral("point %1 (about %2 nm)")
                 .arg(Fixed("%.1f", peak.position), Fixed("%.1f", guess(peak.position))),
             peak.position);
-    const int row = table->currentRow();
+    const int row = ui_.table->currentRow();
     if (row >= 0 && size_t(row) < rows_.size() && rows_[size_t(row)].peak) {
-        const int at = peakChoice->findData(rows_[size_t(row)].peak->position);
-        peakChoice->setCurrentIndex(std::max(0, at));
+        const int at = ui_.peakChoice->findData(rows_[size_t(row)].peak->position);
+        ui_.peakChoice->setCurrentIndex(std::max(0, at));
     }
-    peakChoice->setEnabled(!rows_.empty());
-    clearButton->setEnabled(!rows_.empty());
+    ui_.peakChoice->setEnabled(!rows_.empty());
+    ui_.clearButton->setEnabled(!rows_.empty());
 }
 
 void LineCalibrationDialog::ShowPlot() {
@@ -367,9 +367,9 @@ void LineCalibrationDialog::ShowPlot() {
         x.push_back(double(i));
         y.push_back(series_.total[i]);
     }
-    plot->graph(0)->setData(x, y, true);
+    ui_.plot->graph(0)->setData(x, y, true);
     QVector<double> px, py, ax, ay;
-    plot->clearItems();
+    ui_.plot->clearItems();
     for (const Peak& peak : peaks_) {
         const double top = ChosenKind() == LineKind::Absorption ? -peak.height : peak.height;
         const auto owner = std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) {
@@ -382,28 +382,28 @@ void LineCalibrationDialog::ShowPlot() {
         }
         ax.push_back(peak.position);
         ay.push_back(top);
-        auto* text = new QCPItemText(plot);
+        auto* text = new QCPItemText(ui_.plot);
         text->position->setCoords(peak.position, top);
         text->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
         text->setText(Fixed("%.1f", owner->line.wavelength));
         text->setColor(QColor(200, 0, 0));
         text->setClipToAxisRect(false);
     }
-    plot->graph(1)->setData(px, py, true);
-    plot->graph(2)->setData(ax, ay, true);
-    plot->rescaleAxes();
-    const QCPRange yRange = plot->yAxis->range();
-    plot->yAxis->setRange(std::min(0.0, yRange.lower), yRange.upper * 1.15 + 1);
-    plot->replot();
+    ui_.plot->graph(1)->setData(px, py, true);
+    ui_.plot->graph(2)->setData(ax, ay, true);
+    ui_.plot->rescaleAxes();
+    const QCPRange yRange = ui_.plot->yAxis->range();
+    ui_.plot->yAxis->setRange(std::min(0.0, yRange.lower), yRange.upper * 1.15 + 1);
+    ui_.plot->replot();
 }
 
 QPoint LineCalibrationDialog::plotPositionOf(double index) const {
     const auto at = std::find_if(peaks_.begin(), peaks_.end(),
                                  [&](const Peak& p) { return p.position == index; });
     const double y = at != peaks_.end() ? at->height : 0.0;
-    plot->replot(); // the axes' pixels as shown now
-    return QPoint(int(std::lround(plot->xAxis->coordToPixel(index))),
-                  int(std::lround(plot->yAxis->coordToPixel(y))));
+    ui_.plot->replot(); // the axes' pixels as shown now
+    return QPoint(int(std::lround(ui_.plot->xAxis->coordToPixel(index))),
+                  int(std::lround(ui_.plot->yAxis->coordToPixel(y))));
 }
 
 void LineCalibrationDialog::PlotClicked(QMouseEvent* event) {
@@ -413,7 +413,7 @@ void LineCalibrationDialog::PlotClicked(QMouseEvent* event) {
     const Peak* nearest = nullptr;
     double distance = kClickReach;
     for (const Peak& peak : peaks_) {
-        const double d = std::fabs(plot->xAxis->coordToPixel(peak.position) - clickX);
+        const double d = std::fabs(ui_.plot->xAxis->coordToPixel(peak.position) - clickX);
         if (d <= distance) {
             distance = d;
             nearest = &peak;
@@ -425,28 +425,28 @@ void LineCalibrationDialog::PlotClicked(QMouseEvent* event) {
 
 void LineCalibrationDialog::chooseSide(Side side) {
     side_ = side;
-    sideChoice->setCurrentIndex(IndexOf(side));
+    ui_.sideChoice->setCurrentIndex(IndexOf(side));
     Reload();
 }
 
 void LineCalibrationDialog::chooseLineSet(int index) {
-    lineSetChoice->setCurrentIndex(index);
-    typedWavelengths->setEnabled(index == int(LineSets().size()));
-    if (typedWavelengths->isEnabled())
-        typedWavelengths->setFocus();
+    ui_.lineSetChoice->setCurrentIndex(index);
+    ui_.typedWavelengths->setEnabled(index == int(LineSets().size()));
+    if (ui_.typedWavelengths->isEnabled())
+        ui_.typedWavelengths->setFocus();
     Reload(); // an absorption set looks for dips
 }
 
 void LineCalibrationDialog::setTypedWavelengths(const QString& text) {
-    if (typedWavelengths->text() != text)
-        typedWavelengths->setText(text);
-    if (lineSetChoice->currentIndex() == int(LineSets().size()))
+    if (ui_.typedWavelengths->text() != text)
+        ui_.typedWavelengths->setText(text);
+    if (ui_.lineSetChoice->currentIndex() == int(LineSets().size()))
         Snap();
 }
 
 void LineCalibrationDialog::chooseDegree(int degree) {
     degree_ = std::clamp(degree, 1, 3);
-    degreeChoice->setCurrentIndex(degree_ - 1);
+    ui_.degreeChoice->setCurrentIndex(degree_ - 1);
     loaded_.reset();
     Refit();
 }
@@ -454,16 +454,16 @@ void LineCalibrationDialog::chooseDegree(int degree) {
 void LineCalibrationDialog::chooseLine(int row) {
     if (row < 0 || size_t(row) >= rows_.size())
         return;
-    if (table->currentRow() != row) {
+    if (ui_.table->currentRow() != row) {
         updating_ = true;
-        table->setCurrentCell(row, 0);
+        ui_.table->setCurrentCell(row, 0);
         updating_ = false;
     }
     ShowPeakChoice();
 }
 
 void LineCalibrationDialog::assignPeakNear(double index) {
-    const int row = table->currentRow();
+    const int row = ui_.table->currentRow();
     if (row < 0 || size_t(row) >= rows_.size() || peaks_.empty())
         return;
     const auto nearest =
@@ -481,7 +481,7 @@ void LineCalibrationDialog::assignPeakNear(double index) {
 }
 
 void LineCalibrationDialog::clearAssignment() {
-    const int row = table->currentRow();
+    const int row = ui_.table->currentRow();
     if (row < 0 || size_t(row) >= rows_.size())
         return;
     rows_[size_t(row)].peak.reset();
@@ -525,7 +525,7 @@ void LineCalibrationDialog::load() {
     for (const CalibrationFileLine& line : calibration->lines)
         fit_.residuals.push_back(line.residual);
     degree_ = calibration->fit.degree;
-    degreeChoice->setCurrentIndex(degree_ - 1);
+    ui_.degreeChoice->setCurrentIndex(degree_ - 1);
     notes_.clear();
     notes_.push_back("loaded: the band from " + std::to_string(calibration->blueX) + "," +
                      std::to_string(calibration->blueY) + " to " +

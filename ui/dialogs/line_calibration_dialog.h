@@ -87,20 +87,25 @@ public:
     // The peaks' points in the plot widget's coordinates, for a click.
     QPoint plotPositionOf(double index) const;
 
-    QComboBox* sideChoice = nullptr;
-    QComboBox* lineSetChoice = nullptr;
-    QLineEdit* typedWavelengths = nullptr;
-    QCustomPlot* plot = nullptr;
-    QTableWidget* table = nullptr;
-    QComboBox* peakChoice = nullptr;
-    QPushButton* clearButton = nullptr;
-    QComboBox* degreeChoice = nullptr;
-    QLabel* rmsLabel = nullptr;
-    QListWidget* messageList = nullptr;
-    QPushButton* applyButton = nullptr;
-    QPushButton* saveButton = nullptr;
-    QPushButton* loadButton = nullptr;
-    QPushButton* closeButton = nullptr;
+    // The dialog's widgets, for tests to look at and drive as a user would.
+    struct Controls {
+        QComboBox* sideChoice = nullptr;
+        QComboBox* lineSetChoice = nullptr;
+        QLineEdit* typedWavelengths = nullptr;
+        QCustomPlot* plot = nullptr;
+        QTableWidget* table = nullptr;
+        QComboBox* peakChoice = nullptr;
+        QPushButton* clearButton = nullptr;
+        QComboBox* degreeChoice = nullptr;
+        QLabel* rmsLabel = nullptr;
+        QListWidget* messageList = nullptr;
+        QPushButton* applyButton = nullptr;
+        QPushButton* saveButton = nullptr;
+        QPushButton* loadButton = nullptr;
+        QPushButton* closeButton = nullptr;
+    };
+    const Controls& controls() const { return ui_; }
+
 
 private:
     void BuildControls();
@@ -115,6 +120,7 @@ private:
     LineKind ChosenKind() const;
     std::optional<SideCalibration> Calibration() const;
 
+    Controls ui_;
     LineCalibrationHost& host_;
     Side side_;
     int degree_ = 2;

@@ -91,7 +91,7 @@ CheckedEdit* MainWindowControls::field(Field which) const {
 }
 
 void MainWindow::WindowMessageSink::showMessage(const std::string& text) {
-    form_.ShowMessage(QString::fromStdString(text));
+    window_.ShowMessage(QString::fromStdString(text));
 }
 
 MainWindow::MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
@@ -105,7 +105,7 @@ MainWindow::MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
     BuildMenu();
     SetTabOrder();
     ConnectHandlers();
-    FormCreate();
+    SetStartState();
     move(0, 0);
 }
 
@@ -159,9 +159,9 @@ void MainWindow::BuildControls() {
     SetGeometry(ui_.referenceDrives, "referenceDrives");
     SetGeometry(ui_.referenceFolders, "referenceFolders");
     SetGeometry(ui_.referenceFiles, "referenceFiles");
-    ui_.sampleDrives->setDirList(ui_.sampleFolders);
+    ui_.sampleDrives->setDirectoryList(ui_.sampleFolders);
     ui_.sampleFolders->setFileList(ui_.sampleFiles);
-    ui_.referenceDrives->setDirList(ui_.referenceFolders);
+    ui_.referenceDrives->setDirectoryList(ui_.referenceFolders);
     ui_.referenceFolders->setFileList(ui_.referenceFiles);
 
     ui_.sampleTitle = MakeVerticalWord(ui_.clientArea, QStringLiteral("< S a m p l e <"));
@@ -254,7 +254,7 @@ void MainWindow::BuildControls() {
     ui_.plot = new SpectrumPlot(ui_.clientArea);
     SetGeometry(ui_.plot, "plot");
     ui_.plot->setFocusPolicy(Qt::TabFocus);
-    // The ui_.plot's own tools show their dialogs and print like the rest of the window.
+    // The plot's own tools show their dialogs and print like the rest of the window.
     ui_.plot->setServices(&dialogs_, [this]() -> QPrinter& { return Printer(); });
     GrowWithTheWindow();
 }
@@ -269,12 +269,12 @@ void MainWindow::BuildMenu() {
     };
     ui_.loadSampleAction = add(QStringLiteral("Load Sample (&Left)"), "loadSampleAction");
     ui_.loadReferenceAction = add(QStringLiteral("Load Reference (&Right)"), "loadReferenceAction");
-    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("printSeparator"));
     ui_.printAction = add(QStringLiteral("&Print"), "printAction");
     ui_.printSetupAction = add(QStringLiteral("Print Setup"), "printSetupAction");
-    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("exportSeparator"));
     ui_.csvExportAction = add(QStringLiteral("CS&V File Export"), "csvExportAction");
-    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("N3"));
+    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("exitSeparator"));
     ui_.exitAction = add(QStringLiteral("E&xit"), "exitAction");
     AddViewAndPlotMenus();
     // Between File and About: what a measurement can do beyond the base plot.
@@ -333,8 +333,8 @@ void MainWindow::ConnectHandlers() {
     connect(ui_.exitAction, &QAction::triggered, this, safely([this] { exitProgram(); }));
     connect(ui_.aboutAction, &QAction::triggered, this, safely([this] { showAbout(); }));
     // Any double click, also one with no file selected (an empty name then goes through).
-    connect(ui_.sampleFiles, &FileListBox::DblClick, this, safely([this] { sampleFileChosen(); }));
-    connect(ui_.referenceFiles, &FileListBox::DblClick, this,
+    connect(ui_.sampleFiles, &FileListBox::doubleClickedAnywhere, this, safely([this] { sampleFileChosen(); }));
+    connect(ui_.referenceFiles, &FileListBox::doubleClickedAnywhere, this,
             safely([this] { referenceFileChosen(); }));
     connect(ui_.samplePicture, &PictureControl::clicked, this,
             [this](QPoint pixel) { guarded([&] { samplePictureClicked(pixel); }); });
@@ -372,9 +372,9 @@ QString MainWindow::FormatWavelengthField(double value) const {
     return QString::fromStdString(FormatWavelength(value, WavelengthSeparator()));
 }
 
-void MainWindow::FormCreate() {
-    ui_.sampleFiles->setMask(kPictureMask);
-    ui_.referenceFiles->setMask(kPictureMask);
+void MainWindow::SetStartState() {
+    ui_.sampleFiles->setNameFilters(kPictureMask);
+    ui_.referenceFiles->setNameFilters(kPictureMask);
     if (!edition_.isClassic())
         decimalSeparator_ = separators_.system();
     exportFileName_ = QString::fromStdString(ExportFormatFor(edition_).offeredFileName);

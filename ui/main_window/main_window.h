@@ -202,11 +202,11 @@ private:
 
     class WindowMessageSink : public MessageSink {
     public:
-        explicit WindowMessageSink(MainWindow& form) : form_(form) {}
+        explicit WindowMessageSink(MainWindow& window) : window_(window) {}
         void showMessage(const std::string& text) override;
 
     private:
-        MainWindow& form_;
+        MainWindow& window_;
     };
 
     // --- start-up ---
@@ -214,7 +214,7 @@ private:
     void BuildMenu();
     void SetTabOrder();
     void ConnectHandlers();
-    void FormCreate();
+    void SetStartState();
     void SetGeometry(QWidget* widget, const char* name);
     // The Measure menu's three groups, each in its own file.
     void AddIntensityOptions();    // linearised intensities, background (main_window_measure.cpp)

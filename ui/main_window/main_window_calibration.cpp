@@ -233,7 +233,7 @@ std::optional<SideCalibration> MainWindow::ReadCalibrationThroughDialog() {
         return std::nullopt;
     calibrationFileName_ = *chosen;
     const CalibrationReading reading = ReadCalibrationFile(chosen->toStdString());
-    if (!reading.calibration) {
+    if (!reading.ok()) {
         ShowMessage(QString::fromStdString(reading.error));
         return std::nullopt;
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writing the most recent ui_.plot's numbers to a file.
+// Writing the most recent plot's numbers to a file.
 #include "main_window.h"
 
 #include "csv_file.h"

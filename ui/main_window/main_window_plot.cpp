@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Make Plot: the fields into the session, the session's ui_.plot onto the ui_.plot view.
+// Make Plot: the fields into the session, the session's plot onto the plot view.
 #include "main_window.h"
 
 #include "picture_image.h"

@@ -32,7 +32,7 @@ void MarkPeaks(SpectrumPlot& plot, const std::vector<SpectrumPeak>& peaks, bool 
     const int count = std::min<int>(kMaxMarkedPeaks, static_cast<int>(peaks.size()));
     // A weaker peak this close to a labelled one keeps its cross but not its label, which
     // would be written over the other.
-    const double crowded = 0.06 * std::fabs(plot.XAxis(0).span());
+    const double crowded = 0.06 * std::fabs(plot.xAxis().span());
     std::vector<double> labelled;
     for (int i = 0; i < count; ++i) {
         const SpectrumPeak& peak = peaks[static_cast<size_t>(i)];

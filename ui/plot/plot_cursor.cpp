@@ -53,8 +53,8 @@ QString CursorReadoutText(CursorReadout readout, const ChannelPoint& first,
 std::optional<ChannelPoint> NearestVisiblePoint(const SpectrumPlot& plot, QPointF pixel) {
     std::optional<ChannelPoint> best;
     double bestDistance = std::numeric_limits<double>::infinity();
-    for (int c = 0; c < plot.ChannelCount(); ++c) {
-        const PlotChannel& channel = plot.Channel(c);
+    for (int c = 0; c < plot.channelCount(); ++c) {
+        const PlotChannel& channel = plot.channel(c);
         if (!channel.visible())
             continue;
         QCPGraph* graph = channel.graph();
@@ -171,14 +171,14 @@ void PlotDataCursor::refresh() {
         tracer->setVisible(shown);
         if (shown) {
             tracer->position->setCoords(p->x, p->y);
-            tracer->setPen(QPen(plot_.Channel(p->channel).color(), 1, Qt::DashLine));
+            tracer->setPen(QPen(plot_.channel(p->channel).color(), 1, Qt::DashLine));
         }
     }
     const QString readout = text();
     label_->setVisible(!readout.isEmpty());
     label_->setText(readout);
     if (points_[0])
-        label_->setColor(plot_.Channel(points_[0]->channel).color());
+        label_->setColor(plot_.channel(points_[0]->channel).color());
     plot_.scheduleReplot();
 }
 

@@ -24,11 +24,11 @@ void ApplyXAxis(PlotAxis& xAxis, const XAxisChange& change) {
 }
 
 void ApplyRoles(SpectrumPlot& plot, const PlotRoles& roles) {
-    PlotAxis& yAxis = plot.YAxis(0);
-    plot.Legend(0).setVisible(true);
-    for (int i = 0; i < plot.ChannelCount(); ++i) {
+    PlotAxis& yAxis = plot.yAxis();
+    plot.legend().setVisible(true);
+    for (int i = 0; i < plot.channelCount(); ++i) {
         const ChannelRole& role = roles.channels[static_cast<size_t>(i)];
-        PlotChannel& channel = plot.Channel(i);
+        PlotChannel& channel = plot.channel(i);
         if (role.title)
             channel.setTitleText(QString::fromLatin1(role.title));
         channel.setVisible(role.visible);
@@ -40,25 +40,25 @@ void ApplyRoles(SpectrumPlot& plot, const PlotRoles& roles) {
         yAxis.setSpan(roles.ySpan);
     }
     if (!roles.legendVisible)
-        plot.Legend(0).setVisible(false);
+        plot.legend().setVisible(false);
     yAxis.setTitle(QString::fromLatin1(roles.yTitle));
     yAxis.setTitleShow(true);
 }
 
 void ApplyContent(SpectrumPlot& plot, const PlotContent& content) {
     if (content.yIntensitySpan)
-        plot.YAxis(0).setSpan(*content.yIntensitySpan);
+        plot.yAxis().setSpan(*content.yIntensitySpan);
     // Every channel is emptied, so pressing twice gives the same plot.
-    for (int i = 0; i < plot.ChannelCount(); ++i) {
-        PlotChannel& channel = plot.Channel(i);
+    for (int i = 0; i < plot.channelCount(); ++i) {
+        PlotChannel& channel = plot.channel(i);
         if (channel.count() > 0)
             channel.deletePoints(channel.count());
     }
     ApplyRoles(plot, content.roles);
-    for (int i = 0; i < plot.ChannelCount(); ++i) {
+    for (int i = 0; i < plot.channelCount(); ++i) {
         const PlotSeries& series = content.series[static_cast<size_t>(i)];
         if (!series.x.empty())
-            plot.Channel(i).addPoints(series.x, series.y);
+            plot.channel(i).addPoints(series.x, series.y);
     }
 }
 
@@ -66,7 +66,7 @@ void ApplyContent(SpectrumPlot& plot, const PlotContent& content) {
 
 void ApplyPlotDescription(SpectrumPlot& plot, const PlotDescription& description) {
     if (description.xAxis)
-        ApplyXAxis(plot.XAxis(0), *description.xAxis);
+        ApplyXAxis(plot.xAxis(), *description.xAxis);
     if (!description.content)
         return; // the traces stay, and with them what was noted about them
     ApplyContent(plot, *description.content);

@@ -54,14 +54,14 @@ PlotEditDialog::PlotEditDialog(SpectrumPlot& plot, UserDialogs* dialogs, QWidget
         return box;
     };
     auto* axes = new QHBoxLayout;
-    axes->addWidget(addAxis(QStringLiteral("X Axis"), plot_.XAxis(0), xFields, "X"));
-    axes->addWidget(addAxis(QStringLiteral("Y Axis"), plot_.YAxis(0), yFields, "Y"));
+    axes->addWidget(addAxis(QStringLiteral("X Axis"), plot_.xAxis(), xFields, "X"));
+    axes->addWidget(addAxis(QStringLiteral("Y Axis"), plot_.yAxis(), yFields, "Y"));
     layout->addLayout(axes);
 
     auto* channels = new QGroupBox(QStringLiteral("Channels"), this);
     auto* grid = new QGridLayout(channels);
-    for (int i = 0; i < plot_.ChannelCount(); ++i) {
-        const PlotChannel& channel = plot_.Channel(i);
+    for (int i = 0; i < plot_.channelCount(); ++i) {
+        const PlotChannel& channel = plot_.channel(i);
         grid->addWidget(new QLabel(channel.name(), channels), i, 0);
         channelTitles[i] = new QLineEdit(channel.titleText(), channels);
         channelTitles[i]->setObjectName(QStringLiteral("ChannelTitle%1").arg(i));
@@ -123,14 +123,14 @@ bool PlotEditDialog::apply() {
             return false;
         ranges[a] = {*min, *span};
     }
-    PlotAxis* axes[2] = {&plot_.XAxis(0), &plot_.YAxis(0)};
+    PlotAxis* axes[2] = {&plot_.xAxis(), &plot_.yAxis()};
     for (int a = 0; a < 2; ++a) {
         axes[a]->setRange(ranges[a].min, ranges[a].span);
         axes[a]->setTitle(fields[a]->title->text());
     }
-    for (int i = 0; i < plot_.ChannelCount(); ++i) {
-        plot_.Channel(i).setTitleText(channelTitles[i]->text());
-        plot_.Channel(i).setColor(channelColours[i]);
+    for (int i = 0; i < plot_.channelCount(); ++i) {
+        plot_.channel(i).setTitleText(channelTitles[i]->text());
+        plot_.channel(i).setColor(channelColours[i]);
     }
     return true;
 }

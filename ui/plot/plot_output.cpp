@@ -222,9 +222,9 @@ PlotFileKind PlotFileKindOf(const QString& fileName) {
 
 QByteArray PlotDataText(const SpectrumPlot& plot) {
     std::vector<const PlotChannel*> plotted;
-    for (int c = 0; c < plot.ChannelCount(); ++c)
-        if (plot.Channel(c).visible() && plot.Channel(c).count() > 0)
-            plotted.push_back(&plot.Channel(c));
+    for (int c = 0; c < plot.channelCount(); ++c)
+        if (plot.channel(c).visible() && plot.channel(c).count() > 0)
+            plotted.push_back(&plot.channel(c));
     QByteArray text;
     int rows = 0;
     for (const PlotChannel* channel : plotted) {

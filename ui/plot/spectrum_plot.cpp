@@ -364,23 +364,23 @@ SpectrumPlot::~SpectrumPlot() {
         delete legendColumn_;
 }
 
-PlotAxis& SpectrumPlot::XAxis(int) {
+PlotAxis& SpectrumPlot::xAxis() {
     return *xAxis_;
 }
 
-PlotAxis& SpectrumPlot::YAxis(int) {
+PlotAxis& SpectrumPlot::yAxis() {
     return *yAxis_;
 }
 
-PlotChannel& SpectrumPlot::Channel(int index) {
+PlotChannel& SpectrumPlot::channel(int index) {
     return *channels_.at(static_cast<size_t>(index));
 }
 
-const PlotChannel& SpectrumPlot::Channel(int index) const {
+const PlotChannel& SpectrumPlot::channel(int index) const {
     return *channels_.at(static_cast<size_t>(index));
 }
 
-PlotLegend& SpectrumPlot::Legend(int) {
+PlotLegend& SpectrumPlot::legend() {
     return *legend_;
 }
 

@@ -137,12 +137,12 @@ public:
     explicit SpectrumPlot(QWidget* parent = nullptr);
     ~SpectrumPlot() override;
 
-    PlotAxis& XAxis(int index = 0);
-    PlotAxis& YAxis(int index = 0);
-    int ChannelCount() const { return kChannelCount; }
-    PlotChannel& Channel(int index);
-    const PlotChannel& Channel(int index) const;
-    PlotLegend& Legend(int index = 0);
+    PlotAxis& xAxis();
+    PlotAxis& yAxis();
+    int channelCount() const { return kChannelCount; }
+    PlotChannel& channel(int index);
+    const PlotChannel& channel(int index) const;
+    PlotLegend& legend();
     QString titleText() const;
 
     // While paused the axes stay where they are as points arrive; resuming brings every

@@ -91,7 +91,7 @@ DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, [this](int index) { setDrive(itemText(index)); });
 }
 
-void DriveComboBox::setDirList(DirectoryListBox* list) {
+void DriveComboBox::setDirectoryList(DirectoryListBox* list) {
     if (dirList_)
         disconnect(dirList_, nullptr, this, nullptr);
     dirList_ = list;
@@ -254,7 +254,7 @@ void DirectoryListBox::followDisk() {
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}
 
-void FileListBox::setMask(const QStringList& patterns) {
+void FileListBox::setNameFilters(const QStringList& patterns) {
     mask_ = patterns;
     if (!directory_.isEmpty())
         setDirectory(directory_);
@@ -313,7 +313,7 @@ QString FileListBox::selectedPath() const {
 void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        emit DblClick();
+        emit doubleClickedAnywhere();
 }
 
 } // namespace prismara::ui

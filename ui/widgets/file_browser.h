@@ -40,7 +40,7 @@ class DriveComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit DriveComboBox(QWidget* parent = nullptr);
-    void setDirList(DirectoryListBox* list);
+    void setDirectoryList(DirectoryListBox* list);
     // Reads the mounted volumes again; the root comes first, the rest sorted by path.
     void refreshDrives();
     QStringList drives() const;
@@ -97,8 +97,8 @@ class FileListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit FileListBox(QWidget* parent = nullptr);
-    void setMask(const QStringList& patterns);
-    QStringList mask() const { return mask_; }
+    void setNameFilters(const QStringList& patterns);
+    QStringList nameFilters() const { return mask_; }
     QString directory() const { return directory_; }
     void setDirectory(const QString& path);
     void refresh() { setDirectory(directory_); }
@@ -109,7 +109,7 @@ public:
 
 signals:
     // Any double click with the left button, on a name or not.
-    void DblClick();
+    void doubleClickedAnywhere();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
