@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -136,6 +138,10 @@ struct Refusal {
     int status;
     const char* errorPart;
 };
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class CliRefusal : public CliTest, public ::testing::WithParamInterface<Refusal> {};
 
@@ -327,6 +333,10 @@ struct ExtractionRun {
     const char* suffix;    // of the intensity headings
     const char* firstNote; // the first line of standard error
 };
+
+void PrintTo(const ExtractionRun& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class CliExtraction : public CliTest, public ::testing::WithParamInterface<ExtractionRun> {};
 
@@ -618,15 +628,17 @@ TEST_F(CliTest, OptionsGiveTheSameNumbersWithAndWithoutAPlot) {
     EXPECT_EQ(plotted.err, alone.err);
 }
 
-// --plot renders what the window would show, in the format its extension names.
+// --plot renders what the window would show, in the format its extension names. The trace
+// and extension are strings, not C strings, so that a case prints as its words.
 class CliPlot : public CliTest,
-                public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+                public ::testing::WithParamInterface<std::tuple<std::string, std::string>> {};
 
 TEST_P(CliPlot, WritesAnImageOfTheRightKindAndSize) {
     const auto [trace, extension] = GetParam();
     const fs::path image = dir / (std::string("plot.") + extension);
     std::vector<std::string> args = Pair();
-    for (const char* a : {"--plot", image.c_str(), "--trace", trace, "--abscissa", "wavelength"})
+    for (const char* a :
+         {"--plot", image.c_str(), "--trace", trace.c_str(), "--abscissa", "wavelength"})
         args.push_back(a);
     Outcome o = Run(args);
     EXPECT_EQ(o.status, 0) << o.err;

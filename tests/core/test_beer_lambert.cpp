@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ struct SmallCase {
     bool errorsAvailable;
     double slope; // checked when the fit stands
 };
+
+void PrintTo(const SmallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SmallFits : public testing::TestWithParam<SmallCase> {};
 

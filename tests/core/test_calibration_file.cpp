@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -162,6 +163,10 @@ struct DamagedCase {
     std::string text;
     const char* error;
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string Replaced(std::string_view from, std::string_view to) {
     std::string text = kExampleText;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,10 @@ struct SessionCase {
     std::array<int32_t, 4> sample, reference; // blue x, y, red x, y
     std::vector<std::string> notes;
 };
+
+void PrintTo(const SessionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::array<int32_t, 4> kRight{20, 5, 20, 45}, kSwapped{20, 45, 20, 5}, kBeside{40, 5, 40, 45},
     kShort{20, 5, 20, 30};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace prismara {
@@ -94,6 +95,10 @@ struct RefusalCase {
     int degree;
     const char* message; // a part of the error
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DispersionFitRefusal : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "csv_file.h"
-#include "replace_file.h"
 #include "export_file.h"
+#include "replace_file.h"
 
 #include "edition.h"
 
@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -25,7 +26,6 @@
 
 namespace prismara {
 namespace {
-
 
 // ---- Fixtures ------------------------------------------------------------------------------
 
@@ -200,6 +200,10 @@ struct ReferenceFile {
     bool csv;
 };
 
+void PrintTo(const ReferenceFile& c, std::ostream* os) {
+    *os << c.name << " (" << (c.classic ? "Classic" : "current") << ", '" << c.separator << "')";
+}
+
 class ReferenceFiles : public ::testing::TestWithParam<ReferenceFile> {};
 
 TEST_P(ReferenceFiles, MatchByteForByte) {
@@ -332,6 +336,10 @@ struct Unwritable {
     bool appending; // whether the appending message comes first
     int error;
 };
+
+void PrintTo(const Unwritable& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnwritableTarget : public TempFolder, public ::testing::WithParamInterface<Unwritable> {};
 

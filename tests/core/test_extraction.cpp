@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace prismara {
 namespace {
-
 
 // A 24-bit picture whose pixels tell where they are: blue = x, green = y, red = x ^ y.
 struct TestPicture {
@@ -54,6 +54,10 @@ struct StraightCase {
     int (*y)(int bx, int by, int i, int k);
 };
 
+void PrintTo(const StraightCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StraightBand : public ::testing::TestWithParam<StraightCase> {};
 
 TEST_P(StraightBand, SumsTheExpectedPixels) {
@@ -63,8 +67,7 @@ TEST_P(StraightBand, SumsTheExpectedPixels) {
     CollectingSink sink;
     ExtractSpectrum(picture.view(), s, sink);
     EXPECT_TRUE(sink.lines.empty());
-    const int expectedCount =
-        int(std::max(std::abs(c.rx - c.bx), std::abs(c.ry - c.by))) + 1;
+    const int expectedCount = int(std::max(std::abs(c.rx - c.bx), std::abs(c.ry - c.by))) + 1;
     ASSERT_EQ(s.Count, expectedCount);
     const int h = c.width / 2;
     for (int i = 0; i < s.Count; ++i) {
@@ -84,24 +87,24 @@ TEST_P(StraightBand, SumsTheExpectedPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Directions, StraightBand,
-    ::testing::Values(
-        StraightCase{"Down", 20, 5, 20, 40, 3, [](int bx, int, int, int k) { return bx + k; },
-                     [](int, int by, int i, int) { return by + i; }},
-        StraightCase{"RightOneRowAbove", 5, 20, 45, 20, 5,
-                     [](int bx, int, int i, int) { return bx + i; },
-                     [](int, int by, int, int k) { return by - 1 + k; }},
-        StraightCase{"UpOneColumnLeft", 30, 45, 30, 3, 1,
-                     [](int bx, int, int, int k) { return bx - 1 + k; },
-                     [](int, int by, int i, int) { return by - 1 - i; }},
-        StraightCase{"LeftReachesColumnMinusOne", 40, 10, 0, 10, 2,
-                     [](int bx, int, int i, int) { return bx - 1 - i; },
-                     [](int, int by, int, int k) { return by + k; }},
-        StraightCase{"DownRunsOutOfPicture", 10, 30, 10, 70, 5,
-                     [](int bx, int, int, int k) { return bx + k; },
-                     [](int, int by, int i, int) { return by + i; }},
-        StraightCase{"RightAtLeftEdgeSumsAllColumns", 0, 25, 59, 25, 99,
-                     [](int bx, int, int i, int) { return bx + i; },
-                     [](int, int by, int, int k) { return by - 1 + k; }}),
+    ::testing::Values(StraightCase{"Down", 20, 5, 20, 40, 3,
+                                   [](int bx, int, int, int k) { return bx + k; },
+                                   [](int, int by, int i, int) { return by + i; }},
+                      StraightCase{"RightOneRowAbove", 5, 20, 45, 20, 5,
+                                   [](int bx, int, int i, int) { return bx + i; },
+                                   [](int, int by, int, int k) { return by - 1 + k; }},
+                      StraightCase{"UpOneColumnLeft", 30, 45, 30, 3, 1,
+                                   [](int bx, int, int, int k) { return bx - 1 + k; },
+                                   [](int, int by, int i, int) { return by - 1 - i; }},
+                      StraightCase{"LeftReachesColumnMinusOne", 40, 10, 0, 10, 2,
+                                   [](int bx, int, int i, int) { return bx - 1 - i; },
+                                   [](int, int by, int, int k) { return by + k; }},
+                      StraightCase{"DownRunsOutOfPicture", 10, 30, 10, 70, 5,
+                                   [](int bx, int, int, int k) { return bx + k; },
+                                   [](int, int by, int i, int) { return by + i; }},
+                      StraightCase{"RightAtLeftEdgeSumsAllColumns", 0, 25, 59, 25, 99,
+                                   [](int bx, int, int i, int) { return bx + i; },
+                                   [](int, int by, int, int k) { return by - 1 + k; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Extraction, CoincidentPointsGiveOnePointAtTheBlueWavelength) {
@@ -143,7 +146,8 @@ TEST(Extraction, BandRunningPastTheRotatedSquareIsKeptWhole) {
 
 TEST(Extraction, RunOverCapacityKeepsTheBlueEndWithTrueWavelengths) {
     const TestPicture picture(8, 8);
-    for (const EditionSettings& edition : {EditionSettings::current(), EditionSettings::classic()}) {
+    for (const EditionSettings& edition :
+         {EditionSettings::current(), EditionSettings::classic()}) {
         const int cap = edition.maxSpectrumPoints;
         TSpectrum s = Calibrated(2, 2, 2, 2 + cap + 9, 1, cap); // run of cap + 10 points
         CollectingSink sink;
@@ -152,8 +156,8 @@ TEST(Extraction, RunOverCapacityKeepsTheBlueEndWithTrueWavelengths) {
         ASSERT_EQ(sink.lines.size(), 1u);
         const std::string n = std::to_string(cap);
         EXPECT_EQ(sink.lines[0], "WARNING!! Spectrum longer than " + n +
-                                        " points.  Points beyond " + n +
-                                        " from the blue end have been left out.");
+                                     " points.  Points beyond " + n +
+                                     " from the blue end have been left out.");
         EXPECT_EQ(s.Wavelength[cap - 1], double(400.0L + 320.0L * (cap - 1) / (cap + 10)));
         EXPECT_LT(s.Wavelength[cap - 1], 720.0);
     }
@@ -246,6 +250,12 @@ struct AgreementCase {
     bool classic;
 };
 
+// As the name generator below names it: the ends, the width and the edition.
+void PrintTo(const AgreementCase& c, std::ostream* os) {
+    *os << "(" << c.bx << ", " << c.by << ") to (" << c.rx << ", " << c.ry << "), width " << c.width
+        << (c.classic ? ", Classic" : "");
+}
+
 class AgreesWithWholePicture : public ::testing::TestWithParam<AgreementCase> {};
 
 TEST_P(AgreesWithWholePicture, BitForBit) {
@@ -274,27 +284,26 @@ TEST_P(AgreesWithWholePicture, BitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calibrations, AgreesWithWholePicture,
-    ::testing::Values(
-        AgreementCase{10, 3, 10, 25, 1, false},   // down
-        AgreementCase{10, 25, 10, 3, 2, false},   // up
-        AgreementCase{3, 14, 33, 14, 5, false},   // right
-        AgreementCase{33, 14, 3, 14, 99, false},  // left, wider than the picture
-        AgreementCase{2, 2, 30, 26, 5, false},    // diagonal down-right
-        AgreementCase{30, 2, 4, 27, 2, false},    // diagonal down-left
-        AgreementCase{2, 2, 26, 26, 5, false},    // exact diagonal down-right
-        AgreementCase{30, 2, 6, 26, 2, true},     // exact diagonal down-left
-        AgreementCase{26, 26, 2, 2, 3, false},    // exact diagonal up-left
-        AgreementCase{5, 20, 31, 9, 1, false},    // odd angle, rising
-        AgreementCase{25, 25, 7, 4, 5, true},     // odd angle, up-left
-        AgreementCase{0, 0, 36, 28, 99, false},   // corner to corner
-        AgreementCase{37, 29, 0, 0, 1, true},     // from the far edge
-        AgreementCase{-5, 40, 50, -10, 5, false}, // points outside the picture
-        AgreementCase{12, 12, 12, 12, 5, false},  // identical points
-        AgreementCase{18, 1, 22, 80, 99, false},  // runs out of the photograph
-        AgreementCase{1, 1, 1, 1300, 5, true},    // over the Classic capacity
-        AgreementCase{60, -20, -30, 50, 99, true},  // wide band mostly outside
-        AgreementCase{20, 10, -4200, 900, 2, false} // over the current capacity
-        ),
+    ::testing::Values(AgreementCase{10, 3, 10, 25, 1, false},     // down
+                      AgreementCase{10, 25, 10, 3, 2, false},     // up
+                      AgreementCase{3, 14, 33, 14, 5, false},     // right
+                      AgreementCase{33, 14, 3, 14, 99, false},    // left, wider than the picture
+                      AgreementCase{2, 2, 30, 26, 5, false},      // diagonal down-right
+                      AgreementCase{30, 2, 4, 27, 2, false},      // diagonal down-left
+                      AgreementCase{2, 2, 26, 26, 5, false},      // exact diagonal down-right
+                      AgreementCase{30, 2, 6, 26, 2, true},       // exact diagonal down-left
+                      AgreementCase{26, 26, 2, 2, 3, false},      // exact diagonal up-left
+                      AgreementCase{5, 20, 31, 9, 1, false},      // odd angle, rising
+                      AgreementCase{25, 25, 7, 4, 5, true},       // odd angle, up-left
+                      AgreementCase{0, 0, 36, 28, 99, false},     // corner to corner
+                      AgreementCase{37, 29, 0, 0, 1, true},       // from the far edge
+                      AgreementCase{-5, 40, 50, -10, 5, false},   // points outside the picture
+                      AgreementCase{12, 12, 12, 12, 5, false},    // identical points
+                      AgreementCase{18, 1, 22, 80, 99, false},    // runs out of the photograph
+                      AgreementCase{1, 1, 1, 1300, 5, true},      // over the Classic capacity
+                      AgreementCase{60, -20, -30, 50, 99, true},  // wide band mostly outside
+                      AgreementCase{20, 10, -4200, 900, 2, false} // over the current capacity
+                      ),
     [](const auto& info) {
         const AgreementCase& c = info.param;
         auto n = [](int v) { return v < 0 ? "m" + std::to_string(-v) : std::to_string(v); };

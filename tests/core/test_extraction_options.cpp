@@ -11,12 +11,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace prismara {
 namespace {
-
 
 TEST(SrgbDecoding, KnownValues) {
     const struct {
@@ -93,6 +93,10 @@ struct BackgroundCase {
     Colour strips;   // the band is (200, 150, 100)
     bool stripsOnBandNote;
 };
+
+void PrintTo(const BackgroundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BackgroundBesideTheBand : public ::testing::TestWithParam<BackgroundCase> {};
 
@@ -237,6 +241,10 @@ struct FlagCase {
     std::vector<PointRun> overExposed, tooDark;
 };
 
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << '"' << c.points << '"';
+}
+
 class ExposureFlags : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(ExposureFlags, MarkTheRunsWhereverTheyAre) {
@@ -285,7 +293,15 @@ INSTANTIATE_TEST_SUITE_P(Runs, ExposureFlags,
                                            FlagCase{"...OOO.O..", {{3, 5}, {7, 7}}, {}},
                                            FlagCase{"dd....dddd", {}, {{0, 1}, {6, 9}}},
                                            FlagCase{"d..OO..d..", {{3, 4}}, {{0, 0}, {7, 7}}},
-                                           FlagCase{"OOOOO", {{0, 4}}, {}}));
+                                           FlagCase{"OOOOO", {{0, 4}}, {}}),
+                         // Named by the points: "O" and "d" as they are, "." as "_".
+                         [](const auto& info) {
+                             std::string name = info.param.points;
+                             for (char& ch : name)
+                                 if (ch == '.')
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST(ExposureFlags, AllBlackIsTooDarkEverywhere) {
     std::vector<uint8_t> bytes(3 * 5 * 3, 0);

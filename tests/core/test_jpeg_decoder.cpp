@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -73,9 +74,13 @@ const Case kCases[] = {
 
 enum class Source { File, Memory };
 
-class DecodeFixture : public ::testing::TestWithParam<std::tuple<Case, Source>> {};
+void PrintTo(Source source, std::ostream* os) {
+    *os << (source == Source::File ? "File" : "Memory");
+}
 
-TEST_P(DecodeFixture, GivesTheDefinedOutcomeAndDjpegsPixels) {
+class JpegDecodeFixture : public ::testing::TestWithParam<std::tuple<Case, Source>> {};
+
+TEST_P(JpegDecodeFixture, GivesTheDefinedOutcomeAndDjpegsPixels) {
     const auto& [c, source] = GetParam();
     GuardedDestination out;
     DecodeResult result;
@@ -119,7 +124,7 @@ TEST_P(DecodeFixture, GivesTheDefinedOutcomeAndDjpegsPixels) {
     EXPECT_EQ(wrong, 0) << "pixels differ from djpeg's, or padding was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DecodeFixture,
+INSTANTIATE_TEST_SUITE_P(Fixtures, JpegDecodeFixture,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::Values(Source::File, Source::Memory)),
                          [](const auto& info) {
@@ -172,6 +177,10 @@ struct FileCase {
     std::string path;
     int error; // errno whose text the message carries
 };
+
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnreadableFile : public ::testing::TestWithParam<FileCase> {};
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,10 @@ struct BlendCase {
     std::vector<double> peakPositions;
     std::vector<std::string> labels; // matched, in wavelength order
 };
+
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SnapBlend : public ::testing::TestWithParam<BlendCase> {};
 

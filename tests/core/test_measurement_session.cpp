@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ struct Case {
     bool content;                 // Make Plot got to the channels
     std::vector<int> seriesSizes; // per channel, when it did
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string kScale = kScaleParametersMessage;
 const std::string kRange = kWavelengthRangeMessage;

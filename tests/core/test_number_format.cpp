@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -15,13 +17,72 @@
 #include <limits>
 #include <locale.h>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace prismara {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// ---- Case names ------------------------------------------------------------------------
+//
+// The tables below are named by their input, spelled in letters, digits and "_": " -1.5e3"
+// as "space_minus_1_dot_5e3", "0x10" as "hex_10" (no name reads like an address), "" as
+// "empty", and a decimal comma in effect as a "_decimal_comma" ending.
+
+std::string TextName(std::string_view text) {
+    std::string name;
+    bool inWord = false;
+    for (const char ch : text) {
+        const bool alphanumeric = std::isalnum(static_cast<unsigned char>(ch)) != 0;
+        if (!name.empty() && !(inWord && alphanumeric))
+            name += '_';
+        inWord = alphanumeric;
+        switch (ch) {
+        case ' ':
+            name += "space";
+            break;
+        case '\t':
+            name += "tab";
+            break;
+        case '.':
+            name += "dot";
+            break;
+        case ',':
+            name += "comma";
+            break;
+        case '-':
+            name += "minus";
+            break;
+        case '+':
+            name += "plus";
+            break;
+        default:
+            if (alphanumeric)
+                name += ch;
+            else
+                name += "char" + std::to_string(static_cast<unsigned char>(ch));
+        }
+    }
+    for (std::size_t at = name.find("0x"); at != std::string::npos; at = name.find("0x", at + 1))
+        if (at == 0 || name[at - 1] == '_')
+            name.replace(at, 2, "hex_");
+    return name.empty() ? "empty" : name;
+}
+
+std::string SeparatorName(char separator) {
+    return separator == ',' ? "_decimal_comma" : "";
+}
+
+// The shortest text that reads back as the value: "0.1", "5e-05", "-0", "inf", "nan".
+std::string ShortestText(double value) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
 
 // ---- The export's general format -------------------------------------------------------
 
@@ -30,6 +91,14 @@ struct GeneralCase {
     char separator;
     const char* text;
 };
+
+void PrintTo(const GeneralCase& c, std::ostream* os) {
+    *os << ShortestText(c.value) << " with '" << c.separator << "'";
+}
+
+std::string GeneralCaseName(const ::testing::TestParamInfo<GeneralCase>& info) {
+    return TextName(ShortestText(info.param.value)) + SeparatorName(info.param.separator);
+}
 
 class General15 : public ::testing::TestWithParam<GeneralCase> {};
 
@@ -61,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         GeneralCase{5e-324, '.', "4.94065645841247E-324"}, GeneralCase{1e-300, '.', "1E-300"},
         GeneralCase{401.5, ',', "401,5"}, GeneralCase{-2.5e-7, ',', "-2,5E-7"},
         GeneralCase{400, ',', "400"}, GeneralCase{kInf, '.', "INF"},
-        GeneralCase{-kInf, '.', "-INF"}, GeneralCase{std::nan(""), '.', "NAN"}));
+        GeneralCase{-kInf, '.', "-INF"}, GeneralCase{std::nan(""), '.', "NAN"}),
+    GeneralCaseName);
 
 // The exact binary value is rounded once. Each double below reads back from a 16-digit
 // shortest form ending in 5, so rounding that form again, as a person would round the
@@ -87,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         GeneralCase{-100000000000000.5, '.', "-100000000000000"},
         GeneralCase{12345678901234.25, '.', "12345678901234.2"},
         GeneralCase{100000000000001.5, '.', "100000000000002"},
-        GeneralCase{999999999999999.5, '.', "1E15"}));
+        GeneralCase{999999999999999.5, '.', "1E15"}),
+    GeneralCaseName);
 
 // The printf("%.15g") text in the C locale, in this format's notation: "E", no "+" and no
 // leading zeros in the exponent, and no minus on zero.
@@ -146,6 +217,14 @@ struct RealCase {
     std::optional<double> value;
 };
 
+void PrintTo(const RealCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.text)) << " with '" << c.separator << "'";
+}
+
+std::string RealCaseName(const ::testing::TestParamInfo<RealCase>& info) {
+    return TextName(info.param.text) + SeparatorName(info.param.separator);
+}
+
 class RealParse : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(RealParse, ParsesOrRefuses) {
@@ -170,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Too small for a double: zero, as close as a double gets.
                       RealCase{"1e-999", '.', 0.0}, RealCase{"-1e-999", '.', -0.0},
                       RealCase{"0e99999999999999999999", '.', 0.0},
-                      RealCase{"4.9e-324", '.', 5e-324}));
+                      RealCase{"4.9e-324", '.', 5e-324}),
+    RealCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, RealParse,
@@ -186,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"412.5", ',', kRefused}, RealCase{"1e999", '.', kRefused},
                       RealCase{"-1e999", '.', kRefused},
                       RealCase{"1e99999999999999999999", '.', kRefused},
-                      RealCase{"1.8e308", '.', kRefused}));
+                      RealCase{"1.8e308", '.', kRefused}),
+    RealCaseName);
 
 TEST(RealParse, FourHundredDigits) {
     const std::string ones(400, '1');
@@ -204,6 +285,10 @@ struct IntegerCase {
     const char* text;
     std::optional<int32_t> value;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.text));
+}
 
 class IntegerParse : public ::testing::TestWithParam<IntegerCase> {};
 
@@ -223,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"", kNoInteger}, IntegerCase{"-", kNoInteger},
                       IntegerCase{"+-5", kNoInteger}, IntegerCase{"5.0", kNoInteger},
                       IntegerCase{"1e3", kNoInteger}, IntegerCase{"0x10", kNoInteger},
-                      IntegerCase{"12a", kNoInteger}, IntegerCase{"1 2", kNoInteger}));
+                      IntegerCase{"12a", kNoInteger}, IntegerCase{"1 2", kNoInteger}),
+    [](const auto& info) { return TextName(info.param.text); });
 
 TEST(IntegerFormat, PlainDecimal) {
     EXPECT_EQ(FormatInteger(7), "7");
@@ -240,6 +326,10 @@ struct WavelengthCase {
     char separator;
     const char* text;
 };
+
+void PrintTo(const WavelengthCase& c, std::ostream* os) {
+    *os << ShortestText(c.value) << " with '" << c.separator << "'";
+}
 
 class Wavelength : public ::testing::TestWithParam<WavelengthCase> {};
 
@@ -269,7 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WavelengthCase{0, '.', "0.0"}, WavelengthCase{-0.0, '.', "0.0"},
                       WavelengthCase{1e-300, '.', "0.0"},
                       WavelengthCase{1e20, '.', "100000000000000000000.0"},
-                      WavelengthCase{9.99951e20, '.', "1000000000000000000000.0"}));
+                      WavelengthCase{9.99951e20, '.', "1000000000000000000000.0"}),
+    [](const auto& info) {
+        return TextName(ShortestText(info.param.value)) + SeparatorName(info.param.separator);
+    });
 
 TEST(Wavelength, LargestDoublesStayFinite) {
     // Rounding DBL_MAX up to four digits would leave the range; the digit is cut instead.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace prismara {
@@ -18,6 +19,10 @@ struct PeakCase {
     std::vector<double> positions; // expected, strongest first
     double tolerance;
 };
+
+void PrintTo(const PeakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<double> Clipped(std::vector<double> s, double level) {
     for (double& v : s)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,10 @@ struct ReadCase {
     std::optional<double> exposureTime, fNumber, isoSpeed;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::vector<ReadCase> ReadCases() {
     const Writer intel(false), motorola(true);
     Bytes truncated = Jpeg(intel.block(AllThree(intel, 60, 28, 100)));
@@ -185,6 +190,10 @@ struct CompareCase {
     PhotographSettings sample, reference;
     std::vector<std::string> notes;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CompareSettings : public ::testing::TestWithParam<CompareCase> {};
 

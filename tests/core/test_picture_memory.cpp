@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <utility>
 
 namespace {
@@ -25,6 +27,11 @@ struct SizeCase {
     std::size_t held;
     bool aligned;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "asked for " << c.asked << " B, holds " << c.held << " B"
+        << (c.aligned ? ", on a huge page boundary" : "");
+}
 
 class PictureMemorySize : public ::testing::TestWithParam<SizeCase> {};
 
@@ -46,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SizeCase{1, 1, false}, SizeCase{112 * 23, 112 * 23, false},
                       SizeCase{kHuge - 1, kHuge - 1, false}, // small: exact, no alignment
                       SizeCase{kHuge, kHuge, true}, SizeCase{kHuge + 1, 2 * kHuge, true},
-                      SizeCase{4000 * 3 * 3000, 18 * kHuge, true})); // a 12 MP photograph
+                      SizeCase{4000 * 3 * 3000, 18 * kHuge, true}), // a 12 MP photograph
+    [](const auto& info) {
+        return "asked_" + std::to_string(info.param.asked) + (info.param.aligned ? "_aligned" : "");
+    });
 
 TEST(PictureMemory, EmptyMovedAndReleasedBlocksHoldNothing) {
     PictureMemory none(0);

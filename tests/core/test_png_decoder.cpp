@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,9 +117,13 @@ const Case kCases[] = {
 
 enum class Source { File, Memory };
 
-class DecodeFixture : public ::testing::TestWithParam<std::tuple<Case, Source>> {};
+void PrintTo(Source source, std::ostream* os) {
+    *os << (source == Source::File ? "File" : "Memory");
+}
 
-TEST_P(DecodeFixture, GivesTheDefinedOutcomeAndTheStoredPixels) {
+class PngDecodeFixture : public ::testing::TestWithParam<std::tuple<Case, Source>> {};
+
+TEST_P(PngDecodeFixture, GivesTheDefinedOutcomeAndTheStoredPixels) {
     const auto& [c, source] = GetParam();
     GuardedDestination out;
     DecodeResult result;
@@ -160,7 +165,7 @@ TEST_P(DecodeFixture, GivesTheDefinedOutcomeAndTheStoredPixels) {
     EXPECT_EQ(wrong, 0) << "pixels differ from the expected picture, or padding was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DecodeFixture,
+INSTANTIATE_TEST_SUITE_P(Fixtures, PngDecodeFixture,
                          ::testing::Combine(::testing::ValuesIn(kCases),
                                             ::testing::Values(Source::File, Source::Memory)),
                          [](const auto& info) {
@@ -241,6 +246,10 @@ struct FileCase {
     int error; // errno whose text the message carries
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnreadablePng : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(UnreadablePng, FailsWithTheSystemsReasonAndThePath) {
@@ -284,6 +293,11 @@ struct PhotoCase {
     std::string message; // part of the result's message
     int calls;
 };
+
+// The file's name without its folder, as the name generator below has it.
+void PrintTo(const PhotoCase& c, std::ostream* os) {
+    *os << c.path.substr(c.path.find_last_of('/') + 1);
+}
 
 class DecodePhoto : public ::testing::TestWithParam<PhotoCase> {};
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -114,6 +115,10 @@ struct DamagedCase {
     std::string text;
     std::string error; // part of the message
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::string kHead = "kind,label,concentration,absorbance\r\n"
                           "wavelength_nm,546,,\r\nunit,mg/L,,\r\nthrough_origin,0,,\r\n";

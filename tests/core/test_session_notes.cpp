@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct OptionCase {
     const char* firstNote; // "" when none names the options
     const char* suffix;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const OptionCase kOptionCases[] = {
     {"none", {}, "", ""},

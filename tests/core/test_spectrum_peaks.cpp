@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct PeakCase {
     std::optional<double> fwhm = std::nullopt; // nullopt: it must have none
     double fwhmTolerance = 0;
 };
+
+void PrintTo(const PeakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const PeakCase kCases[] = {
     {"SingleSharpLine", test::Gaussian(101, 50.3, 2.0, 100.0), HalfLevel::AboveFlankingMinima, 1,

@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cfenv>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace prismara {
 namespace {
-
 
 // A spectrum as the extraction leaves it: `count` points of a run of `divisor` rows from
 // blue towards red, totals from `total`, zeros from `count` on.
@@ -108,6 +111,10 @@ struct OverlapCase {
     bool computes;
 };
 
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+    *os << "sample to " << c.sampleRed << " nm, " << (c.computes ? "computes" : "too small");
+}
+
 class OverlapTest : public ::testing::TestWithParam<OverlapCase> {};
 
 TEST_P(OverlapTest, ExactlyTwoNanometresComputes) {
@@ -131,7 +138,17 @@ TEST_P(OverlapTest, ExactlyTwoNanometresComputes) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OverlapTest,
                          ::testing::Values(OverlapCase{402.0, true}, OverlapCase{401.99, false},
-                                           OverlapCase{300.0, false}));
+                                           OverlapCase{300.0, false}),
+                         [](const auto& info) {
+                             // 401.99 as "sample_to_401_99".
+                             std::ostringstream text;
+                             text << "sample_to_" << info.param.sampleRed;
+                             std::string name = text.str();
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 // ---- Paired case -----------------------------------------------------------------------
 

@@ -22,6 +22,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace prismara;
 using namespace prismara::ui;
@@ -74,6 +76,7 @@ private slots:
     void seriesRowsEditAndRemove();
     void seriesSavesAndLoadsAsCsv();
     void seriesPlotSaves();
+    void seriesPlotSaveThatFailsKeepsTheOldFile();
 };
 
 void AnalysisTest::peaksAreMarkedAndListedUntilTheNextPlot() {
@@ -301,6 +304,40 @@ void AnalysisTest::seriesPlotSaves() {
     w.dialogs.printAnswer = false;
     s.ui().printPlotButton->click();
     QCOMPARE(w.dialogs.printDialogCount, 1);
+}
+
+// A write cut short part-way (here by a limit on file size, as a full disk would) must leave
+// the file that was there before as it was, not a truncated picture.
+void AnalysisTest::seriesPlotSaveThatFailsKeepsTheOldFile() {
+    QTemporaryDir dir;
+    DyeWindow w;
+    w.addStandard("050", "0.5");
+    w.addStandard("100", "1");
+    BeerLambertWindow& s = w.series();
+    const QString path = dir.filePath("line.png");
+    const QByteArray old = QByteArray("the plot saved last week\n").repeated(16);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024; // far below any PNG of the plot
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    w.dialogs.saveAnswer = path;
+    s.ui().savePlotButton->click();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(w.dialogs.errors().size(), 1);
+    QVERIFY2(w.dialogs.errors().front().contains(path), qPrintable(w.dialogs.errors().front()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 QTEST_MAIN(AnalysisTest)
