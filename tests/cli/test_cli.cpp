@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <vector>
@@ -555,6 +556,29 @@ TEST_F(CliTest, TypedLinesCalibrateTooAndThreeLinesGiveNoCheck) {
               std::string::npos);
     const std::vector<double> fitted = SampleWavelengths(o.out);
     EXPECT_NEAR(WavelengthAt(fitted, prismara::model::TrueIndex(435.833)), 435.833, 0.3);
+}
+
+// Blanks or ";" between the values make "," a decimal comma, as in the window.
+TEST_F(CliTest, TypedLinesWithDecimalCommasGiveTheSameCalibration) {
+    std::vector<std::string> commas = Lamp();
+    commas.insert(commas.end(), {"--sample-lines", "404.656,435.833,546.074"});
+    std::vector<std::string> decimalCommas = Lamp();
+    decimalCommas.insert(decimalCommas.end(), {"--sample-lines", "404,656; 435,833; 546,074"});
+    const Outcome a = Run(commas), b = Run(decimalCommas);
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.out, a.out);
+}
+
+// A pipe where a calibration file was expected is refused at once instead of waiting for a
+// writer for ever.
+TEST_F(CliTest, CalibrationFromAPipeIsRefused) {
+    const std::string fifo = (dir / "calibration.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const Outcome o =
+        Run({"--sample", kData + "fluorescent-lamp.png", "--sample-calibration", fifo});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("\"" + fifo + "\": it is not a regular file."), std::string::npos)
+        << o.err;
 }
 
 TEST_F(CliTest, LinesThatCannotBeFittedFailWithTheReason) {

@@ -269,6 +269,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"1.8e308", '.', kRefused}),
     RealCaseName);
 
+// What a dialog not tied to the window's number settings takes: either separator, otherwise
+// ParseReal's form. The separator field of each case is not used.
+class EitherSeparator : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(EitherSeparator, TakesAPointOrAComma) {
+    const RealCase& c = GetParam();
+    EXPECT_EQ(ParseEitherSeparator(c.text), c.value) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, EitherSeparator,
+    ::testing::Values(RealCase{"0.25", '.', 0.25}, RealCase{"0,25", '.', 0.25},
+                      RealCase{" 1,5e-3 ", '.', 1.5e-3}, RealCase{"-2", '.', -2.0},
+                      RealCase{"1.2,5", '.', kRefused}, RealCase{"1,2,5", '.', kRefused},
+                      RealCase{"1 000", '.', kRefused}, RealCase{"", '.', kRefused},
+                      RealCase{"inf", '.', kRefused}, RealCase{"0x10", '.', kRefused}),
+    RealCaseName);
+
 TEST(RealParse, FourHundredDigits) {
     const std::string ones(400, '1');
     EXPECT_FALSE(ParseReal(ones, '.'));

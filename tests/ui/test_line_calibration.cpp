@@ -80,7 +80,7 @@ struct Program : testing::ProgramWindows {
 
     const std::optional<DispersionFit>& fit(int side) {
         return MainWindowProbe(*window).session().fittedCalibration(side == 0 ? Side::Sample
-                                                                            : Side::Reference);
+                                                                              : Side::Reference);
     }
 };
 
@@ -103,6 +103,8 @@ private slots:
     void clickAssignsALineAndApplyMakesTheSideFitted_data();
     void clickAssignsALineAndApplyMakesTheSideFitted();
     void escapeClosesWithoutChange();
+    void typedListsFollowTheToolsRule_data();
+    void typedListsFollowTheToolsRule();
     void calibrationFilesGoThroughTheDialogsInterface();
     void copyCommandSetsTheOtherSideAsIfTyped();
 };
@@ -128,7 +130,8 @@ void LineCalibrationTest::clickAssignsALineAndApplyMakesTheSideFitted() {
         d.controls().clearButton->click();
         QVERIFY(!d.rows()[size_t(row)].peak);
         // A click on the plot near the peak gives it back to the chosen line.
-        QTest::mouseClick(d.controls().plot, Qt::LeftButton, {}, d.plotPositionOf(green) + QPoint(3, 0));
+        QTest::mouseClick(d.controls().plot, Qt::LeftButton, {},
+                          d.plotPositionOf(green) + QPoint(3, 0));
         QVERIFY(d.rows()[size_t(row)].peak);
         QCOMPARE(d.rows()[size_t(row)].peak->position, green);
         QVERIFY(d.fit().fit && d.fit().rms);
@@ -157,6 +160,38 @@ void LineCalibrationTest::clickAssignsALineAndApplyMakesTheSideFitted() {
     p.window->makePlot();
     QVERIFY(!p.fit(0));
     QCOMPARE(MainWindowProbe(*p.window).sample().Wavelength[0], 390.0);
+}
+
+void LineCalibrationTest::typedListsFollowTheToolsRule_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("commas") << "404.656,435.833,546.074" << 3 << QString();
+    QTest::newRow("decimal commas") << "404,656; 435,833; 546,074" << 3 << QString();
+    QTest::newRow("blanks") << "404.656 546.074" << 2 << QString();
+    QTest::newRow("one line") << "546.074" << 0 << "give at least two different wavelengths";
+    QTest::newRow("off the range")
+        << "404.656 1546" << 0 << "wavelengths must lie from 200.0 to 999.9 nm";
+    QTest::newRow("nothing") << " " << 0 << "Type the wavelengths of the lamp's lines, in nm.";
+}
+
+// The dialog reads a typed list exactly as prismara-cli's --sample-lines does.
+void LineCalibrationTest::typedListsFollowTheToolsRule() {
+    QFETCH(QString, typed);
+    QFETCH(int, lines);
+    QFETCH(QString, message);
+    Program p(false);
+    p.calibrate([&](LineCalibrationDialog& d) {
+        d.chooseLineSet(int(LineSets().size()));
+        d.setTypedWavelengths(typed);
+        QCOMPARE(int(d.rows().size()), lines);
+        QStringList shown;
+        for (int i = 0; i < d.controls().messageList->count(); ++i)
+            shown << d.controls().messageList->item(i)->text();
+        if (!message.isEmpty())
+            QVERIFY2(shown.contains(message), qPrintable(shown.join('|')));
+        d.reject();
+    });
 }
 
 void LineCalibrationTest::escapeClosesWithoutChange() {
@@ -223,9 +258,8 @@ void LineCalibrationTest::calibrationFilesGoThroughTheDialogsInterface() {
     p.dialogs.clear();
     p.dialogs.openAnswer = other;
     p.trigger("loadReferenceCalibrationAction");
-    QCOMPARE(p.dialogs.messages(),
-             QStringList{QString::fromStdString(
-                 CalibrationSizeProblem(larger, picture.width(), picture.height()))});
+    QCOMPARE(p.dialogs.messages(), QStringList{QString::fromStdString(CalibrationSizeProblem(
+                                       larger, picture.width(), picture.height()))});
     QCOMPARE(p.texts(1), beforeOther);
     p.dialogs.openAnswer = file;
 
