@@ -2,6 +2,7 @@
 #pragma once
 
 #include "edition.h"
+#include "spectrum.h"
 
 #include <optional>
 #include <string>
@@ -27,8 +28,9 @@ struct SideOptions {
     std::string file;
     std::optional<PointArg> blue;
     std::optional<PointArg> red;
-    double blueWavelength = 400.0; // nm, as the window's fields keep them (one decimal)
-    double redWavelength = 720.0;
+    // nm, as the window's fields keep them (one decimal)
+    double blueWavelength = kDefaultBlueWavelength;
+    double redWavelength = kDefaultRedWavelength;
     bool wavelengthsGiven = false;
     std::optional<LineChoice> lines;            // --SIDE-lines SET|LIST
     std::optional<std::string> calibrationFile; // --SIDE-calibration FILE: a saved fit

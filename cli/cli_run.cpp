@@ -6,7 +6,6 @@
 #include "calibration_rules.h"
 #include "cautions.h"
 #include "csv_file.h"
-#include "replace_file.h"
 #include "decimal_separator.h"
 #include "export_file.h"
 #include "jpeg_decoder.h"
@@ -16,6 +15,7 @@
 #include "photo_file.h"
 #include "photograph_settings.h"
 #include "plot_plugin.h"
+#include "replace_file.h"
 #include "rounding.h"
 #include "series_file.h"
 #include "spectral_lines.h"
@@ -88,16 +88,13 @@ bool CheckPoint(const PointArg& point, const DecodedPicture& picture, std::ostre
 
 // The side's two-point calibration as typed; without points (a saved calibration brings
 // them) the points stay as they are.
-void Calibrate(TSpectrum& spectrum, const SideOptions& side, int width) {
-    spectrum.BlueWavelength = side.blueWavelength;
-    spectrum.RedWavelength = side.redWavelength;
-    if (side.blue && side.red) {
-        spectrum.BlueX = static_cast<int32_t>(side.blue->x);
-        spectrum.BlueY = static_cast<int32_t>(side.blue->y);
-        spectrum.RedX = static_cast<int32_t>(side.red->x);
-        spectrum.RedY = static_cast<int32_t>(side.red->y);
-    }
-    spectrum.SpectrumWidth = width;
+void Calibrate(MeasurementSession& session, Side side, const SideOptions& given, int width) {
+    session.setWavelengths(side, given.blueWavelength, given.redWavelength);
+    if (given.blue && given.red)
+        session.setEnds(side, static_cast<int32_t>(given.blue->x),
+                        static_cast<int32_t>(given.blue->y), static_cast<int32_t>(given.red->x),
+                        static_cast<int32_t>(given.red->y));
+    session.setBandWidth(width);
 }
 
 const SideOptions& OptionsOf(const Options& options, Side side) {
@@ -264,7 +261,7 @@ bool ReadCalibrations(const Options& options, MeasurementSession& session, Saved
             return false;
         }
         const SideCalibration& c = *reading.calibration;
-        TSpectrum& s = session.spectrum(side);
+        const TSpectrum& s = session.spectrum(side);
         if (given.blue && given.red &&
             (c.blueX != s.BlueX || c.blueY != s.BlueY || c.redX != s.RedX || c.redY != s.RedY)) {
             err << "prismara-cli: " << option << ": it was made for the band from " << c.blueX
@@ -273,10 +270,7 @@ bool ReadCalibrations(const Options& options, MeasurementSession& session, Saved
                 << ',' << s.RedY << '\n';
             return false;
         }
-        s.BlueX = c.blueX;
-        s.BlueY = c.blueY;
-        s.RedX = c.redX;
-        s.RedY = c.redY;
+        session.setEnds(side, c.blueX, c.blueY, c.redX, c.redY);
         session.setFittedCalibration(side, c.fit, {c.lines.size(), c.rms});
         saved[size_t(IndexOf(side))] = std::move(reading.calibration);
     }
@@ -472,7 +466,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         const SideOptions& given = OptionsOf(options, side);
         if (!given.given)
             continue;
-        Calibrate(session.spectrum(side), given, options.width);
+        Calibrate(session, side, given, options.width);
         // Read only when the notes compare them, so a plain run reads each file once.
         if (session.trustChecks())
             session.setPhotographSettings(side, ReadPhotographSettings(given.file));
@@ -497,8 +491,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             PeaksOfTrace(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
                          session.ratio(), trace, abscissa);
         const FileResult written =
-            ReplaceFile(*options.peaksFile,
-                        PeakTableText(peaks, IsIntensityTrace(trace) && abscissa == Abscissa::Pixel));
+            ReplaceFile(*options.peaksFile, PeakTableText(peaks, IsIntensityTrace(trace) &&
+                                                                     abscissa == Abscissa::Pixel));
         if (!written.ok()) {
             err << "prismara-cli: --peaks: " << written.error << '\n';
             return kExitFailure;

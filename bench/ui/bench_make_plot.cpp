@@ -134,10 +134,10 @@ void BM_MakePlot(benchmark::State& state) {
     makePlot();
     if (dialogs.shown != 0 || MainWindowProbe(window).sample().Count != 4001 ||
         MainWindowProbe(window).ratio().RatioCount == 0) {
-        const std::string why = "Make Plot did not plot both bands: " + dialogs.last.toStdString() + " (" +
-                                std::to_string(MainWindowProbe(window).sample().Count) + " points, " +
-                                std::to_string(MainWindowProbe(window).ratio().RatioCount) +
-                                " in the ratio)";
+        const std::string why =
+            "Make Plot did not plot both bands: " + dialogs.last.toStdString() + " (" +
+            std::to_string(MainWindowProbe(window).sample().Count) + " points, " +
+            std::to_string(MainWindowProbe(window).ratio().RatioCount) + " in the ratio)";
         state.SkipWithError(why.c_str());
         return;
     }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "series_file.h"
 
+#include "number_format.h"
 #include "replace_file.h"
 #include "small_file.h"
-#include "number_format.h"
 
 #include <algorithm>
 #include <cerrno>

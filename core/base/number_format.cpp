@@ -177,6 +177,12 @@ std::string FormatGeneral15(double value, char decimalSeparator) {
     return ScientificText(d, decimalSeparator);
 }
 
+int UncertaintyDecimals(double uncertainty) {
+    if (!(uncertainty > 0) || !std::isfinite(uncertainty))
+        return 4;
+    return std::clamp(1 - static_cast<int>(std::floor(std::log10(uncertainty))), 0, 12);
+}
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }

@@ -22,6 +22,10 @@ namespace prismara {
 // produces from finite pixel sums, are written "INF", "-INF" and "NAN".
 std::string FormatGeneral15(double value, char decimalSeparator);
 
+// Decimals that give an uncertainty two significant digits (a value beside it keeps as
+// many); 4 for an uncertainty that is not a positive finite number.
+int UncertaintyDecimals(double uncertainty);
+
 // The blanks that may surround typed numbers: spaces and tabs.
 bool IsBlank(char c);
 std::string_view Trimmed(std::string_view text);

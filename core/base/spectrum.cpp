@@ -7,8 +7,8 @@
 namespace prismara {
 
 int ClampedCount(int64_t count, std::size_t size) {
-    return static_cast<int>(std::clamp<int64_t>(
-        count, 0, static_cast<int64_t>(std::min<std::size_t>(size, INT_MAX))));
+    return static_cast<int>(
+        std::clamp<int64_t>(count, 0, static_cast<int64_t>(std::min<std::size_t>(size, INT_MAX))));
 }
 
 int ValidCount(const TSpectrum& s) {

@@ -7,12 +7,16 @@
 
 namespace prismara {
 
+// The wavelengths a side's ends have until the user gives others.
+inline constexpr double kDefaultBlueWavelength = 400.0; // nm
+inline constexpr double kDefaultRedWavelength = 720.0;  // nm
+
 // One photograph's calibration and the spectrum extracted from it.
 // The arrays always hold the edition's capacity; only the first Count entries mean anything.
 struct TSpectrum {
-    double BlueWavelength = 400.0; // nm
-    double RedWavelength = 720.0;  // nm
-    int32_t BlueX = 0;             // pixels
+    double BlueWavelength = kDefaultBlueWavelength; // nm
+    double RedWavelength = kDefaultRedWavelength;   // nm
+    int32_t BlueX = 0;                              // pixels
     int32_t BlueY = 0;
     int32_t RedX = 0;
     int32_t RedY = 0;

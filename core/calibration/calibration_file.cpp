@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calibration_file.h"
 
-#include "replace_file.h"
-#include "small_file.h"
 #include "extraction.h"
 #include "number_format.h"
+#include "replace_file.h"
 #include "rounding.h"
+#include "small_file.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "edition.h"
-#include "file_result.h"
 #include "extraction.h"
+#include "file_result.h"
 #include "message_sink.h"
 #include "spectrum.h"
 #include "transmittance.h"

@@ -225,9 +225,9 @@ void Compute(const TSpectrum& Sample, const TSpectrum& Reference, RatioResults& 
 } // namespace
 
 int ValidCount(const RatioResults& ratio) {
-    return ClampedCount(ratio.RatioCount, std::min({ratio.RatioWavelength.size(),
-                                                    ratio.Transmittance.size(),
-                                                    ratio.Absorbance.size()}));
+    return ClampedCount(ratio.RatioCount,
+                        std::min({ratio.RatioWavelength.size(), ratio.Transmittance.size(),
+                                  ratio.Absorbance.size()}));
 }
 
 } // namespace prismara

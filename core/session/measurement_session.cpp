@@ -98,6 +98,35 @@ MeasurementSession::MeasurementSession(const EditionSettings& edition)
                                 SideState(edition.maxSpectrumPoints)},
       ratio_(edition.maxSpectrumPoints) {}
 
+void MeasurementSession::setEnds(Side side, int32_t blueX, int32_t blueY, int32_t redX,
+                                 int32_t redY) {
+    setBlueEnd(side, blueX, blueY);
+    setRedEnd(side, redX, redY);
+}
+
+void MeasurementSession::setBlueEnd(Side side, int32_t x, int32_t y) {
+    TSpectrum& s = sides_[IndexOf(side)].spectrum;
+    s.BlueX = x;
+    s.BlueY = y;
+}
+
+void MeasurementSession::setRedEnd(Side side, int32_t x, int32_t y) {
+    TSpectrum& s = sides_[IndexOf(side)].spectrum;
+    s.RedX = x;
+    s.RedY = y;
+}
+
+void MeasurementSession::setWavelengths(Side side, double blueNm, double redNm) {
+    TSpectrum& s = sides_[IndexOf(side)].spectrum;
+    s.BlueWavelength = blueNm;
+    s.RedWavelength = redNm;
+}
+
+void MeasurementSession::setBandWidth(int32_t width) {
+    for (SideState& s : sides_)
+        s.spectrum.SpectrumWidth = width;
+}
+
 void MeasurementSession::setPicture(Side side, const PictureView& picture) {
     SideState& s = sides_[IndexOf(side)];
     s.loaded = true;

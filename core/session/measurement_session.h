@@ -36,10 +36,20 @@ public:
 
     const EditionSettings& edition() const { return edition_; }
 
-    TSpectrum& spectrum(Side side) { return sides_[IndexOf(side)].spectrum; }
+    // The records are read here and changed only by the commands below and by extraction.
     const TSpectrum& spectrum(Side side) const { return sides_[IndexOf(side)].spectrum; }
-    RatioResults& ratio() { return ratio_; }
     const RatioResults& ratio() const { return ratio_; }
+
+    // --- a side's two-point calibration ---
+    // The band's blue and red end points, in photograph pixels.
+    void setEnds(Side side, int32_t blueX, int32_t blueY, int32_t redX, int32_t redY);
+    void setBlueEnd(Side side, int32_t x, int32_t y);
+    void setRedEnd(Side side, int32_t x, int32_t y);
+    // The wavelengths given to the two ends, in nm.
+    void setWavelengths(Side side, double blueNm, double redNm);
+    // The band's width in pixels: one for both sides.
+    void setBandWidth(int32_t width);
+    int32_t bandWidth() const { return sides_[0].spectrum.SpectrumWidth; }
 
     // A photograph is loaded into the side; its pixels must outlive their use here.
     void setPicture(Side side, const PictureView& picture);

@@ -47,9 +47,7 @@ bool CalibrationPointsCoincide(const TSpectrum& spectrum) {
 }
 
 int64_t PixelAbscissaSpan(const TSpectrum& Sample, const TSpectrum& Reference) {
-    auto length = [](const TSpectrum& s) {
-        return RunLength(s) - 1;
-    };
+    auto length = [](const TSpectrum& s) { return RunLength(s) - 1; };
     return std::max(length(Sample), length(Reference));
 }
 

@@ -5,7 +5,6 @@
 #include "jpeg_decoder.h"
 #include "transmittance.h"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +16,6 @@
 
 namespace prismara {
 namespace {
-
 
 const std::string kFolder = std::string(PRISMARA_TEST_DATA) + "/absorbance/";
 

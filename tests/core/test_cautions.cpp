@@ -166,9 +166,10 @@ struct RainbowPicture {
     PictureView view() const { return {kWidth, kHeight, 24, kWidth * 3, bytes.data()}; }
 };
 
-void Calibrate(TSpectrum& s, int32_t blueX, int32_t blueY, int32_t redX, int32_t redY) {
-    s.BlueX = blueX, s.BlueY = blueY, s.RedX = redX, s.RedY = redY;
-    s.SpectrumWidth = 3;
+void Calibrate(MeasurementSession& session, Side side, int32_t blueX, int32_t blueY, int32_t redX,
+               int32_t redY) {
+    session.setEnds(side, blueX, blueY, redX, redY);
+    session.setBandWidth(3);
 }
 
 const std::string kReversed = ": the red light lies nearer the blue end than the blue light. "
@@ -273,8 +274,8 @@ TEST_P(SessionCautions, AreTheNotesOfMakePlot) {
     MeasurementSession session(EditionSettings::current());
     const auto& [sx, sy, sx2, sy2] = c.sample;
     const auto& [rx, ry, rx2, ry2] = c.reference;
-    Calibrate(session.spectrum(Side::Sample), sx, sy, sx2, sy2);
-    Calibrate(session.spectrum(Side::Reference), rx, ry, rx2, ry2);
+    Calibrate(session, Side::Sample, sx, sy, sx2, sy2);
+    Calibrate(session, Side::Reference, rx, ry, rx2, ry2);
     if (c.sampleLoaded)
         session.setPicture(Side::Sample, picture.view());
     if (c.referenceLoaded)
@@ -295,7 +296,7 @@ TEST(SessionCautions, FollowTheTrustChecksNotes) {
     const RainbowPicture picture;
     MeasurementSession session(EditionSettings::current());
     session.setTrustChecks(true);
-    Calibrate(session.spectrum(Side::Sample), 20, 45, 20, 5);
+    Calibrate(session, Side::Sample, 20, 45, 20, 5);
     session.setPicture(Side::Sample, picture.view());
     const std::vector<std::string> notes =
         session.makePlot(Trace::SampleIntensity, Abscissa::Pixel).notes;

@@ -50,6 +50,12 @@ void Calibrate(TSpectrum& s, const Band& b, int32_t width = 3) {
     s.SpectrumWidth = width;
 }
 
+void Calibrate(MeasurementSession& session, Side side, const Band& b, int32_t width = 3) {
+    session.setWavelengths(side, b.blue, b.red);
+    session.setEnds(side, b.blueX, b.blueY, b.redX, b.redY);
+    session.setBandWidth(width);
+}
+
 // Both sides overlap from 420 to 700 nm: 51 sample points and 31 reference points.
 const Band kSampleBand{400.0, 700.0, 5, 5, 45, 35};
 const Band kReferenceBand{420.0, 720.0, 10, 2, 10, 32};
@@ -297,9 +303,9 @@ TEST_P(MakePlotRules, DescribesTheAxisTheStopsAndTheChannels) {
     MeasurementSession session(EditionSettings::current());
     const bool big = c.sample && c.sample->redX > 60;
     if (c.sample)
-        Calibrate(session.spectrum(Side::Sample), *c.sample);
+        Calibrate(session, Side::Sample, *c.sample);
     if (c.reference)
-        Calibrate(session.spectrum(Side::Reference), *c.reference);
+        Calibrate(session, Side::Reference, *c.reference);
     if (c.sampleLoaded)
         session.setPicture(Side::Sample, (big ? large : picture).view());
     if (c.referenceLoaded)
@@ -356,8 +362,8 @@ INSTANTIATE_TEST_SUITE_P(Session, MakePlotRules, ::testing::ValuesIn(kCases), []
 TEST(MakePlot, ExtractsEveryLoadedSideAndClearsTheOthers) {
     const Picture picture(60, 50);
     MeasurementSession session(EditionSettings::current());
-    Calibrate(session.spectrum(Side::Sample), kSampleBand);
-    Calibrate(session.spectrum(Side::Reference), kReferenceBand);
+    Calibrate(session, Side::Sample, kSampleBand);
+    Calibrate(session, Side::Reference, kReferenceBand);
     session.setPicture(Side::Sample, picture.view());
     session.setPicture(Side::Reference, picture.view());
     session.makePlot(Trace::SampleIntensity, Abscissa::Pixel);
@@ -374,8 +380,8 @@ TEST(MakePlot, ExtractsEveryLoadedSideAndClearsTheOthers) {
 TEST(MakePlot, PressingTwiceDescribesTheSamePlot) {
     const Picture picture(60, 50);
     MeasurementSession session(EditionSettings::classic());
-    Calibrate(session.spectrum(Side::Sample), kSampleBand);
-    Calibrate(session.spectrum(Side::Reference), kReferenceBand);
+    Calibrate(session, Side::Sample, kSampleBand);
+    Calibrate(session, Side::Reference, kReferenceBand);
     session.setPicture(Side::Sample, picture.view());
     session.setPicture(Side::Reference, picture.view());
     const PlotDescription first = session.makePlot(Trace::BothIntensities, Abscissa::Wavelength);
@@ -389,7 +395,7 @@ TEST(MakePlot, PressingTwiceDescribesTheSamePlot) {
 TEST(MakePlot, ExtractionMessagesComeFirstAndDoNotStopTheCommand) {
     std::vector<std::uint8_t> grey(60 * 50, 128);
     MeasurementSession session(EditionSettings::current());
-    Calibrate(session.spectrum(Side::Sample), kSampleBand);
+    Calibrate(session, Side::Sample, kSampleBand);
     session.setPicture(Side::Sample, PictureView{60, 50, 8, 60, grey.data()});
     const PlotDescription plot = session.makePlot(Trace::SampleIntensity, Abscissa::Pixel);
     ASSERT_FALSE(plot.messages.empty());
@@ -400,7 +406,7 @@ TEST(MakePlot, ExtractionMessagesComeFirstAndDoNotStopTheCommand) {
 TEST(MakePlot, ReleasedPixelsKeepTheSpectrum) {
     Picture picture(60, 50);
     MeasurementSession session(EditionSettings::current());
-    Calibrate(session.spectrum(Side::Sample), kSampleBand);
+    Calibrate(session, Side::Sample, kSampleBand);
     session.setPicture(Side::Sample, picture.view());
     NullSink none;
     session.extract(Side::Sample, none);
@@ -421,8 +427,8 @@ TEST(MakePlot, TheAxisTitleAndRangeMatchThePlottedValues) {
         for (Abscissa abscissa : {Abscissa::Pixel, Abscissa::Wavelength})
             for (int loadedSides = 1; loadedSides <= 3; ++loadedSides) {
                 MeasurementSession session(EditionSettings::current());
-                Calibrate(session.spectrum(Side::Sample), kSampleBand);
-                Calibrate(session.spectrum(Side::Reference), kReferenceBand);
+                Calibrate(session, Side::Sample, kSampleBand);
+                Calibrate(session, Side::Reference, kReferenceBand);
                 if (loadedSides & 1)
                     session.setPicture(Side::Sample, picture.view());
                 if (loadedSides & 2)

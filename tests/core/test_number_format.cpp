@@ -484,5 +484,16 @@ TEST_F(LocaleEnvironment, CommaLocaleGivesCommaAndLeavesProcessLocaleAlone) {
     EXPECT_EQ(std::localeconv()->decimal_point, std::string("."));
 }
 
+// A figure and its uncertainty are shown to the uncertainty's second significant digit.
+TEST(UncertaintyDecimals, GiveTheUncertaintyTwoSignificantDigits) {
+    const struct {
+        double uncertainty;
+        int decimals;
+    } cases[] = {{0.0123, 3}, {0.1, 2}, {0.99, 2}, {1.0, 1}, {25.0, 0},    {1e6, 0},
+                 {1e-20, 12}, {0.0, 4}, {-1.0, 4}, {NAN, 4}, {INFINITY, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(UncertaintyDecimals(c.uncertainty), c.decimals) << c.uncertainty;
+}
+
 } // namespace
 } // namespace prismara

@@ -34,11 +34,10 @@ struct BandPicture {
     PictureView view() const { return {kWidth, kHeight, 24, kWidth * 3, bytes.data()}; }
 };
 
-void CalibrateBand(TSpectrum& s) {
-    s.BlueWavelength = 400.0;
-    s.RedWavelength = 720.0;
-    s.BlueX = 20, s.BlueY = 5, s.RedX = 20, s.RedY = 45;
-    s.SpectrumWidth = 3;
+void CalibrateBand(MeasurementSession& session, Side side) {
+    session.setWavelengths(side, 400.0, 720.0);
+    session.setEnds(side, 20, 5, 20, 45);
+    session.setBandWidth(3);
 }
 
 struct Loaded {
@@ -48,7 +47,7 @@ struct Loaded {
         session.setExtractionOptions(options);
         session.setTrustChecks(true);
         for (Side side : kBothSides) {
-            CalibrateBand(session.spectrum(side));
+            CalibrateBand(session, side);
             session.setPicture(side, picture.view());
         }
     }
@@ -336,12 +335,12 @@ TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
     EXPECT_TRUE(loaded.session.fitNotesFor(Trace::ReferenceIntensity).empty());
 
     // A fit made for another band is left unused; without a fit the straight line is back.
-    loaded.session.spectrum(Side::Reference).RedY = 44; // 40 points
+    loaded.session.setRedEnd(Side::Reference, 20, 44); // 40 points
     loaded.session.setFittedCalibration(Side::Reference, fit);
     loaded.session.extract(Side::Reference, quiet);
     EXPECT_EQ(loaded.session.spectrum(Side::Reference).Wavelength[1], 400.0 + 320.0 / 40);
     loaded.session.setFittedCalibration(Side::Sample, std::nullopt);
-    CalibrateBand(loaded.session.spectrum(Side::Sample));
+    CalibrateBand(loaded.session, Side::Sample);
     loaded.session.extract(Side::Sample, quiet);
     EXPECT_EQ(s.Wavelength[1], CalibratedWavelength(400.0, 720.0, 1, 41));
     EXPECT_FALSE(loaded.session.isFitted(Side::Reference));

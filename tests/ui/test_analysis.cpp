@@ -169,9 +169,12 @@ void AnalysisTest::seriesFromPhotographsGivesTheUnknown() {
     QVERIFY(std::fabs(s.ui().unknowns->item(0, 2)->text().toDouble() - tea.Concentration) <=
             *tea.ConcentrationUncertainty / 10);
 
-    // An unknown twice as strong as the strongest standard, fed straight into the ratio.
-    for (double& a : MainWindowProbe(*w.window).ratio().Absorbance)
-        a *= 2;
+    // An unknown stronger than the strongest standard left: the last photograph once its
+    // standard is removed.
+    s.ui().standards->selectRow(2);
+    s.ui().removeStandardButton->click();
+    QCOMPARE(s.ui().standards->rowCount(), 2);
+    w.plotSample("150");
     s.ui().addUnknownButton->click();
     QCOMPARE(s.unknownResults().size(), size_t(2));
     QVERIFY(s.unknownResults()[1].Extrapolated);

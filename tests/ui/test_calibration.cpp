@@ -75,8 +75,8 @@ const QString kReal = "Input must be a real number in the range %1 to %2.  Pleas
 const QString kInteger = "Input must be an integer between %1 and %2.";
 const QString kClassicInteger = "Input must be an integer in the range %1 to %2.  Please re-enter.";
 
-int32_t& CoordinateOf(MainWindow& window, int edit) {
-    TSpectrum& s = MainWindowProbe(window).spectrum(edit < 7 ? 0 : 1);
+int32_t CoordinateOf(MainWindow& window, int edit) {
+    const TSpectrum& s = MainWindowProbe(window).spectrum(edit < 7 ? 0 : 1);
     switch (edit) {
     case 2:
     case 9:
@@ -252,7 +252,8 @@ void CalibrationTest::clickAnswers() {
                       QPoint(40, 30));
 
     QCOMPARE(p.dialogs.modalCount, 2);
-    const QPoint offCentre = p.clickDialog->frameGeometry().center() - p.window->frameGeometry().center();
+    const QPoint offCentre =
+        p.clickDialog->frameGeometry().center() - p.window->frameGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2, "the dialog is centred over the main window");
     const TSpectrum& s = MainWindowProbe(*p.window).sample();
     QCOMPARE(QPoint(s.BlueX, s.BlueY), blue);

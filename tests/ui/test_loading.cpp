@@ -2,6 +2,7 @@
 // Loading photographs: each kind of file, the open dialog, and the file-browsing groups.
 #include "main_window.h"
 #include "main_window_probe.h"
+#include "picture_image.h"
 #include "scripted_dialogs.h"
 
 #include <QDir>
@@ -238,9 +239,19 @@ void LoadingTest::loadingKeepsTypedCalibrationAndRedrawsMarkers() {
     MainWindowProbe(window).ui().sampleFields.redX->setText("40");
     MainWindowProbe(window).ui().sampleFields.redY->setText("20");
     MainWindowProbe(window).ui().bandWidthEdit->setText("5");
-    MainWindowProbe(window).sample().Count =
-        3; // the most recent plot's numbers stay until the next one
-    MainWindowProbe(window).sample().Total[0] = 7.0;
+    // The most recent plot's numbers stay until the next one: a spectrum extracted from a
+    // first photograph.
+    MainWindowProbe probe(window);
+    Load(window, Fixture("colour.jpg"), 0);
+    probe.readSpectrumParameters(0);
+    QImage converted;
+    probe.session().setPicture(Side::Sample, ExtractionView(probe.workingPicture(0), converted));
+    CollectingSink extraction;
+    probe.session().extract(Side::Sample, extraction);
+    probe.session().releasePixels(Side::Sample);
+    const int extractedCount = probe.sample().Count;
+    const double extractedTotal = probe.sample().Total[0];
+    QVERIFY(extractedCount > 0);
 
     const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
     for (const QString& name : {QString("colour.jpg"), QString("CAPS.JPEG")}) {
@@ -252,8 +263,8 @@ void LoadingTest::loadingKeepsTypedCalibrationAndRedrawsMarkers() {
         QCOMPARE(MainWindowProbe(window).sample().BlueX, 10);
         QCOMPARE(MainWindowProbe(window).sample().RedY, 20);
         QCOMPARE(MainWindowProbe(window).sample().SpectrumWidth, 5);
-        QCOMPARE(MainWindowProbe(window).sample().Count, 3);
-        QCOMPARE(MainWindowProbe(window).sample().Total[0], 7.0);
+        QCOMPARE(MainWindowProbe(window).sample().Count, extractedCount);
+        QCOMPARE(MainWindowProbe(window).sample().Total[0], extractedTotal);
         const QImage& pane = MainWindowProbe(window).ui().samplePicture->picture();
         QCOMPARE(pane.size(), MainWindowProbe(window).workingPicture(0).size());
         QCOMPARE(pane.pixel(40 - 4, 20 + 3), red);     // red square, lower-left corner

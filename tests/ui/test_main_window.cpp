@@ -58,7 +58,7 @@ void MainWindowTest::startUpDefaults() {
     QFETCH(QString, redText);
     testing::ScriptedDialogs dialogs;
     MainWindow window(classic ? EditionSettings::classic() : EditionSettings::current(), dialogs,
-                    {decimalComma ? &CommaSeparator : &PointSeparator, &PointSeparator});
+                      {decimalComma ? &CommaSeparator : &PointSeparator, &PointSeparator});
 
     QCOMPARE(window.windowTitle(), QString("Lumetra Spectrometer"));
     QCOMPARE(MainWindowProbe(window).ui().clientArea->size(),
@@ -237,7 +237,8 @@ void MainWindowTest::markersAreDrawnOnTheDisplayedCopyOnly() {
     QCOMPARE(shown.pixelColor(10 + 3, 20 - 4).rgb(), qRgb(0, 0, 255));     // blue square's top
     QCOMPARE(shown.pixelColor(30, 20).rgb(), qRgb(0, 255, 0));             // centre line
     QCOMPARE(shown.pixelColor(10 + 4, 20 - 4).rgb(), qRgb(128, 128, 128)); // far corner left out
-    QCOMPARE(MainWindowProbe(window).workingPicture(0).pixelColor(30, 20).rgb(), qRgb(128, 128, 128));
+    QCOMPARE(MainWindowProbe(window).workingPicture(0).pixelColor(30, 20).rgb(),
+             qRgb(128, 128, 128));
     QCOMPARE(MainWindowProbe(window).sample().RedX, 50);
 }
 
@@ -312,7 +313,9 @@ void MainWindowTest::sideNotLoadedReadsFieldsAndDrawsNothing() {
     QCOMPARE(MainWindowProbe(window).reference().BlueWavelength, 412.3);
     QCOMPARE(MainWindowProbe(window).reference().SpectrumWidth, 9);
     QCOMPARE(MainWindowProbe(window).reference().RedX, 5000);
-    QCOMPARE(MainWindowProbe(window).sample().SpectrumWidth, 1);
+    QCOMPARE(MainWindowProbe(window).sample().BlueWavelength, 400.0);
+    // One band width for both sides: the field is shared.
+    QCOMPARE(MainWindowProbe(window).sample().SpectrumWidth, 9);
 }
 
 void MainWindowTest::conversionErrorReachesTheGuard() {

@@ -199,10 +199,12 @@ void PicturePanesTest::readoutAndMagnifierFollowThePointer() {
     const QImage picture = testing::GradientPicture(300, 200);
     MainWindowProbe(*p.window).workingPicture(1) = picture;
     MainWindowProbe(*p.window).loaded(1) = true;
-    MainWindowProbe(*p.window).picture(1)->setPicture(picture.convertToFormat(QImage::Format_RGB32));
+    MainWindowProbe(*p.window).picture(1)->setPicture(
+        picture.convertToFormat(QImage::Format_RGB32));
     PicturePane* pane = MainWindowProbe(*p.window).ui().referenceScroll;
     pane->zoomAt(2.0, QPointF(0, 0));
-    QTest::mouseMove(p.window->windowHandle(), pane->viewport()->mapTo(p.window.get(), QPoint(47, 31)));
+    QTest::mouseMove(p.window->windowHandle(),
+                     pane->viewport()->mapTo(p.window.get(), QPoint(47, 31)));
     const QRgb colour = picture.pixel(23, 15);
     QTRY_COMPARE(MainWindowProbe(*p.window).ui().pointerReadout->text(),
                  QStringLiteral("Reference   x 23, y 15   R %1, G %2, B %3")
@@ -268,8 +270,9 @@ void PicturePanesTest::designedSizeKeepsEveryControlInPlace() {
     }
     QVERIFY(checked >= 40);
     // The status line lies below the client area, not over it.
-    QVERIFY(MainWindowProbe(*p.window).ui().pointerReadout->mapTo(p.window.get(), QPoint(0, 0)).y() >=
-            area->geometry().bottom());
+    QVERIFY(
+        MainWindowProbe(*p.window).ui().pointerReadout->mapTo(p.window.get(), QPoint(0, 0)).y() >=
+        area->geometry().bottom());
 }
 
 void PicturePanesTest::enlargedWindowGivesThePanesAndThePlotTheRoom_data() {

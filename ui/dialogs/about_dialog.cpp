@@ -83,3 +83,6 @@ void CentreWindowOver(QWidget& window, const QWidget& owner) {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_about_dialog.cpp"

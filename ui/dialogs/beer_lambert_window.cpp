@@ -7,6 +7,7 @@
 #include "absorbance_reading.h"
 #include "number_format.h"
 #include "series_file.h"
+#include "series_wavelength.h"
 #include "spectrum_peaks.h"
 
 #include <qcustomplot.h>
@@ -56,54 +57,16 @@ QString SeriesNumber(double value, int digits = 4) {
     return QString::number(value, 'g', digits);
 }
 
-// Decimals that give an uncertainty two significant digits; the value keeps as many.
-int DecimalsOf(double error) {
-    if (!(error > 0) || !std::isfinite(error))
-        return 4;
-    return std::clamp(1 - static_cast<int>(std::floor(std::log10(error))), 0, 12);
-}
-
 QString WithError(double value, const std::optional<double>& error) {
     if (!error)
         return SeriesNumber(value);
-    const int decimals = DecimalsOf(*error);
+    const int decimals = UncertaintyDecimals(*error);
     return QStringLiteral("%1 \u00b1 %2")
         .arg(QString::number(value, 'f', decimals), QString::number(*error, 'f', decimals));
 }
 
 QString NmText(double nm) {
     return QString::number(nm, 'f', 1);
-}
-
-// A default wavelength: the highest absorbance band the shared finder sees whole (with a
-// width) and that can be read; else the highest readable peak; else the curve's highest
-// point. Not simply the most prominent peak: at a band's dark end, beside points left out
-// for a dark reference, noise makes tall narrow spikes that cannot be read. Rounded to
-// 0.1 nm, as the field shows it, so the field and the readings agree.
-std::optional<double> AbsorbanceMaximum(const RatioResults& ratio, int meanPoints) {
-    const auto count = static_cast<size_t>(std::clamp<int64_t>(
-        ratio.RatioCount, 0,
-        int64_t(std::min(ratio.RatioWavelength.size(), ratio.Absorbance.size()))));
-    const std::span<const double> x(ratio.RatioWavelength.data(), count);
-    const std::span<const double> y(ratio.Absorbance.data(), count);
-    const std::vector<SpectrumPeak> peaks = MaximaOf(x, y, HalfLevel::AboveZero);
-    std::optional<double> top;
-    for (const bool whole : {true, false}) {
-        double highest = -HUGE_VAL;
-        for (const SpectrumPeak& peak : peaks)
-            if ((peak.fwhm || !whole) && peak.height > highest &&
-                AbsorbanceAtWavelength(ratio, peak.position, meanPoints)) {
-                highest = peak.height;
-                top = peak.position;
-            }
-        if (top)
-            break;
-    }
-    if (!top)
-        top = SimpleAbsorbanceMaximum(ratio);
-    if (!top)
-        return std::nullopt;
-    return std::round(*top * 10) / 10;
 }
 
 QTableWidgetItem* Cell(const QString& text, bool editable, bool number) {
@@ -341,7 +304,8 @@ void BeerLambertWindow::ShowSeriesSettings() {
     ui_.wavelengthNm->setText(series_.WavelengthNm > 0 ? NmText(series_.WavelengthNm) : QString());
     ui_.meanPoints->setValue(series_.MeanPoints);
     ui_.unit->setText(QString::fromStdString(series_.ConcentrationUnit));
-    ui_.pathLengthCm->setText(series_.PathLengthCm ? SeriesNumber(*series_.PathLengthCm, 15) : QString());
+    ui_.pathLengthCm->setText(series_.PathLengthCm ? SeriesNumber(*series_.PathLengthCm, 15)
+                                                   : QString());
     const QSignalBlocker quiet(ui_.throughOrigin);
     ui_.throughOrigin->setChecked(series_.ThroughOrigin);
 }
@@ -351,7 +315,7 @@ std::optional<double> BeerLambertWindow::ReadingWavelength() {
         return series_.WavelengthNm;
     const QString typed = ui_.wavelengthNm->text().trimmed();
     if (typed.isEmpty()) {
-        const std::optional<double> top = AbsorbanceMaximum(ratio_, series_.MeanPoints);
+        const std::optional<double> top = SeriesDefaultWavelength(ratio_, series_.MeanPoints);
         if (!top)
             Message(QStringLiteral("This plot has no absorbance maximum to read the series "
                                    "at.  Type the wavelength in nm."));
@@ -498,7 +462,8 @@ void BeerLambertWindow::FillTables() {
                                Cell(QString::fromStdString(s.Label), true, false));
         ui_.standards->setItem(row, kStandardConcentration,
                                Cell(SeriesNumber(s.Concentration, 15), true, true));
-        ui_.standards->setItem(row, kStandardAbsorbance, Cell(SeriesNumber(s.Absorbance), true, true));
+        ui_.standards->setItem(row, kStandardAbsorbance,
+                               Cell(SeriesNumber(s.Absorbance), true, true));
     }
     ui_.unknowns->setHorizontalHeaderItem(
         kUnknownConcentration, new QTableWidgetItem(QStringLiteral("x\u2080 (%1)").arg(unit)));
@@ -514,7 +479,7 @@ void BeerLambertWindow::FillTables() {
             if (r.ok()) {
                 concentration = SeriesNumber(r.Concentration);
                 if (r.ConcentrationUncertainty) {
-                    const int decimals = DecimalsOf(*r.ConcentrationUncertainty);
+                    const int decimals = UncertaintyDecimals(*r.ConcentrationUncertainty);
                     concentration = QString::number(r.Concentration, 'f', decimals);
                     uncertainty = QString::number(*r.ConcentrationUncertainty, 'f', decimals);
                 }
@@ -694,3 +659,6 @@ void BeerLambertWindow::printPlot() {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_beer_lambert_window.cpp"

@@ -99,3 +99,6 @@ void ClickMeaningDialog::CentreOver(const QWidget& owner) {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_click_meaning_dialog.cpp"

@@ -2,8 +2,8 @@
 #include "line_calibration_dialog.h"
 
 #include "line_snapping.h"
-#include "typed_lines.h"
 #include "number_format.h"
+#include "typed_lines.h"
 
 #include <qcustomplot.h>
 
@@ -52,11 +52,13 @@ void LineCalibrationDialog::BuildControls() {
 
     auto* choices = new QFormLayout;
     ui_.sideChoice = new QComboBox(this);
-    ui_.sideChoice->addItems({QStringLiteral("Sample (left)"), QStringLiteral("Reference (right)")});
+    ui_.sideChoice->addItems(
+        {QStringLiteral("Sample (left)"), QStringLiteral("Reference (right)")});
     ui_.sideChoice->setCurrentIndex(IndexOf(side_));
     ui_.lineSetChoice = new QComboBox(this);
     for (const LineSet& set : LineSets())
-        ui_.lineSetChoice->addItem(QString::fromUtf8(set.title.data(), qsizetype(set.title.size())));
+        ui_.lineSetChoice->addItem(
+            QString::fromUtf8(set.title.data(), qsizetype(set.title.size())));
     ui_.lineSetChoice->addItem(QStringLiteral("Wavelengths typed below"));
     ui_.lineSetChoice->setCurrentIndex(1); // the fluorescent lamp: the classroom's usual lamp
     ui_.typedWavelengths = new QLineEdit(this);
@@ -73,7 +75,8 @@ void LineCalibrationDialog::BuildControls() {
     };
     choices->addRow(label(QStringLiteral("&Side:"), ui_.sideChoice), ui_.sideChoice);
     choices->addRow(label(QStringLiteral("&Lamp:"), ui_.lineSetChoice), ui_.lineSetChoice);
-    choices->addRow(label(QStringLiteral("&Wavelengths:"), ui_.typedWavelengths), ui_.typedWavelengths);
+    choices->addRow(label(QStringLiteral("&Wavelengths:"), ui_.typedWavelengths),
+                    ui_.typedWavelengths);
     choices->addRow(label(QStringLiteral("&Degree:"), ui_.degreeChoice), ui_.degreeChoice);
     layout->addLayout(choices);
 
@@ -105,8 +108,8 @@ void LineCalibrationDialog::BuildControls() {
     ui_.table = new QTableWidget(0, 4, this);
     ui_.table->setObjectName(QStringLiteral("lineTable"));
     ui_.table->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Peak (point)"),
-                                      QStringLiteral("Fitted (nm)"),
-                                      QStringLiteral("Residual (nm)")});
+                                          QStringLiteral("Fitted (nm)"),
+                                          QStringLiteral("Residual (nm)")});
     ui_.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui_.table->setSelectionMode(QAbstractItemView::SingleSelection);
     ui_.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -264,13 +267,14 @@ std::optional<SideCalibration> LineCalibrationDialog::Calibration() const {
     for (const Row& row : rows_)
         if (row.peak)
             calibration.snap.matched.push_back({row.line, *row.peak, 0.0});
-    TSpectrum band(0);
-    band.BlueX = series_.blueX;
-    band.BlueY = series_.blueY;
-    band.RedX = series_.redX;
-    band.RedY = series_.redY;
-    band.SpectrumWidth = series_.spectrumWidth;
-    return SideCalibrationOf(band, calibration);
+    SideCalibration side = SideCalibrationOf(TSpectrum(0), calibration);
+    // The band the series was extracted from.
+    side.blueX = series_.blueX;
+    side.blueY = series_.blueY;
+    side.redX = series_.redX;
+    side.redY = series_.redY;
+    side.spectrumWidth = series_.spectrumWidth;
+    return side;
 }
 
 void LineCalibrationDialog::ShowState() {
@@ -307,13 +311,13 @@ void LineCalibrationDialog::ShowState() {
 
     if (fit_.fit)
         ui_.rmsLabel->setText(fit_.rms ? QStringLiteral("Degree %1, %2 lines, RMS %3 nm")
-                                         .arg(fit_.fit->degree)
-                                         .arg(fitted)
-                                         .arg(Fixed("%.3f", *fit_.rms))
-                                   : QStringLiteral("Degree %1, %2 lines, RMS none (no check "
-                                                    "possible)")
-                                         .arg(fit_.fit->degree)
-                                         .arg(fitted));
+                                             .arg(fit_.fit->degree)
+                                             .arg(fitted)
+                                             .arg(Fixed("%.3f", *fit_.rms))
+                                       : QStringLiteral("Degree %1, %2 lines, RMS none (no check "
+                                                        "possible)")
+                                             .arg(fit_.fit->degree)
+                                             .arg(fitted));
     else
         ui_.rmsLabel->setText(QStringLiteral("No fit"));
 
@@ -327,7 +331,7 @@ void LineCalibrationDialog::ShowState() {
                     .arg(QString::fromStdString(row.line.label), QString::fromStdString(row.note)));
     if (!fit_.error.empty() && series_.problem.empty())
         ui_.messageList->addItem(QStringLiteral("no calibration: ") +
-                             QString::fromStdString(fit_.error));
+                                 QString::fromStdString(fit_.error));
     for (const std::string& warning : fit_.warnings)
         ui_.messageList->addItem(QStringLiteral("warning: ") + QString::fromStdString(warning));
 
@@ -537,3 +541,6 @@ void LineCalibrationDialog::load() {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_line_calibration_dialog.cpp"

@@ -106,7 +106,6 @@ public:
     };
     const Controls& controls() const { return ui_; }
 
-
 private:
     void BuildControls();
     void Reload();    // the side's series, the peaks and a fresh snapping

@@ -67,3 +67,6 @@ void PeakTableWindow::copyTable() {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_peak_table_window.cpp"

@@ -333,7 +333,8 @@ void MainWindow::ConnectHandlers() {
     connect(ui_.exitAction, &QAction::triggered, this, safely([this] { exitProgram(); }));
     connect(ui_.aboutAction, &QAction::triggered, this, safely([this] { showAbout(); }));
     // Any double click, also one with no file selected (an empty name then goes through).
-    connect(ui_.sampleFiles, &FileListBox::doubleClickedAnywhere, this, safely([this] { sampleFileChosen(); }));
+    connect(ui_.sampleFiles, &FileListBox::doubleClickedAnywhere, this,
+            safely([this] { sampleFileChosen(); }));
     connect(ui_.referenceFiles, &FileListBox::doubleClickedAnywhere, this,
             safely([this] { referenceFileChosen(); }));
     connect(ui_.samplePicture, &PictureControl::clicked, this,
@@ -379,20 +380,16 @@ void MainWindow::SetStartState() {
         decimalSeparator_ = separators_.system();
     exportFileName_ = QString::fromStdString(ExportFormatFor(edition_).offeredFileName);
     for (Side side : kBothSides) {
-        TSpectrum& spectrum = SpectrumOf(side);
         const SideFields& edits = ui_.fieldsOf(side);
+        session_.setWavelengths(side, kDefaultBlueWavelength, kDefaultRedWavelength);
+        // The current edition writes them with the system's separator.
         if (!edition_.isClassic()) {
-            spectrum.BlueWavelength = *ParseReal("400", decimalSeparator_);
-            edits.blueNm->setText(FormatWavelengthField(400.0));
-            spectrum.RedWavelength = *ParseReal("720", decimalSeparator_);
-            edits.redNm->setText(FormatWavelengthField(720.0));
-        } else {
-            spectrum.BlueWavelength = 400.0;
-            spectrum.RedWavelength = 720.0;
+            edits.blueNm->setText(FormatWavelengthField(kDefaultBlueWavelength));
+            edits.redNm->setText(FormatWavelengthField(kDefaultRedWavelength));
         }
-        spectrum.BlueX = spectrum.BlueY = spectrum.RedX = spectrum.RedY = 0;
-        spectrum.SpectrumWidth = 1;
+        session_.setEnds(side, 0, 0, 0, 0);
     }
+    session_.setBandWidth(1);
     ui_.makePlotButton->setEnabled(false);
     ui_.exportButton->setEnabled(false);
 
@@ -425,3 +422,6 @@ QPrinter& MainWindow::Printer() {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_main_window.cpp"

@@ -3,8 +3,8 @@
 
 #include "controls.h"
 #include "file_browser.h"
-#include "plot_inputs.h"
 #include "picture_pane.h"
+#include "plot_inputs.h"
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
 
@@ -27,8 +27,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -283,7 +283,7 @@ private:
     }
     QImage& BitmapOf(Side side) { return bitmaps_[size_t(IndexOf(side))]; }
     bool& LoadedOf(Side side) { return loaded_[size_t(IndexOf(side))]; }
-    TSpectrum& SpectrumOf(Side side) { return session_.spectrum(side); }
+    const TSpectrum& SpectrumOf(Side side) const { return session_.spectrum(side); }
 
     const EditionSettings edition_;
     UserDialogs& dialogs_;

@@ -53,14 +53,10 @@ public:
         // stay the ones exported.
         MeasurementSession scratch(w_.edition_);
         scratch.setExtractionOptions(w_.session_.extractionOptions());
-        TSpectrum& s = scratch.spectrum(side);
-        s.BlueWavelength = typed.BlueWavelength;
-        s.RedWavelength = typed.RedWavelength;
-        s.BlueX = typed.BlueX;
-        s.BlueY = typed.BlueY;
-        s.RedX = typed.RedX;
-        s.RedY = typed.RedY;
-        s.SpectrumWidth = typed.SpectrumWidth;
+        scratch.setWavelengths(side, typed.BlueWavelength, typed.RedWavelength);
+        scratch.setEnds(side, typed.BlueX, typed.BlueY, typed.RedX, typed.RedY);
+        scratch.setBandWidth(typed.SpectrumWidth);
+        const TSpectrum& s = scratch.spectrum(side);
         QImage converted;
         scratch.setPicture(side, ExtractionView(w_.BitmapOf(side), converted));
         CollectingSink messages;
@@ -89,7 +85,8 @@ public:
     }
 
     void saveCalibration(Side side, const SideCalibration& calibration) override {
-        w_.guarded([&] { w_.WriteCalibrationThroughDialog(w_.OnSidePhotograph(side, calibration)); });
+        w_.guarded(
+            [&] { w_.WriteCalibrationThroughDialog(w_.OnSidePhotograph(side, calibration)); });
     }
 
     std::optional<SideCalibration> readCalibration() override {

@@ -3,9 +3,9 @@
 #include "main_window.h"
 
 #include "csv_file.h"
-#include "replace_file.h"
 #include "decimal_separator.h"
 #include "export_file.h"
+#include "replace_file.h"
 
 #include <QFile>
 

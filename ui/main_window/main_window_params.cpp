@@ -126,8 +126,7 @@ bool MainWindow::CheckRealEdit(CheckedEdit* field, Limits<double> limits) {
 }
 
 void MainWindow::SetBandWidth(int32_t width) {
-    session_.spectrum(Side::Reference).SpectrumWidth = width;
-    session_.spectrum(Side::Sample).SpectrumWidth = width;
+    session_.setBandWidth(width);
 }
 
 bool MainWindow::checkField(Field which) {

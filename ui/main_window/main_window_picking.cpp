@@ -24,7 +24,6 @@ void MainWindow::PickSpectrumPoint(Side side, QPoint pixel) {
         clickMeaningDialog_->meaningOf(dialogs_.execModal(*clickMeaningDialog_));
     if (meaning == ClickMeaning::Neither)
         return;
-    TSpectrum& spectrum = SpectrumOf(side);
     PictureControl* picture = PictureOf(side);
 
     const SideFields& edits = ui_.fieldsOf(side);
@@ -32,20 +31,18 @@ void MainWindow::PickSpectrumPoint(Side side, QPoint pixel) {
     const QString y = QString::fromStdString(FormatInteger(pixel.y()));
     // The texts are set without the fields' checks, as the point comes from the picture.
     if (meaning == ClickMeaning::BlueEnd) {
-        spectrum.BlueX = pixel.x();
-        spectrum.BlueY = pixel.y();
+        session_.setBlueEnd(side, pixel.x(), pixel.y());
         edits.blueX->setText(x);
         edits.blueY->setText(y);
     } else {
-        spectrum.RedX = pixel.x();
-        spectrum.RedY = pixel.y();
+        session_.setRedEnd(side, pixel.x(), pixel.y());
         edits.redX->setText(x);
         edits.redY->setText(y);
     }
     // A side without a loaded picture keeps its pane as it is: redrawing it would paint a
     // photograph whose load was refused, or measure the point against an empty picture.
     if (LoadedOf(side))
-        DrawSpectrumMarkers(BitmapOf(side), picture, spectrum);
+        DrawSpectrumMarkers(BitmapOf(side), picture, SpectrumOf(side));
 }
 
 } // namespace prismara::ui

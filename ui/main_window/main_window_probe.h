@@ -20,10 +20,10 @@ public:
     }
 
     MeasurementSession& session() { return w_.session_; }
-    TSpectrum& spectrum(int side) { return w_.SpectrumOf(SideAt(side)); }
-    TSpectrum& sample() { return spectrum(0); }
-    TSpectrum& reference() { return spectrum(1); }
-    RatioResults& ratio() { return w_.session_.ratio(); }
+    const TSpectrum& spectrum(int side) const { return w_.SpectrumOf(SideAt(side)); }
+    const TSpectrum& sample() const { return spectrum(0); }
+    const TSpectrum& reference() const { return spectrum(1); }
+    const RatioResults& ratio() const { return w_.session_.ratio(); }
 
     QImage& workingPicture(int side) { return w_.BitmapOf(SideAt(side)); }
     bool& loaded(int side) { return w_.LoadedOf(SideAt(side)); }

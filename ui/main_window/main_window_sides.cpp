@@ -90,15 +90,15 @@ void CopyToDisplayed(const QImage& clean, QImage& shown) {
 
 void MainWindow::ReadSpectrumParameters(Side side) {
     // Each value is stored as soon as it is read, so a bad field leaves the earlier ones set.
-    TSpectrum& spectrum = SpectrumOf(side);
+    const TSpectrum& s = SpectrumOf(side);
     const SideFields& edits = ui_.fieldsOf(side);
-    spectrum.BlueWavelength = ParseWavelengthField(edits.blueNm);
-    spectrum.RedWavelength = ParseWavelengthField(edits.redNm);
-    spectrum.BlueX = ParseIntegerField(edits.blueX);
-    spectrum.BlueY = ParseIntegerField(edits.blueY);
-    spectrum.RedX = ParseIntegerField(edits.redX);
-    spectrum.RedY = ParseIntegerField(edits.redY);
-    spectrum.SpectrumWidth = ParseIntegerField(edits.bandWidth);
+    session_.setWavelengths(side, ParseWavelengthField(edits.blueNm), s.RedWavelength);
+    session_.setWavelengths(side, s.BlueWavelength, ParseWavelengthField(edits.redNm));
+    session_.setBlueEnd(side, ParseIntegerField(edits.blueX), s.BlueY);
+    session_.setBlueEnd(side, s.BlueX, ParseIntegerField(edits.blueY));
+    session_.setRedEnd(side, ParseIntegerField(edits.redX), s.RedY);
+    session_.setRedEnd(side, s.RedX, ParseIntegerField(edits.redY));
+    session_.setBandWidth(ParseIntegerField(edits.bandWidth));
 }
 
 void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,

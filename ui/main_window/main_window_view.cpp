@@ -109,8 +109,8 @@ void MainWindow::ShowPointerReadout(Side side, QPoint pixel) {
     // The clean photograph's values, not the markers'; a picture shown only to be refused
     // has no working copy and reads from the pane.
     const QImage& picture = LoadedOf(side) ? BitmapOf(side) : PictureOf(side)->picture();
-    ui_.pointerReadout->setText(PixelReadoutText(QString::fromLatin1(prismara::SideTitle(side)),
-                                                 picture, pixel));
+    ui_.pointerReadout->setText(
+        PixelReadoutText(QString::fromLatin1(prismara::SideTitle(side)), picture, pixel));
 }
 
 void MainWindow::GrowWithTheWindow() {

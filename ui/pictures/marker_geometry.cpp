@@ -7,7 +7,9 @@ namespace prismara::ui {
 
 namespace {
 
-MarkerSquare SquareAround(int64_t x, int64_t y) { return {x - 4, y - 4, x + 3, y + 3}; }
+MarkerSquare SquareAround(int64_t x, int64_t y) {
+    return {x - 4, y - 4, x + 3, y + 3};
+}
 
 } // namespace
 

@@ -142,3 +142,6 @@ void PictureControl::leaveEvent(QEvent* event) {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_picture_control.cpp"

@@ -148,3 +148,6 @@ void PicturePane::enterEvent(QEnterEvent* event) {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_picture_pane.cpp"

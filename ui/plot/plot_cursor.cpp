@@ -183,3 +183,6 @@ void PlotDataCursor::refresh() {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_plot_cursor.cpp"

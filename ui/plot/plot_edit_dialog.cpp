@@ -136,3 +136,6 @@ bool PlotEditDialog::apply() {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_plot_edit_dialog.cpp"

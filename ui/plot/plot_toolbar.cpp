@@ -305,3 +305,6 @@ void PlotToolBar::printPlot(PlotStyle style) {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_plot_toolbar.cpp"

@@ -539,3 +539,6 @@ void SpectrumPlot::scheduleReplot() {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_spectrum_plot.cpp"

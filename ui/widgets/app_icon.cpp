@@ -12,8 +12,8 @@ QPainterPath PeakOutline(double centre, double halfWidth, double top, double bas
     QPainterPath path;
     path.moveTo(centre - halfWidth, baseline);
     path.cubicTo(centre - halfWidth / 3, baseline, centre - halfWidth / 4, top, centre, top);
-    path.cubicTo(centre + halfWidth / 4, top, centre + halfWidth / 3, baseline,
-                 centre + halfWidth, baseline);
+    path.cubicTo(centre + halfWidth / 4, top, centre + halfWidth / 3, baseline, centre + halfWidth,
+                 baseline);
     return path;
 }
 
@@ -35,6 +35,8 @@ QImage ProgramIconImage() {
     return image;
 }
 
-QIcon ProgramIcon() { return QIcon(QPixmap::fromImage(ProgramIconImage())); }
+QIcon ProgramIcon() {
+    return QIcon(QPixmap::fromImage(ProgramIconImage()));
+}
 
 } // namespace prismara::ui

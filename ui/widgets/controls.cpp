@@ -108,3 +108,6 @@ void WrappingButton::paintEvent(QPaintEvent*) {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_controls.cpp"

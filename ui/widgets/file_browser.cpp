@@ -317,3 +317,6 @@ void FileListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_file_browser.cpp"

@@ -68,7 +68,9 @@ std::optional<QString> QtUserDialogs::getSaveFileName(QWidget* parent,
     return dialog.selectedFiles().constFirst();
 }
 
-int QtUserDialogs::execModal(QDialog& dialog) { return dialog.exec(); }
+int QtUserDialogs::execModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
 bool QtUserDialogs::execPrintDialog(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);

@@ -62,3 +62,6 @@ bool WindowGrowth::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace prismara::ui
+
+// The meta-object code, compiled with this file instead of in a translation unit of its own.
+#include "moc_window_growth.cpp"
