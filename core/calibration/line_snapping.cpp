@@ -231,19 +231,22 @@ SnapResult SnapLines(std::span<const SpectralLine> lines, std::span<const Peak> 
     return result;
 }
 
+std::vector<Peak> FindLinePeaks(std::span<const double> series, LineKind kind,
+                                const PeakSearch& search) {
+    if (kind == LineKind::Emission)
+        return FindPeaks(series, search);
+    std::vector<double> negated(series.begin(), series.end());
+    for (double& v : negated)
+        v = -v;
+    return FindPeaks(negated, search);
+}
+
 LineCalibration CalibrateFromLines(std::span<const double> series, LineKind kind,
                                    std::span<const SpectralLine> lines,
                                    const WavelengthGuess& firstGuess, int degree,
                                    const PeakSearch& search) {
     LineCalibration calibration;
-    if (kind == LineKind::Absorption) {
-        std::vector<double> negated(series.begin(), series.end());
-        for (double& v : negated)
-            v = -v;
-        calibration.peaks = FindPeaks(negated, search);
-    } else {
-        calibration.peaks = FindPeaks(series, search);
-    }
+    calibration.peaks = FindLinePeaks(series, kind, search);
     const auto pointCount = static_cast<int64_t>(series.size());
     calibration.snap = SnapLines(lines, calibration.peaks, firstGuess, pointCount);
     calibration.fit = FitDispersion(Positions(calibration.snap.matched), degree, pointCount);

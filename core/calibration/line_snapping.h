@@ -60,6 +60,11 @@ inline constexpr double kSecondSnapReach = 3.0; // nm, around the degree-1 fit
 SnapResult SnapLines(std::span<const SpectralLine> lines, std::span<const Peak> peaks,
                      const WavelengthGuess& firstGuess, int64_t pointCount);
 
+// The peaks where a lamp's lines may lie: those of the series for emission lines, of its
+// negative for absorption lines (dark lines on a bright continuum).
+std::vector<Peak> FindLinePeaks(std::span<const double> series, LineKind kind,
+                                const PeakSearch& search = {});
+
 // The whole calibration of a side from one spectrum (its Total, say): peaks of the series
 // (of its negative for absorption lines), the two snapping rounds, and the fit.
 struct LineCalibration {

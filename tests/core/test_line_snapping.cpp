@@ -109,6 +109,23 @@ TEST(SnapLines, StraightLineGuessIsTheTwoPointCalibration) {
 // The science figure: a fluorescent lamp photographed through a bending dispersion.
 // A two-point calibration at the true ends puts Hg 546.074 nm about 6 nm low; a cubic fit
 // from the library's fluorescent-lamp lines puts every one of them within 0.5 nm of truth.
+// Bright lines are peaks of the intensity, dark lines peaks of its negative.
+TEST(FindLinePeaks, EmissionFindsABrightLineAndAbsorptionADarkOne) {
+    std::vector<double> bright(100, 100.0), dark(100, 100.0);
+    for (int i = -3; i <= 3; ++i) {
+        bright[size_t(60 + i)] += 40.0 * std::exp(-i * i / 2.0);
+        dark[size_t(30 + i)] -= 40.0 * std::exp(-i * i / 2.0);
+    }
+    const std::vector<Peak> lines = FindLinePeaks(bright, LineKind::Emission);
+    const std::vector<Peak> dips = FindLinePeaks(dark, LineKind::Absorption);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(dips.size(), 1u);
+    EXPECT_NEAR(lines[0].position, 60.0, 0.01);
+    EXPECT_NEAR(dips[0].position, 30.0, 0.01);
+    for (const Peak& p : FindLinePeaks(dark, LineKind::Emission))
+        EXPECT_GT(std::fabs(p.position - 30.0), 3.0); // never at the dark line itself
+}
+
 TEST(CalibrateFromLines, ModelledFluorescentLampComesWithinHalfANanometre) {
     const std::vector<double> series = model::FluorescentLampSeries();
     const WavelengthGuess twoPoint =

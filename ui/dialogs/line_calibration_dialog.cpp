@@ -204,14 +204,7 @@ void LineCalibrationDialog::Reload() {
     series_ = host_.seriesOf(side_);
     peaks_.clear();
     if (series_.problem.empty()) {
-        if (ChosenKind() == LineKind::Absorption) {
-            std::vector<double> negated = series_.total;
-            for (double& v : negated)
-                v = -v;
-            peaks_ = FindPeaks(negated);
-        } else {
-            peaks_ = FindPeaks(series_.total);
-        }
+        peaks_ = FindLinePeaks(series_.total, ChosenKind());
         std::sort(peaks_.begin(), peaks_.end(),
                   [](const Peak& a, const Peak& b) { return a.position < b.position; });
     }
