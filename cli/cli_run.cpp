@@ -16,7 +16,6 @@
 #include "photograph_settings.h"
 #include "plot_plugin.h"
 #include "replace_file.h"
-#include "rounding.h"
 #include "series_file.h"
 #include "spectral_lines.h"
 #include "spectrum_peaks.h"

@@ -4,7 +4,6 @@
 #include "extraction.h"
 #include "number_format.h"
 #include "replace_file.h"
-#include "rounding.h"
 #include "small_file.h"
 
 #include <nlohmann/json.hpp>

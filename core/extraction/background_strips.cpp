@@ -2,7 +2,6 @@
 #include "background_strips.h"
 
 #include "extraction.h"
-#include "rounding.h"
 
 #include <algorithm>
 

@@ -2,7 +2,6 @@
 #include "cautions.h"
 
 #include "measurement_session.h"
-#include "rounding.h"
 
 #include <algorithm>
 #include <cmath>

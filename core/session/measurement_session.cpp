@@ -5,7 +5,6 @@
 #include "export_file.h"
 #include "exposure_ranges.h"
 #include "number_format.h"
-#include "rounding.h"
 
 #include <algorithm>
 #include <charconv>

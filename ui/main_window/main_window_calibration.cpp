@@ -5,7 +5,6 @@
 
 #include "line_calibration_dialog.h"
 #include "picture_image.h"
-#include "rounding.h"
 
 #include <QMenu>
 
