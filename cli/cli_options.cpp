@@ -335,8 +335,9 @@ same file bytes.
            LineSetKeys() + R"(, or LIST
                          gives wavelengths in nm such as 404.66,435.83,546.07 (emission
                          lines; with blanks or ";" between them, "," is a decimal comma;
-                         200.0 to 999.9 nm, at least two different ones). --sample-nm is the first guess: each line snaps to the
-                         nearest peak within 10 nm of it, then within 3 nm of a straight fit.
+                         200.0 to 999.9 nm, at least two different ones). --sample-nm is
+                         the first guess: each line snaps to the nearest peak within 10 nm
+                         of it, then within 3 nm of a straight fit.
                          A polynomial through the lines found replaces the straight line
                          between the two ends; the table of lines, residuals and RMS goes to
                          standard error, each line starting "calibration: "
