@@ -149,6 +149,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             options.width = *width;
+            options.widthGiven = true;
         } else if (arg == "-o" || arg == "--output") {
             if (!value(v))
                 return std::nullopt;
@@ -178,6 +179,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v))
                 return std::nullopt;
             options.beerLambert = v;
+        } else if (arg == "--measurement" || arg == "--save-measurement" ||
+                   arg == "--series-results") {
+            if (!value(v))
+                return std::nullopt;
+            (arg == "--measurement"        ? options.measurement
+             : arg == "--save-measurement" ? options.saveMeasurement
+                                           : options.seriesResults) = v;
         } else if (arg == "--save-sample-calibration" || arg == "--save-reference-calibration") {
             if (!value(v))
                 return std::nullopt;
@@ -243,11 +251,30 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return options;
     if (options.beerLambert) {
         if (options.sample.given || options.reference.given || options.plotFile ||
-            options.peaksFile) {
+            options.peaksFile || options.measurement) {
             error = "--beer-lambert: evaluates a series file alone, without photographs";
             return std::nullopt;
         }
         return options;
+    }
+    if (options.measurement) {
+        for (const SideOptions* side : {&options.sample, &options.reference})
+            if (side->given || side->blue || side->red || side->wavelengthsGiven || side->lines ||
+                side->calibrationFile || side->saveCalibration) {
+                error = "--measurement: the measurement gives both sides; --sample and "
+                        "--reference options cannot be given with it";
+                return std::nullopt;
+            }
+        if (options.paper && !options.plotFile) {
+            error = "--paper draws the --plot for paper; no --plot IMAGE given";
+            return std::nullopt;
+        }
+        return options;
+    }
+    if (options.seriesResults) {
+        error = "--series-results: writes the Beer-Lambert series of a --measurement, which is "
+                "not given";
+        return std::nullopt;
     }
     if (!options.sample.given && !options.reference.given) {
         error = "give at least one side: --sample FILE or --reference FILE";
@@ -309,6 +336,10 @@ std::string UsageText() {
          [--linear] [--background] [--notes]
          [--sample-lines SET|LIST [--fit DEGREE] [--save-sample-calibration FILE]]
          [--sample-calibration FILE] (and the same for --reference-...) [--peaks FILE]
+         [--save-measurement FILE]
+       prismara-cli --measurement FILE [--width N] [-o FILE] [--plot IMAGE ...]
+         [--linear] [--background] [--notes] [--peaks FILE] [--series-results FILE]
+         [--save-measurement FILE]
        prismara-cli --beer-lambert SERIES.csv
 
 Does without a window what loading the photographs, typing the calibration, pressing
@@ -362,6 +393,16 @@ same file bytes.
                          leave out ratio points where the reference is dark)
   --notes                say where the spectra cannot be trusted (over-exposed, too dark,
                          different camera settings) without changing any number
+  --save-measurement FILE  after the run, write the whole measurement (photographs by
+                         path, size and SHA-256; ends, wavelengths, fits, width, options,
+                         trace and abscissa) as the window's File > Save Measurement does
+  --measurement FILE     run a measurement saved by the window or by --save-measurement:
+                         its photographs (refused when one is missing or its bytes changed),
+                         calibrations, width, options, trace and abscissa. --width, --trace
+                         and --abscissa given as well override it; --linear, --background
+                         and --notes turn an option on; no --sample or --reference options
+  --series-results FILE  with --measurement: its Beer-Lambert series' results as TSV, as
+                         --beer-lambert writes them
   --version              the program's version
   --help                 this text
 

@@ -62,6 +62,13 @@ struct Options {
     // The peak table of --trace, as TSV; a Beer-Lambert series to evaluate (alone).
     std::optional<std::string> peaksFile;
     std::optional<std::string> beerLambert;
+    bool widthGiven = false;
+    // A measurement file to run instead of --sample and --reference (--measurement), the
+    // measurement to write after the run (--save-measurement), and where its Beer-Lambert
+    // series' results go (--series-results).
+    std::optional<std::string> measurement;
+    std::optional<std::string> saveMeasurement;
+    std::optional<std::string> seriesResults;
 };
 
 // Parses the arguments (without the program name). On a usage error returns nullopt and

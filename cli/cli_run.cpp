@@ -17,6 +17,7 @@
 #include "plot_plugin.h"
 #include "replace_file.h"
 #include "series_file.h"
+#include "session_measurement.h"
 #include "spectral_lines.h"
 #include "spectrum_peaks.h"
 
@@ -24,6 +25,7 @@
 #include <array>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 namespace prismara::cli {
@@ -54,9 +56,10 @@ private:
     std::vector<std::string> lines_;
 };
 
-bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream& err) {
+bool LoadPicture(MeasurementSession& session, Side side, const std::string& path,
+                 const PhotographLoadOptions& load, std::ostream& err) {
     // A name that is neither .jpg, .jpeg nor .png is refused as not a JPG, unopened.
-    const DecodeResult result = DecodePhotoFile(path, picture);
+    const DecodeResult result = session.loadPhotograph(side, path, load);
     switch (result.status) {
     case DecodeStatus::Ok:
         return true;
@@ -74,13 +77,13 @@ bool LoadPicture(const std::string& path, DecodedPicture& picture, std::ostream&
     return false;
 }
 
-bool CheckPoint(const PointArg& point, const DecodedPicture& picture, std::ostream& err) {
-    const Limits<int32_t> x = CoordinateLimits(picture.width());
-    const Limits<int32_t> y = CoordinateLimits(picture.height());
+bool CheckPoint(const PointArg& point, const PictureView& picture, std::ostream& err) {
+    const Limits<int32_t> x = CoordinateLimits(picture.width);
+    const Limits<int32_t> y = CoordinateLimits(picture.height);
     if (point.x >= x.min && point.y >= y.min && point.x <= x.max && point.y <= y.max)
         return true;
     err << "prismara-cli: " << point.option << ": " << point.text
-        << " lies outside the photograph (0,0 to " << picture.width() << ',' << picture.height()
+        << " lies outside the photograph (0,0 to " << picture.width << ',' << picture.height
         << ")\n";
     return false;
 }
@@ -106,16 +109,21 @@ using SavedCalibrations = std::array<std::optional<SideCalibration>, 2>;
 // Loads a side's photograph and checks its points and that a saved calibration was made on a
 // photograph of its size; an exit status after saying why it cannot be used.
 int LoadSide(const Options& options, const SavedCalibrations& saved, Side side,
-             DecodedPicture& picture, std::ostream& err) {
+             MeasurementSession& session, std::ostream& err) {
     const SideOptions& given = OptionsOf(options, side);
-    if (!LoadPicture(given.file, picture, err))
+    // The camera settings only when the notes compare them, and the file's digest only for a
+    // measurement file, so a plain run reads each file once.
+    const PhotographLoadOptions load{.readSettings = session.trustChecks(),
+                                     .digest = options.saveMeasurement.has_value()};
+    if (!LoadPicture(session, side, given.file, load, err))
         return kExitFailure;
+    const PictureView picture = session.picture(side);
     if (given.blue && given.red &&
         (!CheckPoint(*given.blue, picture, err) || !CheckPoint(*given.red, picture, err)))
         return kExitUsage;
     if (const auto& calibration = saved[size_t(IndexOf(side))]) {
         const std::string problem =
-            CalibrationSizeProblem(*calibration, picture.width(), picture.height());
+            CalibrationSizeProblem(*calibration, picture.width, picture.height);
         if (!problem.empty()) {
             err << "prismara-cli: --" << SideName(side) << "-calibration " << *given.calibrationFile
                 << ": " << problem << '\n';
@@ -228,19 +236,18 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
         return false;
     }
     report.insert(report.end(), lines.begin(), lines.end());
+    const PictureView picture = session.picture(side);
+    const SideCalibration fitted =
+        SideCalibrationOf(spectrum, calibration, picture.width, picture.height);
     if (given.saveCalibration) {
-        const PictureView& picture = session.picture(side);
-        const FileResult saved = WriteCalibrationFile(
-            *given.saveCalibration,
-            SideCalibrationOf(spectrum, calibration, picture.width, picture.height));
+        const FileResult saved = WriteCalibrationFile(*given.saveCalibration, fitted);
         if (!saved.ok()) {
             err << "prismara-cli: --save-" << SideName(side) << "-calibration: " << saved.error
                 << '\n';
             return false;
         }
     }
-    session.setFittedCalibration(side, calibration.fit.fit,
-                                 {calibration.snap.matched.size(), calibration.fit.rms});
+    session.applyCalibration(side, fitted);
     return true;
 }
 
@@ -269,8 +276,7 @@ bool ReadCalibrations(const Options& options, MeasurementSession& session, Saved
                 << ',' << s.RedY << '\n';
             return false;
         }
-        session.setEnds(side, c.blueX, c.blueY, c.redX, c.redY);
-        session.setFittedCalibration(side, c.fit, {c.lines.size(), c.rms});
+        session.applyCalibration(side, c); // the photograph's size is checked once it is loaded
         saved[size_t(IndexOf(side))] = std::move(reading.calibration);
     }
     return true;
@@ -319,15 +325,13 @@ void WriteNotes(const std::vector<std::string>& notes, std::ostream& err) {
 // gives its memory to the next.
 int ExtractSides(const Options& options, const SavedCalibrations& saved,
                  MeasurementSession& session, MessageSink& messages, std::ostream& err) {
-    DecodedPicture picture;
     HeldSink held;
     std::vector<std::string> report;
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
-        if (const int status = LoadSide(options, saved, side, picture, err); status != kExitOk)
+        if (const int status = LoadSide(options, saved, side, session, err); status != kExitOk)
             return status;
-        session.setPicture(side, picture.view());
         session.extract(side, held);
         if (OptionsOf(options, side).lines &&
             !CalibrateFromSideLines(options, side, session, report, err))
@@ -351,14 +355,11 @@ int ExtractSides(const Options& options, const SavedCalibrations& saved,
 int PlotSides(const Options& options, const SavedCalibrations& saved, RenderPlotFunction renderPlot,
               MeasurementSession& session, MessageSink& messages, std::ostream& err,
               bool& plotSaved) {
-    std::array<DecodedPicture, 2> pictures;
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
-        DecodedPicture& picture = pictures[size_t(IndexOf(side))];
-        if (const int status = LoadSide(options, saved, side, picture, err); status != kExitOk)
+        if (const int status = LoadSide(options, saved, side, session, err); status != kExitOk)
             return status;
-        session.setPicture(side, picture.view());
     }
     // The lines are found in a first extraction; Make Plot then extracts with the fit, and
     // repeats any message of the first one.
@@ -407,17 +408,13 @@ std::string Optional(const std::optional<double>& value) {
     return value ? Number(*value) : std::string();
 }
 
-// The series' line and unknowns as TSV on standard output; the fit's own notes on error.
-int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err) {
-    const SeriesLoadResult loaded = LoadSeriesFile(path);
-    if (!loaded.ok()) {
-        err << "prismara-cli: --beer-lambert " << path << ": " << loaded.error << '\n';
-        return kExitFailure;
-    }
-    const BeerLambertSeries& series = *loaded.Series;
+// The series' line and unknowns as TSV; the fit's own notes on error. `option` names where
+// the series came from.
+int WriteSeriesResults(const BeerLambertSeries& series, const std::string& option,
+                       std::ostream& out, std::ostream& err) {
     const CalibrationFit fit = FitCalibration(series);
     if (!fit.ok()) {
-        err << "prismara-cli: --beer-lambert " << path << ": " << fit.error << '\n';
+        err << "prismara-cli: " << option << ": " << fit.error << '\n';
         return kExitFailure;
     }
     out << "quantity\tvalue\tstandard error\n"
@@ -443,6 +440,74 @@ int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err
     return out ? kExitOk : kExitFailure;
 }
 
+int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err) {
+    const SeriesLoadResult loaded = LoadSeriesFile(path);
+    if (!loaded.ok()) {
+        err << "prismara-cli: --beer-lambert " << path << ": " << loaded.error << '\n';
+        return kExitFailure;
+    }
+    return WriteSeriesResults(*loaded.Series, "--beer-lambert " + path, out, err);
+}
+
+// What comes after the sides are extracted, the same for a measurement file: the peaks, the
+// export, the measurement file and the series' results.
+int FinishRun(const Options& options, MeasurementSession& session, MessageSink& messages,
+              bool plotSaved, std::ostream& out, std::ostream& err);
+
+// A measurement file's run: the session restored from it (the photographs checked by their
+// bytes), then what the command line overrides, then Make Plot over both sides.
+int RunMeasurement(const Options& options, const EditionSettings& edition,
+                   RenderPlotFunction renderPlot, std::ostream& out, std::ostream& err) {
+    const std::string& path = *options.measurement;
+    const MeasurementReading reading = ReadMeasurementFile(path);
+    if (!reading.ok()) {
+        err << "prismara-cli: --measurement: " << reading.error << '\n';
+        return kExitFailure;
+    }
+    Measurement measurement = *reading.measurement;
+    if (options.widthGiven)
+        measurement.bandWidth = options.width;
+    measurement.linearise |= options.linear;
+    measurement.subtractBackground |= options.background;
+    measurement.trustChecks |= options.notes;
+    if (options.traceGiven)
+        measurement.trace = TraceNamed(options.trace);
+    if (options.abscissaGiven)
+        measurement.abscissa =
+            options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel;
+    MeasurementSession session(edition);
+    const MeasurementRestore restored = RestoreMeasurement(session, measurement, path);
+    if (!restored.ok()) {
+        err << "prismara-cli: " << restored.error << '\n';
+        return kExitFailure;
+    }
+    StreamSink messages(err);
+    const PlotDescription plot = session.makePlot();
+    for (const std::string& message : plot.messages)
+        messages.showMessage(message);
+    if (session.trustChecks())
+        WriteNotes(plot.notes, err);
+    bool plotSaved = true;
+    if (options.plotFile) {
+        std::string failure;
+        plotSaved = renderPlot(plot, *options.plotFile, options.paper, failure);
+        if (!plotSaved)
+            err << "prismara-cli: " << failure << '\n';
+    }
+    if (options.seriesResults) {
+        std::ostringstream results;
+        const BeerLambertSeries& series = session.beerLambert().series();
+        if (WriteSeriesResults(series, "--series-results", results, err) != kExitOk)
+            return kExitFailure;
+        const FileResult written = ReplaceFile(*options.seriesResults, results.str());
+        if (!written.ok()) {
+            err << "prismara-cli: --series-results: " << written.error << '\n';
+            return kExitFailure;
+        }
+    }
+    return FinishRun(options, session, messages, plotSaved, out, err);
+}
+
 } // namespace
 
 int Run(const Options& options, std::ostream& out, std::ostream& err) {
@@ -456,6 +521,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         return kExitUsage;
     }
 
+    if (options.measurement)
+        return RunMeasurement(options, edition, renderPlot, out, err);
     // As after a fresh start: a side without a photograph has no spectrum.
     MeasurementSession session(edition);
     session.setExtractionOptions(
@@ -466,9 +533,6 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         if (!given.given)
             continue;
         Calibrate(session, side, given, options.width);
-        // Read only when the notes compare them, so a plain run reads each file once.
-        if (session.trustChecks())
-            session.setPhotographSettings(side, ReadPhotographSettings(given.file));
     }
     SavedCalibrations saved;
     if (!ReadCalibrations(options, session, saved, err))
@@ -482,10 +546,22 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     if (status != kExitOk)
         return status;
 
+    if (options.plotFile || options.traceGiven) {
+        session.setTrace(TraceNamed(options.trace));
+        session.setAbscissa(options.abscissa == "wavelength" ? Abscissa::Wavelength
+                                                             : Abscissa::Pixel);
+    }
+    return FinishRun(options, session, messages, plotSaved, out, err);
+}
+
+namespace {
+
+int FinishRun(const Options& options, MeasurementSession& session, MessageSink& messages,
+              bool plotSaved, std::ostream& out, std::ostream& err) {
+    const EditionSettings& edition = session.edition();
     if (options.peaksFile) {
-        const Trace trace = TraceNamed(options.trace);
-        const Abscissa abscissa =
-            options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel;
+        const Trace trace = session.trace();
+        const Abscissa abscissa = session.abscissa();
         const std::vector<SpectrumPeak> peaks =
             PeaksOfTrace(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
                          session.ratio(), trace, abscissa);
@@ -498,6 +574,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         }
     }
 
+    if (options.saveMeasurement) {
+        const FileResult written = WriteMeasurementFile(
+            *options.saveMeasurement, MeasurementOfSession(session, *options.saveMeasurement));
+        if (!written.ok()) {
+            err << "prismara-cli: --save-measurement: " << written.error << '\n';
+            return kExitFailure;
+        }
+    }
     const std::string text = ExportText(session.spectrum(Side::Sample),
                                         session.spectrum(Side::Reference), session.ratio(), edition,
                                         EnvironmentDecimalSeparator(), session.exportHeadings());
@@ -518,6 +602,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     messages.showMessage(ExportFormatFor(edition).closingMessage);
     return plotSaved ? kExitOk : kExitFailure;
 }
+
+} // namespace
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -112,11 +112,11 @@ void BM_MakePlot(benchmark::State& state) {
     SilentDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
     window.show(); // the plot draws at its real size
-    MainWindowProbe(window).workingPicture(0) = DecodeToBitmap(state);
-    MainWindowProbe(window).workingPicture(1) = MainWindowProbe(window).workingPicture(0).copy();
-    if (MainWindowProbe(window).workingPicture(0).isNull())
+    const QImage picture = DecodeToBitmap(state);
+    if (picture.isNull())
         return;
-    MainWindowProbe(window).loaded(0) = MainWindowProbe(window).loaded(1) = true;
+    MainWindowProbe(window).setWorkingPicture(0, picture);
+    MainWindowProbe(window).setWorkingPicture(1, picture);
     // Diagonal bands of 4000 pixels, 41 wide, on the same band 50 pixels apart along it and
     // calibrated a little differently.
     Calibrate(window, 0, "400.0", "720.0", 200, 300, 3400, 2700);

@@ -8,9 +8,11 @@ namespace prismara {
 
 std::uint8_t* DecodedPicture::prepare(int width, int height, int bitsPerPixel,
                                       std::ptrdiff_t& stride) {
-    const std::int64_t rowBytes = (std::int64_t(width) * (bitsPerPixel / 8) + 3) / 4 * 4;
+    const std::int64_t rowBytes = (std::int64_t(width) * ((bitsPerPixel + 7) / 8) + 3) / 4 * 4;
     const std::int64_t bytes = rowBytes * height;
-    if (width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24) ||
+    const bool knownDepth = bitsPerPixel == 8 || bitsPerPixel == 15 || bitsPerPixel == 16 ||
+                            bitsPerPixel == 24 || bitsPerPixel == 32;
+    if (width <= 0 || height <= 0 || !knownDepth ||
         std::uint64_t(bytes) > std::numeric_limits<std::size_t>::max() / 2)
         throw std::bad_alloc();
     const std::size_t needed = std::size_t(bytes);

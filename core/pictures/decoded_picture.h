@@ -23,8 +23,8 @@ public:
                                   std::ptrdiff_t& stride) = 0;
 };
 
-// A destination holding its own memory. Rows are 4-byte aligned like a device-independent
-// bitmap. Decoding a picture of the same size again reuses the memory without allocating;
+// A destination holding its own memory, at 8, 15, 16, 24 or 32 bits per pixel (PictureView).
+// Rows are 4-byte aligned like a device-independent bitmap. Decoding a picture of the same size again reuses the memory without allocating;
 // memory is replaced only when the new picture needs more, or less than half of it. A large
 // picture's memory is taken in huge pages where the system offers them (see PictureMemory).
 class DecodedPicture : public PixelDestination {

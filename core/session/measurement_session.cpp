@@ -4,11 +4,15 @@
 #include "cautions.h"
 #include "export_file.h"
 #include "exposure_ranges.h"
+#include "measurement_file.h"
 #include "number_format.h"
+#include "photo_file.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <future>
 #include <numeric>
 #include <span>
 
@@ -105,42 +109,128 @@ void MeasurementSession::setEnds(Side side, int32_t blueX, int32_t blueY, int32_
 
 void MeasurementSession::setBlueEnd(Side side, int32_t x, int32_t y) {
     TSpectrum& s = sides_[IndexOf(side)].spectrum;
+    if (s.BlueX != x || s.BlueY != y)
+        ++revision_;
     s.BlueX = x;
     s.BlueY = y;
 }
 
 void MeasurementSession::setRedEnd(Side side, int32_t x, int32_t y) {
     TSpectrum& s = sides_[IndexOf(side)].spectrum;
+    if (s.RedX != x || s.RedY != y)
+        ++revision_;
     s.RedX = x;
     s.RedY = y;
 }
 
 void MeasurementSession::setWavelengths(Side side, double blueNm, double redNm) {
-    TSpectrum& s = sides_[IndexOf(side)].spectrum;
-    s.BlueWavelength = blueNm;
-    s.RedWavelength = redNm;
+    SideState& s = sides_[IndexOf(side)];
+    if (s.blueNm != blueNm || s.redNm != redNm)
+        ++revision_;
+    s.blueNm = s.spectrum.BlueWavelength = blueNm;
+    s.redNm = s.spectrum.RedWavelength = redNm;
 }
 
 void MeasurementSession::setBandWidth(int32_t width) {
+    if (bandWidth() != width)
+        ++revision_;
     for (SideState& s : sides_)
         s.spectrum.SpectrumWidth = width;
 }
 
-void MeasurementSession::setPicture(Side side, const PictureView& picture) {
+void MeasurementSession::setTrace(Trace trace) {
+    if (trace != trace_)
+        ++revision_;
+    trace_ = trace;
+}
+
+void MeasurementSession::setAbscissa(Abscissa abscissa) {
+    if (abscissa != abscissa_)
+        ++revision_;
+    abscissa_ = abscissa;
+}
+
+void MeasurementSession::setExtractionOptions(const ExtractionOptions& options) {
+    if (options.linearise != options_.linearise ||
+        options.subtractBackground != options_.subtractBackground)
+        ++revision_;
+    options_ = options;
+}
+
+void MeasurementSession::setTrustChecks(bool on) {
+    if (on != trustChecks_)
+        ++revision_;
+    trustChecks_ = on;
+}
+
+DecodeResult MeasurementSession::loadPhotograph(Side side, const std::string& path,
+                                                const PhotographLoadOptions& options) {
     SideState& s = sides_[IndexOf(side)];
+    // The file's digest is read beside the decode, so it costs no time of its own.
+    std::future<FileDigest> digest;
+    if (options.digest)
+        digest = std::async(std::launch::async, [path] { return DigestOfFile(path); });
+    const DecodeResult result = DecodePhotoFile(path, s.spare);
+    const FileDigest bytes = digest.valid() ? digest.get() : FileDigest{};
+    if (result.status != DecodeStatus::Ok)
+        return result;
+    std::swap(s.pixels, s.spare); // the previous picture's memory serves the next decode...
+    if (s.spare.width() != s.pixels.width() || s.spare.height() != s.pixels.height() ||
+        s.spare.bitsPerPixel() != s.pixels.bitsPerPixel())
+        s.spare.clear(); // ...when it has the same size; otherwise it only holds memory
+    ++revision_;
     s.loaded = true;
-    s.picture = picture;
+    s.identity = PhotographIdentity{path, bytes.size, bytes.ok() ? bytes.sha256 : std::string()};
+    // The camera settings, so that Make Plot can tell when sample and reference were taken
+    // differently. A photograph that records none just has none.
+    s.settings = options.readSettings ? ReadPhotographSettings(path) : PhotographSettings{};
+    return result;
+}
+
+void MeasurementSession::refusePhotograph(Side side) {
+    SideState& s = changed(side);
+    s.loaded = false;
+    s.identity.reset();
+    s.settings = PhotographSettings{};
+}
+
+void MeasurementSession::setPicture(Side side, const PictureView& picture) {
+    SideState& s = changed(side);
+    s.loaded = true;
+    s.identity.reset();
+    if (picture.data == nullptr || picture.width <= 0 || picture.height <= 0) {
+        s.pixels.clear();
+        return;
+    }
+    std::ptrdiff_t stride = 0;
+    std::uint8_t* rows = s.pixels.prepare(picture.width, picture.height, picture.bitsPerPixel,
+                                          stride);
+    const auto rowBytes = static_cast<std::size_t>(
+        (static_cast<std::int64_t>(picture.width) * picture.bitsPerPixel + 7) / 8);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(rows + std::ptrdiff_t(y) * stride, picture.row(y), rowBytes);
 }
 
 void MeasurementSession::clearPicture(Side side) {
-    SideState& s = sides_[IndexOf(side)];
+    SideState& s = changed(side);
     s.loaded = false;
-    s.picture = PictureView{};
+    s.pixels.clear();
+    s.identity.reset();
     s.settings = PhotographSettings{};
 }
 
 void MeasurementSession::releasePixels(Side side) {
-    sides_[IndexOf(side)].picture = PictureView{};
+    SideState& s = sides_[IndexOf(side)];
+    SideState& other = sides_[IndexOf(side == Side::Sample ? Side::Reference : Side::Sample)];
+    s.spare.clear();
+    if (other.spare.capacity() < s.pixels.capacity())
+        std::swap(other.spare, s.pixels);
+    s.pixels.clear();
+}
+
+std::size_t MeasurementSession::pictureMemory(Side side) const {
+    const SideState& s = sides_[IndexOf(side)];
+    return s.pixels.capacity() + s.spare.capacity();
 }
 
 void MeasurementSession::extract(Side side, MessageSink& messages) {
@@ -152,42 +242,137 @@ void MeasurementSession::extract(Side side, MessageSink& messages) {
         s.details = ExtractionDetails{};
         return;
     }
-    if (s.picture.data == nullptr)
+    if (s.pixels.data() == nullptr)
         return;
+    // The straight line runs between the wavelengths given, whatever a fit made of them.
+    s.spectrum.BlueWavelength = s.blueNm;
+    s.spectrum.RedWavelength = s.redNm;
     // Both options off give exactly the plain sums; the details cost only their flags.
-    ExtractSpectrum(s.picture, s.spectrum, messages, options_, &s.details);
+    ExtractSpectrum(s.pixels.view(), s.spectrum, messages, options_, &s.details);
     applyFittedCalibration(s);
 }
 
-void MeasurementSession::setFittedCalibration(Side side, std::optional<DispersionFit> fit,
-                                              const FitSummary& summary) {
+std::string MeasurementSession::applyCalibration(Side side, const SideCalibration& given) {
     SideState& s = sides_[IndexOf(side)];
-    s.fit = std::move(fit);
-    s.fitSummary = summary;
+    SideCalibration calibration = given;
+    // A fit made on this photograph and not yet saved has no size of its own.
+    if (s.loaded && calibration.photographWidth == 0) {
+        calibration.photographWidth = s.pixels.width();
+        calibration.photographHeight = s.pixels.height();
+    }
+    if (s.loaded) {
+        const std::string problem =
+            CalibrationSizeProblem(calibration, s.pixels.width(), s.pixels.height());
+        if (!problem.empty())
+            return problem;
+    }
+    ++revision_;
+    s.calibration = calibration;
+    s.spectrum.BlueX = calibration.blueX;
+    s.spectrum.BlueY = calibration.blueY;
+    s.spectrum.RedX = calibration.redX;
+    s.spectrum.RedY = calibration.redY;
+    // The fitted ends as the fields show them: point 0 and one point past the run.
+    const DispersionFit& fit = calibration.fit;
+    s.fittedBlueNm = s.blueNm = s.spectrum.BlueWavelength =
+        RoundWavelength(FittedWavelength(fit, 0.0));
+    s.fittedRedNm = s.redNm = s.spectrum.RedWavelength =
+        RoundWavelength(FittedWavelength(fit, double(fit.pointCount)));
     if (s.loaded && s.spectrum.Count > 0)
         applyFittedCalibration(s);
+    return {};
 }
 
-// A fit made for another band does not describe this one.
+void MeasurementSession::clearCalibration(Side side) {
+    changed(side).calibration.reset();
+}
+
+std::optional<DispersionFit> MeasurementSession::fittedCalibration(Side side) const {
+    const auto& c = sides_[IndexOf(side)].calibration;
+    return c ? std::optional<DispersionFit>(c->fit) : std::nullopt;
+}
+
 bool MeasurementSession::FitApplies(const SideState& s) {
-    return s.fit && s.fit->pointCount == RunLength(s.spectrum) && DispersionProblem(*s.fit).empty();
+    if (!s.calibration)
+        return false;
+    const SideCalibration& c = *s.calibration;
+    const TSpectrum& t = s.spectrum;
+    // A fit made for another band, or ends given other wavelengths, does not describe this one.
+    return c.blueX == t.BlueX && c.blueY == t.BlueY && c.redX == t.RedX && c.redY == t.RedY &&
+           s.blueNm == s.fittedBlueNm && s.redNm == s.fittedRedNm &&
+           c.fit.pointCount == RunLength(t) && DispersionProblem(c.fit).empty();
 }
 
 bool MeasurementSession::isFitted(Side side) const {
     return FitApplies(sides_[IndexOf(side)]);
 }
 
-void MeasurementSession::applyFittedCalibration(SideState& s) const {
+std::vector<std::string> MeasurementSession::dropChangedCalibrations() {
+    std::vector<std::string> notes;
+    for (Side side : kBothSides) {
+        SideState& s = sides_[IndexOf(side)];
+        if (!s.calibration || FitApplies(s))
+            continue;
+        clearCalibration(side);
+        notes.push_back(std::string(SideTitle(side)) +
+                        ": calibrated by its two ends again, as its end points or wavelengths "
+                        "were changed.");
+    }
+    return notes;
+}
+
+void MeasurementSession::applyFittedCalibration(SideState& s) {
     if (!FitApplies(s))
         return;
+    const DispersionFit& fit = s.calibration->fit;
     TSpectrum& spectrum = s.spectrum;
     const int64_t run = RunLength(spectrum);
     const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
-    const std::vector<double> wavelengths = FittedWavelengths(*s.fit, count);
+    const std::vector<double> wavelengths = FittedWavelengths(fit, count);
     std::copy(wavelengths.begin(), wavelengths.end(), spectrum.Wavelength.begin());
     // The same ends as the straight line's: point 0 and one point past the last.
-    spectrum.BlueWavelength = FittedWavelength(*s.fit, 0.0);
-    spectrum.RedWavelength = FittedWavelength(*s.fit, static_cast<double>(run));
+    spectrum.BlueWavelength = FittedWavelength(fit, 0.0);
+    spectrum.RedWavelength = FittedWavelength(fit, static_cast<double>(run));
+}
+
+BandTotals MeasurementSession::bandTotals(Side side) const {
+    BandTotals totals;
+    const SideState& s = sides_[IndexOf(side)];
+    if (!s.loaded || s.pixels.data() == nullptr) {
+        totals.problem = std::string("Load a photograph on the ") + SideName(side) +
+                         " side and click its two ends first.";
+        return totals;
+    }
+    // A scratch copy of the side's calibration, so that the numbers of the last plot stay the
+    // ones exported.
+    TSpectrum scratch(edition_.maxSpectrumPoints);
+    scratch.BlueX = s.spectrum.BlueX;
+    scratch.BlueY = s.spectrum.BlueY;
+    scratch.RedX = s.spectrum.RedX;
+    scratch.RedY = s.spectrum.RedY;
+    scratch.SpectrumWidth = s.spectrum.SpectrumWidth;
+    scratch.BlueWavelength = s.blueNm;
+    scratch.RedWavelength = s.redNm;
+    CollectingSink messages;
+    ExtractionDetails details;
+    ExtractSpectrum(s.pixels.view(), scratch, messages, options_, &details);
+    const int count = std::clamp<int>(scratch.Count, 0, scratch.capacity());
+    const int64_t run = RunLength(scratch);
+    if (count != run || count < 2) {
+        totals.problem = "the band is cut short, so its points cannot be fitted";
+        for (const std::string& line : messages.lines)
+            totals.problem += "\n" + line;
+        return totals;
+    }
+    totals.total.assign(scratch.Total.begin(), scratch.Total.begin() + count);
+    totals.blueNm = s.blueNm;
+    totals.redNm = s.redNm;
+    totals.blueX = scratch.BlueX;
+    totals.blueY = scratch.BlueY;
+    totals.redX = scratch.RedX;
+    totals.redY = scratch.RedY;
+    totals.spectrumWidth = scratch.SpectrumWidth;
+    return totals;
 }
 
 void MeasurementSession::computeRatio(MessageSink& messages) {
@@ -223,13 +408,13 @@ std::vector<std::string> MeasurementSession::fitNotesFor(Trace trace) const {
         if (!TraceUsesSide(trace, side) || !loaded(side) || !isFitted(side))
             continue;
         const SideState& s = sides_[IndexOf(side)];
+        const SideCalibration& c = *s.calibration;
         std::string note =
-            std::string(SideTitle(side)) + ": fitted, degree " + FormatInteger(s.fit->degree);
-        const FitSummary& summary = s.fitSummary;
-        if (summary.lineCount > 0) {
-            note += ", " + FormatInteger(static_cast<int64_t>(summary.lineCount)) + " lines, ";
-            note += summary.rms ? "RMS " + TwoDecimals(*summary.rms, noteSeparator_) + " nm"
-                                : std::string("no check possible");
+            std::string(SideTitle(side)) + ": fitted, degree " + FormatInteger(c.fit.degree);
+        if (!c.lines.empty()) {
+            note += ", " + FormatInteger(static_cast<int64_t>(c.lines.size())) + " lines, ";
+            note += c.rms ? "RMS " + TwoDecimals(*c.rms, noteSeparator_) + " nm"
+                          : std::string("no check possible");
         }
         notes.push_back(std::move(note));
     }
@@ -274,7 +459,15 @@ std::vector<ShadedRange> MeasurementSession::shadedRangesFor(Trace trace, Abscis
 }
 
 PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
+    setTrace(trace);
+    setAbscissa(abscissa);
+    const std::vector<std::string> dropped = dropChangedCalibrations();
+    plotted_.reset();
     PlotDescription plot = describePlot(trace, abscissa);
+    plot.notes.insert(plot.notes.begin(), dropped.begin(), dropped.end());
+    if (plot.content)
+        plotted_ = {trace, abscissa};
+    madeRevision_ = revision_;
     // The pixels are still there to look at; the cautions explain an empty or nonsense plot,
     // so they come whatever the trust checks.
     for (std::string& caution : CautionsFor(*this, trace, plot.content.has_value()))

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "background_strips.h"
+#include "beer_lambert_work.h"
+#include "calibration_file.h"
+#include "decoded_picture.h"
 #include "dispersion_fit.h"
 #include "edition.h"
 #include "export_file.h"
@@ -21,20 +24,49 @@
 
 namespace prismara {
 
-// How well a side's fit matched its reference lines, for the note that says it is fitted.
-struct FitSummary {
-    std::size_t lineCount = 0; // 0: not known (the note then names only the degree)
-    std::optional<double> rms; // nm; none when no check was possible
+// Where a side's photograph came from: enough to find it again and to know it is the same.
+struct PhotographIdentity {
+    std::string path;   // as it was opened
+    std::uint64_t size = 0; // bytes
+    std::string sha256; // empty when it was not taken (PhotographLoadOptions)
 };
 
-// One measurement: the sample and reference sides, each with its photograph (a view of pixels
-// its owner keeps), its calibration and its spectrum, and the ratio of the two. The window and
-// prismara-cli both drive it; Make Plot is a function of it.
+struct PhotographLoadOptions {
+    bool readSettings = true; // the camera settings, for the notes comparing the two sides
+    bool digest = true;       // the file's SHA-256, for a measurement file
+};
+
+// What a side's line calibration works on: its band's totals, extracted apart from the plotted
+// numbers, with its calibration at the time; or why there are none.
+struct BandTotals {
+    std::vector<double> total; // point by point over the band's whole run
+    double blueNm = 0;         // the wavelengths given to the ends: a fit's first guess
+    double redNm = 0;
+    int32_t blueX = 0, blueY = 0, redX = 0, redY = 0;
+    int32_t spectrumWidth = 1;
+    std::string problem; // "" when the totals are there
+};
+
+// One measurement, owned whole: the sample and reference sides, each with its photograph, its
+// calibration and its spectrum; the ratio of the two; the options, the plotted trace and the
+// Beer-Lambert series. The window and prismara-cli are views that read it and send it
+// commands; every command that changes what a plot would show counts in revision().
 class MeasurementSession {
 public:
     explicit MeasurementSession(const EditionSettings& edition);
 
     const EditionSettings& edition() const { return edition_; }
+
+    // Increases with every change to what Make Plot would show or a measurement file would hold.
+    std::uint64_t revision() const { return revision_ + beerLambert_.revision(); }
+    // Whether anything changed since markSaved() (or since the start).
+    bool hasUnsavedWork() const { return revision() != savedRevision_; }
+    void markSaved() { savedRevision_ = revision(); }
+
+    // The Beer-Lambert series read from this measurement's plots: a record with its own
+    // commands, which keep its fit and results up to date.
+    const BeerLambertWork& beerLambert() const { return beerLambert_; }
+    BeerLambertWork& beerLambert() { return beerLambert_; }
 
     // The records are read here and changed only by the commands below and by extraction.
     const TSpectrum& spectrum(Side side) const { return sides_[IndexOf(side)].spectrum; }
@@ -45,23 +77,42 @@ public:
     void setEnds(Side side, int32_t blueX, int32_t blueY, int32_t redX, int32_t redY);
     void setBlueEnd(Side side, int32_t x, int32_t y);
     void setRedEnd(Side side, int32_t x, int32_t y);
-    // The wavelengths given to the two ends, in nm.
+    // The wavelengths given to the two ends, in nm (the spectrum's own are the fitted ones
+    // while a fit holds).
     void setWavelengths(Side side, double blueNm, double redNm);
+    std::pair<double, double> typedWavelengths(Side side) const {
+        return {sides_[IndexOf(side)].blueNm, sides_[IndexOf(side)].redNm};
+    }
     // The band's width in pixels: one for both sides.
     void setBandWidth(int32_t width);
     int32_t bandWidth() const { return sides_[0].spectrum.SpectrumWidth; }
 
-    // A photograph is loaded into the side; its pixels must outlive their use here.
+    // --- a side's photograph ---
+    // Decodes the file into the side's spare memory; only a success replaces the side's
+    // photograph (and then the old memory serves the next decode), so a failure leaves the side
+    // exactly as it was. NotJpeg changes nothing either: see refusePhotograph.
+    DecodeResult loadPhotograph(Side side, const std::string& path,
+                                const PhotographLoadOptions& options = {});
+    // A file that is not a photograph this program reads was chosen: the side has none, though
+    // its last pixels stay to be decoded over.
+    void refusePhotograph(Side side);
+    // Pixels from elsewhere (a test, a picture already in memory): copied into the side's own.
     void setPicture(Side side, const PictureView& picture);
     // The side has no photograph: its next extraction leaves it without a spectrum.
     void clearPicture(Side side);
-    // The side keeps its photograph's spectrum but no longer its pixels (their memory goes to
-    // the next photograph); a later extraction leaves its spectrum as it is.
+    // The side keeps its photograph's spectrum but gives up its pixels, which the other side's
+    // next decode reuses; a later extraction leaves its spectrum as it is.
     void releasePixels(Side side);
     bool loaded(Side side) const { return sides_[IndexOf(side)].loaded; }
-    const PictureView& picture(Side side) const { return sides_[IndexOf(side)].picture; }
+    PictureView picture(Side side) const { return sides_[IndexOf(side)].pixels.view(); }
+    const std::optional<PhotographIdentity>& photograph(Side side) const {
+        return sides_[IndexOf(side)].identity;
+    }
+    // Bytes of picture memory the side holds, its spare included.
+    std::size_t pictureMemory(Side side) const;
 
     // The side's spectrum from its photograph; a side without one has no spectrum.
+    // Extraction takes the wavelengths given to the two ends, or the fit's while it holds.
     void extract(Side side, MessageSink& messages);
     // The ratio of the two spectra, or none unless both sides have a photograph.
     void computeRatio(MessageSink& messages);
@@ -69,11 +120,26 @@ public:
     // Make Plot: extracts every side with a photograph (whatever is plotted, so the export
     // always has this plot's numbers), computes the ratio, and describes the plot. Its notes
     // end with the cautions (cautions.h), with or without the trust checks.
+    // A calibration fit that no longer holds (its ends or wavelengths were changed) is
+    // dropped first, with a note saying so at the head of the notes.
     PlotDescription makePlot(Trace trace, Abscissa abscissa);
+    PlotDescription makePlot() { return makePlot(trace_, abscissa_); }
+
+    // The trace and abscissa the next Make Plot draws.
+    void setTrace(Trace trace);
+    void setAbscissa(Abscissa abscissa);
+    Trace trace() const { return trace_; }
+    Abscissa abscissa() const { return abscissa_; }
+    // The trace and abscissa of the latest Make Plot that drew one, and whether nothing has
+    // changed since (its numbers are still the measurement's).
+    const std::optional<std::pair<Trace, Abscissa>>& plotted() const { return plotted_; }
+    // Whether a Make Plot was made and nothing has changed since.
+    bool plotIsCurrent() const { return madeRevision_ && *madeRevision_ == revision_; }
+    bool plotMade() const { return madeRevision_.has_value(); }
 
     // How both sides are extracted from the next extraction on. With background subtracted,
     // the ratio leaves out points where the reference is dark (RatioOptions).
-    void setExtractionOptions(const ExtractionOptions& options) { options_ = options; }
+    void setExtractionOptions(const ExtractionOptions& options);
     const ExtractionOptions& extractionOptions() const { return options_; }
     // What the side's latest extraction found beside the sums (empty without a photograph).
     const ExtractionDetails& extractionDetails(Side side) const {
@@ -91,19 +157,25 @@ public:
         return sides_[IndexOf(side)].settings;
     }
 
-    // A calibration from reference lines: while the side has one whose run is the side's
-    // run (the points the two-point calibration gives), extraction takes its wavelengths from
-    // it and the side's Blue and RedWavelength become the fitted ones at either end of the run.
-    // None: the straight line between the typed wavelengths. A spectrum already extracted
-    // takes the fit's wavelengths at once; removing a fit takes effect at the next extraction.
-    // `summary` says how good the fit is, for the side's note on the plot.
-    void setFittedCalibration(Side side, std::optional<DispersionFit> fit,
-                              const FitSummary& summary = {});
-    const std::optional<DispersionFit>& fittedCalibration(Side side) const {
-        return sides_[IndexOf(side)].fit;
+    // --- a calibration from reference lines ---
+    // Puts the fit on the side with the end points it was made for, and gives the ends the
+    // fitted wavelengths as the fields show them (to 0.1 nm). Refused, with the reason, when
+    // the side's photograph is of another size. A spectrum already extracted takes the fit's
+    // wavelengths at once.
+    std::string applyCalibration(Side side, const SideCalibration& calibration);
+    // Back to the straight line between the typed wavelengths, from the next extraction on.
+    void clearCalibration(Side side);
+    const std::optional<SideCalibration>& calibration(Side side) const {
+        return sides_[IndexOf(side)].calibration;
     }
-    // Whether the side's wavelengths come from its fit: it has one, and its run is the side's.
+    std::optional<DispersionFit> fittedCalibration(Side side) const;
+    // The one rule for when a fit holds: the side's end points and wavelengths are still the
+    // ones it was applied with, and it fits the side's run of points.
     bool isFitted(Side side) const;
+    // Drops every fit that no longer holds; a note for each, for the plot.
+    std::vector<std::string> dropChangedCalibrations();
+    // The side's band totals for finding its lines, extracted apart from the plotted numbers.
+    BandTotals bandTotals(Side side) const;
     // For each side `trace` uses that is loaded and fitted, e.g. "Sample: fitted, degree 2,
     // 5 lines, RMS 0.21 nm". Make Plot gives these whether or not the other notes are on.
     std::vector<std::string> fitNotesFor(Trace trace) const;
@@ -111,10 +183,11 @@ public:
     // Whether Make Plot describes the notes and shaded ranges below. Off at the start, so that
     // a plain Make Plot describes what it always did; turning an extraction option on turns
     // them on too, as the user must see what the option did.
-    void setTrustChecks(bool on) { trustChecks_ = on; }
+    void setTrustChecks(bool on);
     bool trustChecks() const {
         return trustChecks_ || options_.linearise || options_.subtractBackground;
     }
+    bool trustChecksAsSet() const { return trustChecks_; } // without the options' own
 
     // The separator of the numbers in the notes ('.' unless set).
     void setNoteDecimalSeparator(char separator) { noteSeparator_ = separator; }
@@ -134,29 +207,45 @@ public:
 
 private:
     struct SideState {
-        explicit SideState(int capacity) : spectrum(capacity) {}
+        explicit SideState(int capacity)
+            : spectrum(capacity), blueNm(spectrum.BlueWavelength), redNm(spectrum.RedWavelength) {}
         bool loaded = false;
-        PictureView picture;
+        DecodedPicture pixels;
+        DecodedPicture spare; // the next decode's memory
+        std::optional<PhotographIdentity> identity;
         TSpectrum spectrum;
+        // The wavelengths given to the ends; the spectrum's own become the fitted ones.
+        double blueNm, redNm;
         ExtractionDetails details;
         PhotographSettings settings;
-        std::optional<DispersionFit> fit;
-        FitSummary fitSummary;
+        std::optional<SideCalibration> calibration;
+        double fittedBlueNm = 0, fittedRedNm = 0; // the wavelengths it was applied with
     };
 
     static bool FitApplies(const SideState& s);
-    void applyFittedCalibration(SideState& s) const;
+    static void applyFittedCalibration(SideState& s);
+    SideState& changed(Side side) {
+        ++revision_;
+        return sides_[IndexOf(side)];
+    }
 
     PlotDescription describePlot(Trace trace, Abscissa abscissa); // Make Plot but the cautions
     PlotContent describeContent(Trace trace, Abscissa abscissa) const;
 
     EditionSettings edition_;
     std::array<SideState, 2> sides_;
+    BeerLambertWork beerLambert_;
     RatioResults ratio_;
     ExtractionOptions options_;
     std::vector<std::string> ratioNotes_;
     char noteSeparator_ = '.';
     bool trustChecks_ = false;
+    Trace trace_ = Trace::SampleIntensity;
+    Abscissa abscissa_ = Abscissa::Pixel;
+    std::optional<std::pair<Trace, Abscissa>> plotted_;
+    std::optional<std::uint64_t> madeRevision_; // none before the first Make Plot
+    std::uint64_t revision_ = 0;
+    std::uint64_t savedRevision_ = 0;
 };
 
 } // namespace prismara

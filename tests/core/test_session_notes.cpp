@@ -5,6 +5,7 @@
 #include "csv_file.h"
 #include "export_file.h"
 #include "measurement_session.h"
+#include "number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,21 @@ TEST(ExportHeadings, AFittedSidesWavelengthSaysFitInEveryFormat) {
 
 namespace {
 
+// A calibration from `lines` reference lines made for the side's band as it is now.
+SideCalibration FitOnBand(const MeasurementSession& session, Side side, const DispersionFit& fit,
+                          std::size_t lines = 0, std::optional<double> rms = std::nullopt) {
+    const TSpectrum& s = session.spectrum(side);
+    SideCalibration c;
+    c.fit = fit;
+    c.blueX = s.BlueX;
+    c.blueY = s.BlueY;
+    c.redX = s.RedX;
+    c.redY = s.RedY;
+    c.lines.resize(lines);
+    c.rms = rms;
+    return c;
+}
+
 TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
     Loaded loaded;
     class Quiet : public MessageSink {
@@ -311,7 +327,8 @@ TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
     } quiet;
     DispersionFit fit{2, {560.0, 170.0, -6.0}, 41}; // the band's run: 41 points
     loaded.session.extract(Side::Sample, quiet);
-    loaded.session.setFittedCalibration(Side::Sample, fit); // at once on the extracted spectrum
+    // At once on the extracted spectrum.
+    loaded.session.applyCalibration(Side::Sample, FitOnBand(loaded.session, Side::Sample, fit));
     const TSpectrum& s = loaded.session.spectrum(Side::Sample);
     const std::vector<double> expected = FittedWavelengths(fit, 41);
     EXPECT_EQ(std::vector<double>(s.Wavelength.begin(), s.Wavelength.begin() + 41), expected);
@@ -322,30 +339,75 @@ TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
 
     // The plot says so whether or not the other notes are on, and the export's headings.
     loaded.session.setTrustChecks(false);
-    loaded.session.setFittedCalibration(Side::Sample, fit, {5, 0.2149});
+    loaded.session.applyCalibration(Side::Sample,
+                                    FitOnBand(loaded.session, Side::Sample, fit, 5, 0.2149));
     const PlotDescription plot = loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel);
     EXPECT_EQ(plot.notes,
               std::vector<std::string>{"Sample: fitted, degree 2, 5 lines, RMS 0.21 nm"});
     EXPECT_EQ(loaded.session.exportHeadings().sampleFitted, true);
     EXPECT_EQ(loaded.session.exportHeadings().referenceFitted, false);
-    loaded.session.setFittedCalibration(Side::Sample, fit, {3, std::nullopt});
+    loaded.session.applyCalibration(Side::Sample, FitOnBand(loaded.session, Side::Sample, fit, 3));
     loaded.session.setNoteDecimalSeparator(',');
     EXPECT_EQ(loaded.session.fitNotesFor(Trace::Transmittance),
               std::vector<std::string>{"Sample: fitted, degree 2, 3 lines, no check possible"});
     EXPECT_TRUE(loaded.session.fitNotesFor(Trace::ReferenceIntensity).empty());
 
-    // A fit made for another band is left unused; without a fit the straight line is back.
+    // A fit whose band was changed is left unused; without a fit the straight line is back.
+    loaded.session.applyCalibration(Side::Reference,
+                                    FitOnBand(loaded.session, Side::Reference, fit));
     loaded.session.setRedEnd(Side::Reference, 20, 44); // 40 points
-    loaded.session.setFittedCalibration(Side::Reference, fit);
+    loaded.session.setWavelengths(Side::Reference, 400.0, 720.0);
     loaded.session.extract(Side::Reference, quiet);
     EXPECT_EQ(loaded.session.spectrum(Side::Reference).Wavelength[1], 400.0 + 320.0 / 40);
-    loaded.session.setFittedCalibration(Side::Sample, std::nullopt);
+    loaded.session.clearCalibration(Side::Sample);
     CalibrateBand(loaded.session, Side::Sample);
     loaded.session.extract(Side::Sample, quiet);
     EXPECT_EQ(s.Wavelength[1], CalibratedWavelength(400.0, 720.0, 1, 41));
     EXPECT_FALSE(loaded.session.isFitted(Side::Reference));
+    // Make Plot drops the fit that no longer holds, and says so first.
+    EXPECT_EQ(loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel).notes,
+              std::vector<std::string>{"Reference: calibrated by its two ends again, as its end "
+                                       "points or wavelengths were changed."});
+    EXPECT_FALSE(loaded.session.calibration(Side::Reference).has_value());
     EXPECT_TRUE(loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel).notes.empty());
     EXPECT_EQ(loaded.session.exportHeadings().sampleFitted, false);
+}
+
+// The one rule for when a fit holds, whichever value was changed since it was applied.
+TEST(SessionFittedCalibration, HoldsOnlyWhileItsEndsAndWavelengthsAreTheAppliedOnes) {
+    const DispersionFit fit{2, {560.0, 170.0, -6.0}, 41};
+    const std::pair<const char*, void (*)(MeasurementSession&)> changes[] = {
+        {"blue end", [](MeasurementSession& s) { s.setBlueEnd(Side::Sample, 1, 0); }},
+        {"red end", [](MeasurementSession& s) { s.setRedEnd(Side::Sample, 40, 5); }},
+        {"blue nm",
+         [](MeasurementSession& s) {
+             s.setWavelengths(Side::Sample, s.typedWavelengths(Side::Sample).first + 0.1,
+                              s.typedWavelengths(Side::Sample).second);
+         }},
+        {"red nm", [](MeasurementSession& s) {
+             s.setWavelengths(Side::Sample, s.typedWavelengths(Side::Sample).first,
+                              s.typedWavelengths(Side::Sample).second - 0.1);
+         }}};
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        Loaded loaded;
+        EXPECT_EQ(loaded.session.applyCalibration(Side::Sample,
+                                                  FitOnBand(loaded.session, Side::Sample, fit)),
+                  "");
+        EXPECT_TRUE(loaded.session.isFitted(Side::Sample));
+        // The ends show the fitted wavelengths to 0.1 nm, as the fields do.
+        EXPECT_EQ(loaded.session.typedWavelengths(Side::Sample).first,
+                  RoundWavelength(FittedWavelength(fit, 0)));
+        change(loaded.session);
+        EXPECT_FALSE(loaded.session.isFitted(Side::Sample));
+    }
+    // A fit made on a photograph of another size is refused and changes nothing.
+    Loaded loaded;
+    SideCalibration other = FitOnBand(loaded.session, Side::Sample, fit);
+    other.photographWidth = loaded.session.picture(Side::Sample).width + 1;
+    other.photographHeight = loaded.session.picture(Side::Sample).height;
+    EXPECT_NE(loaded.session.applyCalibration(Side::Sample, other), "");
+    EXPECT_FALSE(loaded.session.calibration(Side::Sample).has_value());
 }
 
 } // namespace
@@ -361,8 +423,10 @@ TEST(SessionFittedCalibration, PlotsOfAFittedSideNameTheFitWithOrWithoutTheTrust
             CountStarting(loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel).notes,
                           "Sample: fitted"),
             0); // a plot without a fit is as it was
-        loaded.session.setFittedCalibration(Side::Sample, fit, FitSummary{5, 0.2149});
-        loaded.session.setFittedCalibration(Side::Reference, fit, FitSummary{3, std::nullopt});
+        loaded.session.applyCalibration(Side::Sample,
+                                        FitOnBand(loaded.session, Side::Sample, fit, 5, 0.2149));
+        loaded.session.applyCalibration(Side::Reference,
+                                        FitOnBand(loaded.session, Side::Reference, fit, 3));
         loaded.session.setNoteDecimalSeparator(',');
         const std::vector<std::string> notes =
             loaded.session.makePlot(Trace::BothIntensities, Abscissa::Pixel).notes;

@@ -114,6 +114,59 @@ def make_calibration_files(folder, fixtures):
     return files
 
 
+def measurement(**changes):
+    """A measurement file's object without photographs, with the series' settings only."""
+    side = {"photograph": None, "blue": [0, 0], "red": [1, 1], "wavelengths": [400.0, 720.0],
+            "fit": None}
+    document = {
+        "format": "Prismara measurement", "version": 1, "sample": dict(side),
+        "reference": dict(side), "band width": 1,
+        "options": {"linearise": False, "subtract background": False, "trust checks": False},
+        "plot": {"trace": "sample", "abscissa": "pixel"},
+        "beer-lambert": {"wavelength nm": None, "mean points": 0, "unit": "",
+                         "path length cm": None, "through origin": False, "standards": [],
+                         "unknowns": []}}
+    document.update(changes)
+    return document
+
+
+def make_measurement_files(folder, fixtures):
+    """Measurement files given to --measurement; none of them can be opened."""
+    files = {}
+
+    def put(name, data):
+        path = os.path.join(folder, name)
+        with open(path, "wb") as out:
+            out.write(data if isinstance(data, bytes) else json.dumps(data).encode())
+        files[name] = path
+
+    def with_sample(**changes):
+        side = measurement()["sample"]
+        side.update(changes)
+        return measurement(sample=side)
+
+    good = json.dumps(measurement(), indent=2).encode()
+    photograph = {"path": "sample.jpg", "size": 3, "sha256": "ab" * 32}
+    put("meas-zero-bytes.json", b"")
+    put("meas-random-bytes.json", random.Random(8).randbytes(4096))
+    put("meas-truncated.json", good[:len(good) // 2])
+    put("meas-deeply-nested.json", b"[" * 30000 + b"]" * 30000)
+    put("meas-over-1-MiB.json", b" " * (1024 * 1024) + good)
+    put("meas-a-photograph.json", open(os.path.join(fixtures, "one_pixel.jpg"), "rb").read())
+    put("meas-a-calibration.json", calibration())
+    put("meas-newer-version.json", measurement(version=2))
+    put("meas-not-utf8.json", good.replace(b'"unit": ""', b'"unit": "\xff"'))
+    put("meas-huge-integer.json", measurement(**{"band width": 10 ** 23}))
+    put("meas-climbs-up.json", with_sample(photograph=dict(photograph, path="../../etc/passwd")))
+    put("meas-bad-sha256.json", with_sample(photograph=dict(photograph, sha256="ab" * 31)))
+    put("meas-damaged-fit.json", with_sample(fit=calibration(version=2)))
+    os.mkfifo(os.path.join(folder, "meas-fifo.json"))
+    files["meas-fifo.json"] = os.path.join(folder, "meas-fifo.json")
+    os.mkdir(os.path.join(folder, "meas-folder.json"))
+    files["meas-folder.json"] = os.path.join(folder, "meas-folder.json")
+    return files
+
+
 PNG_FIXTURES = ("empty.png", "jpeg_named.png", "png_named.jpg", "truncated_in_data.png",
                 "truncated_in_header.png", "bad_crc_idat.png", "bad_deflate.png",
                 "bad_filter.png", "claims_4294967295x4294967295.png", "claims_65536x1.png",
@@ -191,6 +244,26 @@ CALIBRATION_EXPECTED = {
     "cal-folder.json": (1, "cal-folder.json"),
 }
 
+# Measurement files: each is refused with its problem named; a pipe is refused, not waited on.
+MEASUREMENT_EXPECTED = {
+    "meas-zero-bytes.json": (1, "The measurement file is empty."),
+    "meas-random-bytes.json": (1, "it is not valid JSON"),
+    "meas-truncated.json": (1, "it is not valid JSON"),
+    "meas-deeply-nested.json": (1, "it nests deeper than one ever does"),
+    "meas-over-1-MiB.json": (1, "larger than 1 MiB"),
+    "meas-a-photograph.json": (1, "it is not valid JSON"),
+    "meas-a-calibration.json": (1, "This is not a Prismara measurement file"),
+    "meas-newer-version.json": (1, "it was written by a newer version of Prismara"),
+    "meas-not-utf8.json": (1, "it is not valid JSON"),
+    "meas-huge-integer.json": (1, "the band width is not a whole number"),
+    "meas-climbs-up.json": (1, "the sample's photograph's path climbs upwards"),
+    "meas-bad-sha256.json": (1, "is not 64 hex digits"),
+    "meas-damaged-fit.json": (1, "the sample's \"fit\" is refused. The calibration file has "
+                                 "version 2"),
+    "meas-fifo.json": (1, "it is not a regular file"),
+    "meas-folder.json": (1, "meas-folder.json"),
+}
+
 
 def run(cli, path, arguments=None):
     """Runs the tool on one file; returns (status, stderr, peak resident MB of that run)."""
@@ -223,10 +296,15 @@ def main():
         calibrations = make_calibration_files(folder, fixtures)
         expected.update(CALIBRATION_EXPECTED)
         files.update(calibrations)
+        measurements = make_measurement_files(folder, fixtures)
+        expected.update(MEASUREMENT_EXPECTED)
+        files.update(measurements)
         for name, path in sorted(files.items()):
             if name in calibrations:
                 status, err, peak = run(cli, path, ["--sample", photograph,
                                                     "--sample-calibration", path])
+            elif name in measurements:
+                status, err, peak = run(cli, path, ["--measurement", path])
             else:
                 status, err, peak = run(cli, path)
             want_status, want_text = expected[name]

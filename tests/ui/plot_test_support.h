@@ -61,10 +61,9 @@ struct PlotWindow : ProgramWindows {
     }
 
     void load(int side, const QImage& picture) {
-        MainWindowProbe(*window).workingPicture(side) = picture;
-        MainWindowProbe(*window).loaded(side) = true;
+        MainWindowProbe(*window).setWorkingPicture(side, picture);
     }
-    void unload(int side) { MainWindowProbe(*window).loaded(side) = false; }
+    void unload(int side) { MainWindowProbe(*window).unload(side); }
 
     // Both sides loaded and calibrated so that they overlap from 420 to 700 nm.
     void loadBoth() {

@@ -26,9 +26,8 @@ struct Program : testing::ProgramWindows {
     void load(int side, QSize size, QColor colour = Qt::black) {
         QImage picture(size, QImage::Format_BGR888);
         picture.fill(colour);
-        MainWindowProbe(*window).workingPicture(side) = picture;
+        MainWindowProbe(*window).setWorkingPicture(side, picture);
         MainWindowProbe(*window).picture(side)->setPicture(picture);
-        MainWindowProbe(*window).loaded(side) = true;
         MainWindowProbe(*window).ui().makePlotButton->setEnabled(true);
         MainWindowProbe(*window).ui().exportButton->setEnabled(true);
     }

@@ -78,7 +78,7 @@ struct Program : testing::ProgramWindows {
                 f.redNm->text(),  f.redX->text(),  f.redY->text()};
     }
 
-    const std::optional<DispersionFit>& fit(int side) {
+    std::optional<DispersionFit> fit(int side) {
         return MainWindowProbe(*window).session().fittedCalibration(side == 0 ? Side::Sample
                                                                               : Side::Reference);
     }

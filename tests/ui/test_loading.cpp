@@ -305,11 +305,15 @@ void LoadingTest::reloadingTheSameSizeReusesTheSidesMemory() {
     QCOMPARE(working[3], working[1]);
     QVERIFY(working[0] != working[1]);
     QCOMPARE(shown[3], shown[0]);
-    QCOMPARE(MainWindowProbe(window).spareBitmaps()[0].constBits(), working[2]);
-    QVERIFY(MainWindowProbe(window).spareBitmaps()[1].isNull());
+    const QImage picture = MainWindowProbe(window).workingPicture(0);
+    const std::size_t pictureBytes = std::size_t(picture.bytesPerLine()) * picture.height();
+    QVERIFY(MainWindowProbe(window).session().pictureMemory(Side::Sample) < 3 * pictureBytes);
+    QCOMPARE(MainWindowProbe(window).session().pictureMemory(Side::Reference), std::size_t(0));
     // A picture of another size: the old memory could not serve it again, so it goes.
     Load(window, Fixture("CAPS.JPEG"), 0);
-    QVERIFY(MainWindowProbe(window).spareBitmaps()[0].isNull());
+    const QImage caps = MainWindowProbe(window).workingPicture(0);
+    QCOMPARE(MainWindowProbe(window).session().pictureMemory(Side::Sample),
+             std::size_t(caps.bytesPerLine()) * caps.height());
 }
 
 void LoadingTest::openDialogLoadsTheConfirmedFile() {

@@ -222,8 +222,7 @@ QImage GreyPicture(int w, int h) {
 void MainWindowTest::markersAreDrawnOnTheDisplayedCopyOnly() {
     testing::ScriptedDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
-    MainWindowProbe(window).workingPicture(0) = GreyPicture(60, 40);
-    MainWindowProbe(window).loaded(0) = true;
+    MainWindowProbe(window).setWorkingPicture(0, GreyPicture(60, 40));
     MainWindowProbe(window).ui().sampleFields.blueX->setText("10");
     MainWindowProbe(window).ui().sampleFields.blueY->setText("20");
     MainWindowProbe(window).ui().sampleFields.redX->setText("50");
@@ -245,8 +244,7 @@ void MainWindowTest::markersAreDrawnOnTheDisplayedCopyOnly() {
 void MainWindowTest::redPointBeyondThePictureShowsTheSizeMessage() {
     testing::ScriptedDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
-    MainWindowProbe(window).workingPicture(0) = GreyPicture(60, 40);
-    MainWindowProbe(window).loaded(0) = true;
+    MainWindowProbe(window).setWorkingPicture(0, GreyPicture(60, 40));
     MainWindowProbe(window).ui().sampleFields.redX->setText("60");
     MainWindowProbe(window).ui().sampleFields.redY->setText("40");
     MainWindowProbe(window).updateSpectrumView(0);
@@ -264,13 +262,12 @@ void MainWindowTest::redPointBeyondThePictureShowsTheSizeMessage() {
 void MainWindowTest::paneTakesTheNewPictureSizeAlsoWhenMarkersDoNotFit() {
     testing::ScriptedDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
-    MainWindowProbe(window).loaded(0) = true;
     MainWindowProbe(window).ui().sampleFields.redX->setText("70");
-    MainWindowProbe(window).workingPicture(0) = GreyPicture(100, 80);
+    MainWindowProbe(window).setWorkingPicture(0, GreyPicture(100, 80));
     MainWindowProbe(window).updateSpectrumView(0);
     QCOMPARE(MainWindowProbe(window).ui().samplePicture->size(), QSize(100, 80));
-    MainWindowProbe(window).workingPicture(0) =
-        GreyPicture(60, 40); // a smaller photograph, the red point beyond it
+    // A smaller photograph, the red point beyond it.
+    MainWindowProbe(window).setWorkingPicture(0, GreyPicture(60, 40));
     MainWindowProbe(window).updateSpectrumView(0);
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(MainWindowProbe(window).ui().samplePicture->size(),
@@ -288,8 +285,7 @@ void MainWindowTest::markersOfPointsAtTheEndsOfTheIntegerRange() {
     // Drawing them neither overflows nor touches the picture's pixels far from the line.
     testing::ScriptedDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
-    MainWindowProbe(window).workingPicture(0) = GreyPicture(100, 100);
-    MainWindowProbe(window).loaded(0) = true;
+    MainWindowProbe(window).setWorkingPicture(0, GreyPicture(100, 100));
     MainWindowProbe(window).ui().sampleFields.blueX->setText(QString::number(big));
     MainWindowProbe(window).ui().sampleFields.blueY->setText(QString::number(small));
     MainWindowProbe(window).ui().sampleFields.redX->setText("10");

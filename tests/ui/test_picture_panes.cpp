@@ -99,7 +99,7 @@ void PicturePanesTest::clickLandsOnTheSamePixelAtEveryZoomAndScroll() {
     Program p;
     QVERIFY(p.showActive());
     const QImage picture = testing::GradientPicture(1600, 1200);
-    MainWindowProbe(*p.window).workingPicture(0) = picture;
+    MainWindowProbe(*p.window).setWorkingPicture(0, picture);
     MainWindowProbe(*p.window).picture(0)->setPicture(picture);
     PicturePane* pane = MainWindowProbe(*p.window).ui().sampleScroll;
     QSignalSpy clicks(MainWindowProbe(*p.window).ui().samplePicture, &PictureControl::clicked);
@@ -197,8 +197,7 @@ void PicturePanesTest::readoutAndMagnifierFollowThePointer() {
     Program p;
     QVERIFY(p.showActive());
     const QImage picture = testing::GradientPicture(300, 200);
-    MainWindowProbe(*p.window).workingPicture(1) = picture;
-    MainWindowProbe(*p.window).loaded(1) = true;
+    MainWindowProbe(*p.window).setWorkingPicture(1, picture);
     MainWindowProbe(*p.window).picture(1)->setPicture(
         picture.convertToFormat(QImage::Format_RGB32));
     PicturePane* pane = MainWindowProbe(*p.window).ui().referenceScroll;

@@ -4,11 +4,7 @@
 #include "plot_output.h"
 #include "user_dialogs.h"
 
-#include "absorbance_reading.h"
-#include "number_format.h"
 #include "series_file.h"
-#include "series_wavelength.h"
-#include "spectrum_peaks.h"
 
 #include <qcustomplot.h>
 
@@ -27,7 +23,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 namespace prismara::ui {
@@ -48,21 +43,25 @@ enum UnknownColumn {
     kUnknownNote
 };
 
-// A typed number: "." or "," as the decimal separator, nothing else around it.
-std::optional<double> ParseNumber(const QString& text) {
-    return ParseEitherSeparator(text.trimmed().toStdString());
+// What was typed, as the work takes it: without the white space around it.
+std::string TypedText(const QString& text) {
+    return text.trimmed().toStdString();
 }
 
 QString SeriesNumber(double value, int digits = 4) {
     return QString::number(value, 'g', digits);
 }
 
+QString RoundedFigure(double value, FigureRounding rounding) {
+    return QString::number(value, rounding.Decimals ? 'f' : 'g', rounding.Digits);
+}
+
 QString WithError(double value, const std::optional<double>& error) {
+    const FigureRounding rounding = RoundingBeside(error);
     if (!error)
-        return SeriesNumber(value);
-    const int decimals = UncertaintyDecimals(*error);
+        return RoundedFigure(value, rounding);
     return QStringLiteral("%1 \u00b1 %2")
-        .arg(QString::number(value, 'f', decimals), QString::number(*error, 'f', decimals));
+        .arg(RoundedFigure(value, rounding), RoundedFigure(*error, rounding));
 }
 
 QString NmText(double nm) {
@@ -88,27 +87,31 @@ QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& hea
     return table;
 }
 
-std::vector<int> SelectedRows(const QTableWidget& table) {
-    std::set<int> rows;
+std::vector<std::size_t> SelectedRows(const QTableWidget& table) {
+    std::set<std::size_t> rows;
     for (const QModelIndex& index : table.selectionModel()->selectedIndexes())
-        rows.insert(index.row());
+        rows.insert(std::size_t(index.row()));
     if (rows.empty() && table.currentRow() >= 0)
-        rows.insert(table.currentRow());
-    return {rows.rbegin(), rows.rend()}; // last first, so erasing keeps the others' indices
+        rows.insert(std::size_t(table.currentRow()));
+    return {rows.begin(), rows.end()};
 }
 
 } // namespace
 
-BeerLambertWindow::BeerLambertWindow(const RatioResults& ratio, UserDialogs& dialogs,
-                                     std::function<QPrinter&()> printer, QWidget* parent)
-    : QWidget(parent, Qt::Window), ratio_(ratio), dialogs_(dialogs), printer_(std::move(printer)) {
+BeerLambertWindow::BeerLambertWindow(BeerLambertWork& work, const RatioResults& ratio,
+                                     UserDialogs& dialogs, std::function<QPrinter&()> printer,
+                                     QWidget* parent)
+    : QWidget(parent, Qt::Window), ratio_(ratio), dialogs_(dialogs), printer_(std::move(printer)),
+      work_(work) {
     setObjectName(QStringLiteral("beerLambertWindow"));
     setWindowTitle(QString::fromUtf8("Beer\u2013Lambert Series"));
-    series_.ConcentrationUnit = "mg/L";
     BuildControls();
+    refresh();
+}
+
+void BeerLambertWindow::refresh() {
     ShowSeriesSettings();
-    Refresh();
-    UpdateButtons();
+    ShowWork();
 }
 
 void BeerLambertWindow::BuildControls() {
@@ -235,12 +238,12 @@ void BeerLambertWindow::BuildControls() {
     // The unit, path length and kind of line only change how the series is shown and fitted.
     for (QLineEdit* edit : {ui_.unit, ui_.pathLengthCm})
         connect(edit, &QLineEdit::textEdited, this, [this] {
-            ReadSettings();
-            Refresh();
+            ApplySettings();
+            ShowWork();
         });
     connect(ui_.throughOrigin, &QCheckBox::toggled, this, [this] {
-        ReadSettings();
-        Refresh();
+        ApplySettings();
+        ShowWork();
     });
     connect(ui_.standards, &QTableWidget::cellChanged, this,
             [this](int row, int column) { StandardEdited(row, column); });
@@ -274,7 +277,7 @@ void BeerLambertWindow::UpdateButtons() {
     ui_.plotState->setVisible(!can);
     // Readings taken at one wavelength cannot be moved to another: the wavelength and the way
     // of reading are fixed while the series has any.
-    const bool empty = series_.Standards.empty() && series_.Unknowns.empty();
+    const bool empty = !work_.hasReadings();
     ui_.wavelengthNm->setReadOnly(!empty);
     ui_.meanPoints->setEnabled(empty);
     ui_.wavelengthNm->setToolTip(empty ? QString()
@@ -286,178 +289,134 @@ void BeerLambertWindow::Message(const QString& text) {
     dialogs_.showMessage(this, text);
 }
 
-QString BeerLambertWindow::UnitText() const {
-    return series_.ConcentrationUnit.empty() ? QStringLiteral("unit")
-                                             : QString::fromStdString(series_.ConcentrationUnit);
-}
-
-void BeerLambertWindow::ReadSettings() {
-    series_.ConcentrationUnit = ui_.unit->text().trimmed().toStdString();
-    const QString path = ui_.pathLengthCm->text().trimmed();
-    const std::optional<double> l = ParseNumber(path);
-    series_.PathLengthCm = !path.isEmpty() && l && *l > 0 ? l : std::nullopt;
-    series_.ThroughOrigin = ui_.throughOrigin->isChecked();
-    series_.MeanPoints = ui_.meanPoints->value();
-}
-
-void BeerLambertWindow::ShowSeriesSettings() {
-    ui_.wavelengthNm->setText(series_.WavelengthNm > 0 ? NmText(series_.WavelengthNm) : QString());
-    ui_.meanPoints->setValue(series_.MeanPoints);
-    ui_.unit->setText(QString::fromStdString(series_.ConcentrationUnit));
-    ui_.pathLengthCm->setText(series_.PathLengthCm ? SeriesNumber(*series_.PathLengthCm, 15)
-                                                   : QString());
-    const QSignalBlocker quiet(ui_.throughOrigin);
-    ui_.throughOrigin->setChecked(series_.ThroughOrigin);
-}
-
-std::optional<double> BeerLambertWindow::ReadingWavelength() {
-    if (!series_.Standards.empty() || !series_.Unknowns.empty())
-        return series_.WavelengthNm;
-    const QString typed = ui_.wavelengthNm->text().trimmed();
-    if (typed.isEmpty()) {
-        const std::optional<double> top = SeriesDefaultWavelength(ratio_, series_.MeanPoints);
-        if (!top)
-            Message(QStringLiteral("This plot has no absorbance maximum to read the series "
-                                   "at.  Type the wavelength in nm."));
-        return top;
-    }
-    const std::optional<double> nm = ParseNumber(typed);
-    if (!nm || *nm <= 0) {
-        Message(QStringLiteral("Type the wavelength in nm at which the series is read, or "
-                               "leave it empty to take the absorbance maximum."));
-        return std::nullopt;
-    }
-    return nm;
-}
-
-std::optional<double> BeerLambertWindow::CurrentAbsorbance() {
-    if (!CanRead())
-        return std::nullopt;
-    ReadSettings();
-    const std::optional<double> nm = ReadingWavelength();
-    if (!nm)
-        return std::nullopt;
-    const std::optional<double> a = AbsorbanceAtWavelength(ratio_, *nm, series_.MeanPoints);
-    if (!a) {
+void BeerLambertWindow::ShowRefusal(const SeriesChange& change) {
+    if (change.refusal == SeriesRefusal::Unreadable)
         Message(QStringLiteral("The absorbance at %1 nm cannot be read from this plot: the "
                                "wavelength lies outside it, or no light passed the sample "
                                "there.")
-                    .arg(NmText(*nm)));
-        return std::nullopt;
-    }
-    series_.WavelengthNm = *nm;
-    return a;
+                    .arg(NmText(change.WavelengthNm)));
+    else
+        Message(QString::fromStdString(change.error));
+}
+
+QString BeerLambertWindow::UnitText() const {
+    const std::string& unit = work_.series().ConcentrationUnit;
+    return unit.empty() ? QStringLiteral("unit") : QString::fromStdString(unit);
+}
+
+SeriesChange BeerLambertWindow::ApplySettings() {
+    work_.setUnit(TypedText(ui_.unit->text()));
+    const SeriesChange path = work_.setPathLength(TypedText(ui_.pathLengthCm->text()));
+    work_.setThroughOrigin(ui_.throughOrigin->isChecked());
+    work_.setMeanPoints(ui_.meanPoints->value()); // the field is off while it is fixed
+    return path;
+}
+
+void BeerLambertWindow::ShowSeriesSettings() {
+    const BeerLambertSeries& series = work_.series();
+    ui_.wavelengthNm->setText(series.WavelengthNm > 0 ? NmText(series.WavelengthNm) : QString());
+    ui_.meanPoints->setValue(series.MeanPoints);
+    ui_.unit->setText(QString::fromStdString(series.ConcentrationUnit));
+    ui_.pathLengthCm->setText(series.PathLengthCm ? SeriesNumber(*series.PathLengthCm, 15)
+                                                  : QString());
+    const QSignalBlocker quiet(ui_.throughOrigin);
+    ui_.throughOrigin->setChecked(series.ThroughOrigin);
 }
 
 void BeerLambertWindow::addStandard() {
     if (!CanRead())
         return;
-    const std::optional<double> c = ParseNumber(ui_.concentration->text());
-    if (!c || *c < 0) {
-        Message(QStringLiteral("Type the standard's concentration in %1 (a number, 0 or more).")
-                    .arg(ui_.unit->text().trimmed().isEmpty() ? QStringLiteral("its unit")
-                                                              : ui_.unit->text().trimmed()));
+    ApplySettings();
+    const SeriesChange added =
+        work_.addStandard(TypedText(ui_.label->text()), TypedText(ui_.concentration->text()),
+                          ratio_, TypedText(ui_.wavelengthNm->text()));
+    if (!added.ok()) {
+        ShowRefusal(added);
+        ShowWorkIfChanged();
         return;
     }
-    const std::optional<double> a = CurrentAbsorbance();
-    if (!a)
-        return;
-    QString label = ui_.label->text().trimmed();
-    if (label.isEmpty())
-        label = QStringLiteral("S%1").arg(series_.Standards.size() + 1);
-    series_.Standards.push_back({label.toStdString(), *c, *a});
     ui_.label->clear();
     ui_.concentration->clear();
-    ShowSeriesSettings();
-    Refresh();
+    refresh();
 }
 
 void BeerLambertWindow::addUnknown() {
     if (!CanRead())
         return;
-    const std::optional<double> a = CurrentAbsorbance();
-    if (!a)
+    ApplySettings();
+    const SeriesChange added =
+        work_.addUnknown(TypedText(ui_.label->text()), ratio_, TypedText(ui_.wavelengthNm->text()));
+    if (!added.ok()) {
+        ShowRefusal(added);
+        ShowWorkIfChanged();
         return;
-    QString label = ui_.label->text().trimmed();
-    if (label.isEmpty())
-        label = QStringLiteral("U%1").arg(series_.Unknowns.size() + 1);
-    const std::string name = label.toStdString();
-    auto same = std::find_if(series_.Unknowns.begin(), series_.Unknowns.end(),
-                             [&](const Unknown& u) { return u.Label == name; });
-    if (same != series_.Unknowns.end())
-        same->Readings.push_back(*a);
-    else
-        series_.Unknowns.push_back({name, {*a}});
+    }
     ui_.label->clear();
-    ShowSeriesSettings();
-    Refresh();
+    refresh();
 }
 
 void BeerLambertWindow::removeSelectedStandards() {
-    for (int row : SelectedRows(*ui_.standards))
-        if (row < int(series_.Standards.size()))
-            series_.Standards.erase(series_.Standards.begin() + row);
-    Refresh();
+    work_.removeStandards(SelectedRows(*ui_.standards));
+    ShowWork();
 }
 
 void BeerLambertWindow::removeSelectedUnknowns() {
-    for (int row : SelectedRows(*ui_.unknowns))
-        if (row < int(series_.Unknowns.size()))
-            series_.Unknowns.erase(series_.Unknowns.begin() + row);
-    Refresh();
+    work_.removeUnknowns(SelectedRows(*ui_.unknowns));
+    ShowWork();
 }
 
 void BeerLambertWindow::StandardEdited(int row, int column) {
-    if (filling_ || row < 0 || row >= int(series_.Standards.size()))
+    if (filling_ || row < 0)
         return;
-    Standard& s = series_.Standards[size_t(row)];
-    const QString text = ui_.standards->item(row, column)->text();
-    if (column == kStandardLabel) {
-        s.Label = text.trimmed().toStdString();
-    } else {
-        const std::optional<double> value = ParseNumber(text);
-        if (!value || (column == kStandardConcentration && *value < 0))
-            Message(column == kStandardConcentration
-                        ? QStringLiteral("A concentration is a number, 0 or more.")
-                        : QStringLiteral("An absorbance is a number."));
-        else if (column == kStandardConcentration)
-            s.Concentration = *value;
-        else
-            s.Absorbance = *value;
-    }
+    const StandardCell cell = column == kStandardLabel           ? StandardCell::Label
+                              : column == kStandardConcentration ? StandardCell::Concentration
+                                                                 : StandardCell::Absorbance;
+    const SeriesChange edited = work_.editStandard(
+        std::size_t(row), cell, TypedText(ui_.standards->item(row, column)->text()));
+    if (edited.refusal == SeriesRefusal::NoSuchRow)
+        return;
+    if (!edited.ok())
+        Message(QString::fromStdString(edited.error));
     // Refilled after the edit has finished: the table must not be rebuilt inside its signal.
     QMetaObject::invokeMethod(
-        this, [this] { Refresh(); }, Qt::QueuedConnection);
+        this, [this] { ShowWork(); }, Qt::QueuedConnection);
 }
 
 void BeerLambertWindow::UnknownEdited(int row, int column) {
-    if (filling_ || column != kUnknownLabel || row < 0 || row >= int(series_.Unknowns.size()))
+    if (filling_ || column != kUnknownLabel || row < 0)
         return;
-    series_.Unknowns[size_t(row)].Label =
-        ui_.unknowns->item(row, column)->text().trimmed().toStdString();
+    const SeriesChange edited = work_.editUnknownLabel(
+        std::size_t(row), TypedText(ui_.unknowns->item(row, column)->text()));
+    if (edited.refusal == SeriesRefusal::NoSuchRow)
+        return;
     QMetaObject::invokeMethod(
-        this, [this] { Refresh(); }, Qt::QueuedConnection);
+        this, [this] { ShowWork(); }, Qt::QueuedConnection);
 }
 
-void BeerLambertWindow::Refresh() {
-    fit_ = FitCalibration(series_);
-    unknownResults_ =
-        fit_.ok() ? EvaluateUnknowns(fit_, series_.Unknowns) : std::vector<UnknownResult>{};
+void BeerLambertWindow::ShowWork() {
+    shownRevision_ = work_.revision();
     FillTables();
     ShowResults();
     DrawPlot();
     UpdateButtons();
 }
 
+void BeerLambertWindow::ShowWorkIfChanged() {
+    if (work_.revision() != shownRevision_)
+        ShowWork();
+}
+
 void BeerLambertWindow::FillTables() {
+    const BeerLambertSeries& series = work_.series();
+    const std::vector<UnknownResult>& results = work_.unknownResults();
     filling_ = true;
     const QString unit = UnitText();
     ui_.standards->setHorizontalHeaderLabels({QStringLiteral("Standard"),
                                               QStringLiteral("Concentration (%1)").arg(unit),
                                               QStringLiteral("Absorbance")});
-    ui_.standards->setRowCount(int(series_.Standards.size()));
+    ui_.standards->setRowCount(int(series.Standards.size()));
     for (int row = 0; row < ui_.standards->rowCount(); ++row) {
-        const Standard& s = series_.Standards[size_t(row)];
+        const Standard& s = series.Standards[size_t(row)];
         ui_.standards->setItem(row, kStandardLabel,
                                Cell(QString::fromStdString(s.Label), true, false));
         ui_.standards->setItem(row, kStandardConcentration,
@@ -467,22 +426,20 @@ void BeerLambertWindow::FillTables() {
     }
     ui_.unknowns->setHorizontalHeaderItem(
         kUnknownConcentration, new QTableWidgetItem(QStringLiteral("x\u2080 (%1)").arg(unit)));
-    ui_.unknowns->setRowCount(int(series_.Unknowns.size()));
+    ui_.unknowns->setRowCount(int(series.Unknowns.size()));
     for (int row = 0; row < ui_.unknowns->rowCount(); ++row) {
-        const Unknown& u = series_.Unknowns[size_t(row)];
+        const Unknown& u = series.Unknowns[size_t(row)];
         QStringList readings;
         for (double a : u.Readings)
             readings << SeriesNumber(a);
         QString concentration = QStringLiteral("-"), uncertainty = QStringLiteral("-"), note;
-        if (row < int(unknownResults_.size())) {
-            const UnknownResult& r = unknownResults_[size_t(row)];
+        if (row < int(results.size())) {
+            const UnknownResult& r = results[size_t(row)];
             if (r.ok()) {
-                concentration = SeriesNumber(r.Concentration);
-                if (r.ConcentrationUncertainty) {
-                    const int decimals = UncertaintyDecimals(*r.ConcentrationUncertainty);
-                    concentration = QString::number(r.Concentration, 'f', decimals);
-                    uncertainty = QString::number(*r.ConcentrationUncertainty, 'f', decimals);
-                }
+                const FigureRounding rounding = RoundingBeside(r.ConcentrationUncertainty);
+                concentration = RoundedFigure(r.Concentration, rounding);
+                if (r.ConcentrationUncertainty)
+                    uncertainty = RoundedFigure(*r.ConcentrationUncertainty, rounding);
                 if (r.Extrapolated)
                     note = QStringLiteral("extrapolated: outside the standards");
             } else {
@@ -504,46 +461,50 @@ void BeerLambertWindow::FillTables() {
 }
 
 void BeerLambertWindow::ShowResults() {
-    if (series_.Standards.empty()) {
+    const BeerLambertSeries& series = work_.series();
+    const CalibrationFit& fit = work_.fit();
+    if (series.Standards.empty()) {
         ui_.results->setText(QStringLiteral("Add standards from absorbance plots to fit the "
                                             "line A = a + b\u00b7c."));
         return;
     }
-    if (!fit_.ok()) {
-        ui_.results->setText(QString::fromStdString(fit_.error));
+    if (!fit.ok()) {
+        ui_.results->setText(QString::fromStdString(fit.error));
         return;
     }
     const QString unit = UnitText();
     QStringList lines;
     lines << QStringLiteral("At %1 nm, %2 standard(s):")
-                 .arg(NmText(series_.WavelengthNm))
-                 .arg(fit_.StandardCount);
-    lines
-        << QStringLiteral("Slope b = %1 per %2").arg(WithError(fit_.Slope, fit_.SlopeError), unit);
-    lines << (fit_.ThroughOrigin ? QStringLiteral("Intercept a = 0 (line through the origin)")
-                                 : QStringLiteral("Intercept a = %1")
-                                       .arg(WithError(fit_.Intercept, fit_.InterceptError)));
-    lines << (fit_.ThroughOrigin
+                 .arg(NmText(series.WavelengthNm))
+                 .arg(fit.StandardCount);
+    lines << QStringLiteral("Slope b = %1 per %2").arg(WithError(fit.Slope, fit.SlopeError), unit);
+    lines << (fit.ThroughOrigin ? QStringLiteral("Intercept a = 0 (line through the origin)")
+                                : QStringLiteral("Intercept a = %1")
+                                      .arg(WithError(fit.Intercept, fit.InterceptError)));
+    lines << (fit.ThroughOrigin
                   ? QStringLiteral("R\u00b2 = %1 (uncentred, as spreadsheets compute it through "
                                    "the origin; not comparable with a centred R\u00b2)")
-                        .arg(QString::number(fit_.RSquared, 'f', 5))
-                  : QStringLiteral("R\u00b2 = %1").arg(QString::number(fit_.RSquared, 'f', 5)));
-    if (fit_.MolarAbsorptivity)
+                        .arg(QString::number(fit.RSquared, 'f', 5))
+                  : QStringLiteral("R\u00b2 = %1").arg(QString::number(fit.RSquared, 'f', 5)));
+    if (fit.MolarAbsorptivity)
         lines << QStringLiteral("\u03b5 = b / l = %1 per (%2 \u00b7 cm)")
-                     .arg(WithError(*fit_.MolarAbsorptivity, fit_.MolarAbsorptivityError), unit);
-    if (fit_.ResidualSd)
+                     .arg(WithError(*fit.MolarAbsorptivity, fit.MolarAbsorptivityError), unit);
+    if (fit.ResidualSd)
         lines << QStringLiteral("Residual standard deviation s = %1")
-                     .arg(SeriesNumber(*fit_.ResidualSd, 2));
-    if (!fit_.ErrorsAvailable)
-        lines << QString::fromStdString(fit_.ErrorsMessage);
+                     .arg(SeriesNumber(*fit.ResidualSd, 2));
+    if (!fit.ErrorsAvailable)
+        lines << QString::fromStdString(fit.ErrorsMessage);
     lines << QStringLiteral("Uncertainties are standard uncertainties (one standard deviation).");
     ui_.results->setText(lines.join(QLatin1Char('\n')));
 }
 
 void BeerLambertWindow::DrawPlot() {
+    const BeerLambertSeries& series = work_.series();
+    const CalibrationFit& fit = work_.fit();
+    const std::vector<UnknownResult>& results = work_.unknownResults();
     QVector<double> cx, ay;
     double xMax = 0, yMin = 0, yMax = 0;
-    for (const Standard& s : series_.Standards) {
+    for (const Standard& s : series.Standards) {
         cx << s.Concentration;
         ay << s.Absorbance;
         xMax = std::max(xMax, s.Concentration);
@@ -552,7 +513,7 @@ void BeerLambertWindow::DrawPlot() {
     }
     ui_.plot->graph(0)->setData(cx, ay);
     QVector<double> ux, uy;
-    for (const UnknownResult& r : unknownResults_)
+    for (const UnknownResult& r : results)
         if (r.ok()) {
             ux << r.Concentration;
             uy << r.MeanAbsorbance;
@@ -561,19 +522,19 @@ void BeerLambertWindow::DrawPlot() {
             yMax = std::max(yMax, r.MeanAbsorbance);
         }
     ui_.plot->graph(2)->setData(ux, uy);
-    if (fit_.ok()) {
+    if (fit.ok()) {
         const double lineEnd = xMax > 0 ? xMax * 1.05 : 1.0;
         ui_.plot->graph(1)->setData({0.0, lineEnd},
-                                    {fit_.Intercept, fit_.Intercept + fit_.Slope * lineEnd});
-        yMin = std::min({yMin, fit_.Intercept, fit_.Intercept + fit_.Slope * lineEnd});
-        yMax = std::max({yMax, fit_.Intercept, fit_.Intercept + fit_.Slope * lineEnd});
+                                    {fit.Intercept, fit.Intercept + fit.Slope * lineEnd});
+        yMin = std::min({yMin, fit.Intercept, fit.Intercept + fit.Slope * lineEnd});
+        yMax = std::max({yMax, fit.Intercept, fit.Intercept + fit.Slope * lineEnd});
     } else {
         ui_.plot->graph(1)->data()->clear();
     }
     ui_.plot->xAxis->setLabel(QStringLiteral("Concentration (%1)").arg(UnitText()));
     ui_.plot->yAxis->setLabel(
-        series_.WavelengthNm > 0
-            ? QStringLiteral("Absorbance at %1 nm").arg(NmText(series_.WavelengthNm))
+        series.WavelengthNm > 0
+            ? QStringLiteral("Absorbance at %1 nm").arg(NmText(series.WavelengthNm))
             : QStringLiteral("Absorbance"));
     ui_.plot->xAxis->setRange(0, xMax > 0 ? xMax * 1.1 : 1.0);
     const double ySpan = yMax - yMin > 0 ? yMax - yMin : 1.0;
@@ -582,12 +543,12 @@ void BeerLambertWindow::DrawPlot() {
 }
 
 void BeerLambertWindow::saveSeries() {
-    ReadSettings();
-    if (series_.Standards.empty() && series_.Unknowns.empty())
-        if (const std::optional<double> nm = ParseNumber(ui_.wavelengthNm->text()))
-            series_.WavelengthNm = *nm;
-    if (!ui_.pathLengthCm->text().trimmed().isEmpty() && !series_.PathLengthCm) {
-        Message(QStringLiteral("The path length is a number of cm above 0, or empty."));
+    const SeriesChange path = ApplySettings();
+    // An empty series is saved at the wavelength typed for it.
+    work_.setWavelength(TypedText(ui_.wavelengthNm->text()));
+    ShowWorkIfChanged();
+    if (!path.ok()) {
+        Message(QString::fromStdString(path.error));
         return;
     }
     SaveFileRequest request;
@@ -599,7 +560,7 @@ void BeerLambertWindow::saveSeries() {
     const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
     if (!chosen)
         return;
-    const FileResult saved = SaveSeriesFile(chosen->toStdString(), series_);
+    const FileResult saved = SaveSeriesFile(chosen->toStdString(), work_.series());
     if (!saved.ok()) {
         dialogs_.showError(this, QStringLiteral("Could not save \"%1\": %2")
                                      .arg(*chosen, QString::fromStdString(saved.error)));
@@ -625,10 +586,9 @@ void BeerLambertWindow::loadSeries() {
                                      .arg(*chosen, QString::fromStdString(loaded.error)));
         return;
     }
-    series_ = *loaded.Series;
+    work_.replaceSeries(*loaded.Series);
     seriesFileName_ = *chosen;
-    ShowSeriesSettings();
-    Refresh();
+    refresh();
 }
 
 void BeerLambertWindow::savePlot() {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "beer_lambert.h"
+#include "beer_lambert_work.h"
 #include "plot_rules.h"
 #include "transmittance.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -49,16 +50,22 @@ struct BeerLambertControls {
     QPushButton* printPlotButton = nullptr;
 };
 
-// A Beer-Lambert series built from the main window's plots: standards of typed concentration
-// and unknowns, each the absorbance of the current plot at one wavelength; the straight line
-// through the standards, and the unknowns' concentrations read back from it with their
-// uncertainties. The series is saved and loaded as CSV (series_file.h).
+// A view of a Beer-Lambert series built from the main window's plots: standards of typed
+// concentration and unknowns, each the absorbance of the current plot at one wavelength; the
+// straight line through the standards, and the unknowns' concentrations read back from it
+// with their uncertainties. The series and its rules are the work's (beer_lambert_work.h);
+// the fields show it and the buttons command it. It is saved and loaded as CSV
+// (series_file.h).
 class BeerLambertWindow : public QWidget {
     Q_OBJECT
 public:
-    // `ratio` is the measurement's, read at each Add; `printer` the program's one printer.
-    BeerLambertWindow(const RatioResults& ratio, UserDialogs& dialogs,
+    // `work` is the measurement's series, `ratio` the measurement's curve, read at each Add;
+    // `printer` the program's one printer.
+    BeerLambertWindow(BeerLambertWork& work, const RatioResults& ratio, UserDialogs& dialogs,
                       std::function<QPrinter&()> printer, QWidget* parent = nullptr);
+
+    // Shows everything again from the work, after something else changed its series.
+    void refresh();
 
     // What the main window's plot shows: the trace of the latest Make Plot that drew one
     // (none when it drew nothing), and whether the plot still matches what the ratio holds.
@@ -77,22 +84,20 @@ public:
     void printPlot();
 
     const BeerLambertControls& ui() const { return ui_; }
-    const BeerLambertSeries& series() const { return series_; }
-    const CalibrationFit& fit() const { return fit_; }
-    const std::vector<UnknownResult>& unknownResults() const { return unknownResults_; }
+    const BeerLambertSeries& series() const { return work_.series(); }
+    const CalibrationFit& fit() const { return work_.fit(); }
+    const std::vector<UnknownResult>& unknownResults() const { return work_.unknownResults(); }
 
 private:
     void BuildControls();
     bool CanRead() const;
     void UpdateButtons();
-    // The series' wavelength, taking the curve's maximum when none is set; none (after a
-    // message) when neither is usable.
-    std::optional<double> ReadingWavelength();
-    // The current plot's absorbance at the series' wavelength, or none after a message.
-    std::optional<double> CurrentAbsorbance();
-    void ReadSettings();       // the setting fields into the series
+    // The setting fields into the work; how the path length fared, which only saving tells.
+    SeriesChange ApplySettings();
     void ShowSeriesSettings(); // the series' settings into the fields
-    void Refresh();            // fit, tables, figures and plot from the series
+    void ShowWork();           // tables, figures, plot and buttons from the work
+    void ShowWorkIfChanged();
+    void ShowRefusal(const SeriesChange& change);
     void FillTables();
     void ShowResults();
     void DrawPlot();
@@ -104,10 +109,9 @@ private:
     const RatioResults& ratio_;
     UserDialogs& dialogs_;
     std::function<QPrinter&()> printer_;
+    BeerLambertWork& work_;
     BeerLambertControls ui_;
-    BeerLambertSeries series_;
-    CalibrationFit fit_;
-    std::vector<UnknownResult> unknownResults_;
+    std::uint64_t shownRevision_ = 0; // of the work, as the tables and plot show it
     std::optional<Trace> plottedTrace_;
     bool plotCurrent_ = false;
     bool filling_ = false; // the tables are being filled, not edited

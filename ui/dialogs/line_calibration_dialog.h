@@ -3,6 +3,7 @@
 
 #include "calibration_file.h"
 #include "dispersion_fit.h"
+#include "measurement_session.h"
 #include "peak_finder.h"
 #include "plot_rules.h"
 #include "spectral_lines.h"
@@ -26,14 +27,7 @@ class QTableWidget;
 namespace prismara::ui {
 
 // A side's intensity as the dialog needs it, or why there is none.
-struct SideLineSeries {
-    std::vector<double> total; // the side's total intensity, point by point over its run
-    double blueNm = 0;         // the side's two-point ends: the first guess of the snapping
-    double redNm = 0;
-    int32_t blueX = 0, blueY = 0, redX = 0, redY = 0;
-    int32_t spectrumWidth = 1;
-    std::string problem; // "" when the series is there
-};
+using SideLineSeries = BandTotals;
 
 // What the dialog asks of the window it calibrates.
 class LineCalibrationHost {

@@ -269,6 +269,7 @@ void MainWindow::BuildMenu() {
     };
     ui_.loadSampleAction = add(QStringLiteral("Load Sample (&Left)"), "loadSampleAction");
     ui_.loadReferenceAction = add(QStringLiteral("Load Reference (&Right)"), "loadReferenceAction");
+    AddMeasurementCommands();
     ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("printSeparator"));
     ui_.printAction = add(QStringLiteral("&Print"), "printAction");
     ui_.printSetupAction = add(QStringLiteral("Print Setup"), "printSetupAction");

@@ -4,7 +4,6 @@
 #include "controls.h"
 #include "file_browser.h"
 #include "picture_pane.h"
-#include "plot_inputs.h"
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
 
@@ -117,6 +116,9 @@ struct MainWindowControls {
     QAction* printAction = nullptr;
     QAction* printSetupAction = nullptr;
     QAction* csvExportAction = nullptr;
+    QAction* saveMeasurementAction = nullptr; // Ctrl+Shift+M
+    QAction* openMeasurementAction = nullptr;
+    QMenu* recentMeasurementsMenu = nullptr;
     QAction* exitAction = nullptr;
     QAction* aboutAction = nullptr;
     QMenu* measureMenu = nullptr;
@@ -149,7 +151,9 @@ struct DecimalSeparatorSources {
     char (*process)() = &EnvironmentDecimalSeparator;
 };
 
-// The main window: a view of the measurement session, owning the working bitmaps for the run.
+// The main window: a view of the measurement session. Its fields show the session's values and
+// its commands go to the session; it holds only what is the window's own (names the dialogs
+// offer, the printer, the panes' zoom).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -183,6 +187,11 @@ public:
     void copyCalibration(Side from); // end points, wavelengths and fit onto the other side
     void loadCalibration(Side side);
     void saveCalibration(Side side);
+    // The whole measurement in a file, and back (main_window_measurement.cpp). Opening
+    // refuses a file whose photographs are missing or changed, and then changes nothing.
+    void saveMeasurement();
+    void openMeasurement();
+    bool openMeasurementFile(const QString& fileName);
     // Marks the peaks of the plotted trace and lists them (main_window_analysis.cpp).
     void findPeaks();
     void showBeerLambertSeries();
@@ -226,6 +235,7 @@ private:
     void GrowWithTheWindow();
     PicturePane* ZoomTarget() const;
     void ShowPointerReadout(Side side, QPoint pixel);
+    static bool KeepsChoices(); // whether this run keeps the user's choices in its settings
     // The intensity options' choices into the session and the settings.
     void IntensityOptionsChanged();
     // Make Plot tells the analysis what the plot shows: nothing while it runs, then the trace
@@ -256,33 +266,35 @@ private:
 
     // --- whether the plot still shows its inputs (main_window_freshness.cpp) ---
     void ConnectPlotFreshness();
-    PlotInputs CurrentPlotInputs() const;
-    void PlotInputsChanged(); // marks the plot out of date once they differ from the plotted
+    void PlotInputsChanged(); // marks the plot out of date once the session or a field changed
     void PlotMade();
     // --- calibration from known lines ---
     std::array<QString, 6> SideFieldTexts(Side side) const; // blue nm, x, y, red nm, x, y
+    std::array<QString, 6> SessionFieldTexts(Side side) const; // the session's, as shown
     bool SetSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
     void ApplySideCalibration(Side side, const SideCalibration& given);
     SideCalibration OnSidePhotograph(Side side, SideCalibration calibration);
     std::optional<SideCalibration> ReadCalibrationThroughDialog();
     void WriteCalibrationThroughDialog(const SideCalibration& calibration);
-    bool FitStillTyped(Side side) const;
-    // Returns a side whose end points or wavelengths were changed since its fit to two-point,
-    // with a note for the plot.
-    void DropChangedFits(std::vector<std::string>& notes);
+    // --- measurement files (main_window_measurement.cpp) ---
+    void AddMeasurementCommands();
+    void ShowSessionInFields(); // every field, the options and the trace from the session
+    void RememberMeasurement(const QString& fileName); // first in the recent list
+    void UpdateRecentMeasurements();
 
     void ShowMessage(const QString& text);
     QPrinter& Printer(); // the one printer of the run
 
-    // Per side: its picture control, working bitmap, loaded flag and record.
+    // Per side: its picture control, the session's pixels wrapped without a copy, loaded flag
+    // and record.
     PictureControl* PictureOf(Side side) const {
         return side == Side::Sample ? ui_.samplePicture : ui_.referencePicture;
     }
     PicturePane* PaneOf(Side side) const {
         return side == Side::Sample ? ui_.sampleScroll : ui_.referenceScroll;
     }
-    QImage& BitmapOf(Side side) { return bitmaps_[size_t(IndexOf(side))]; }
-    bool& LoadedOf(Side side) { return loaded_[size_t(IndexOf(side))]; }
+    QImage BitmapOf(Side side) const;
+    bool LoadedOf(Side side) const { return session_.loaded(side); }
     const TSpectrum& SpectrumOf(Side side) const { return session_.spectrum(side); }
 
     const EditionSettings edition_;
@@ -292,35 +304,24 @@ private:
     AboutDialog* aboutDialog_ = nullptr;
     ClickMeaningDialog* clickMeaningDialog_ = nullptr;
 
-    // The measurement: both sides' records and the ratio. The window keeps the pictures and
-    // gives the session a view of each at Make Plot.
+    // The measurement, whole: photographs, calibrations, options, plot and series.
     MeasurementSession session_;
-    std::array<QImage, 2> bitmaps_; // clean decoded pictures (24-bit BGR or 8-bit grey)
-    std::array<bool, 2> loaded_{};
-    // Per side, the memory the next decode writes into. A success swaps it with the working
-    // bitmap, so a failed decode leaves the side as it was and reloading a photograph of the
-    // same size takes no new memory.
-    std::array<QImage, 2> spareBitmaps_;
     char decimalSeparator_ = '.'; // of the wavelength fields
     QString exportFileName_;      // the export's save dialog offers the name chosen last
     QString lastOpenedFile_;      // the open dialog offers the file confirmed last
     QString csvExportFileName_;   // the CSV save dialog offers the file written last
 
-    std::optional<PlotInputs> plottedInputs_; // none before the first Make Plot
-    unsigned long long photographLoads_ = 0;
-    // Per side, the calibration from known lines in use and the field texts it was given.
-    std::array<std::optional<SideCalibration>, 2> lineCalibrations_;
-    std::array<std::array<QString, 6>, 2> fittedFieldTexts_;
     QString calibrationFileName_; // the calibration dialogs offer the file used last
+    QString measurementFileName_; // the measurement dialogs offer the file used last
 
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;
+    bool fieldsEditedSincePlot_ = false; // a field's text changed since the latest Make Plot
     bool checkingField_ = false; // a message shown during a field check must not start another
     PendingClickFilter* pendingClick_ = nullptr; // the click that moved the focus off a field
     PicturePane* zoomTarget_ = nullptr;          // the pane the pointer was over last
 
-    // The trace and abscissa of the latest Make Plot that drew one; the analysis windows.
-    std::optional<std::pair<Trace, Abscissa>> plotted_;
+    // The analysis windows.
     PeakTableWindow* peakTable_ = nullptr;
     BeerLambertWindow* seriesWindow_ = nullptr;
 };

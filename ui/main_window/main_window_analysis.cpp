@@ -50,13 +50,11 @@ void MainWindow::AddAnalysisCommands() {
 
 void MainWindow::ForgetPlottedTrace() {
     ClearPeakMarks(*ui_.plot);
-    plotted_.reset();
     if (seriesWindow_)
         seriesWindow_->setPlotCurrent(false);
 }
 
-void MainWindow::NotePlottedTrace(Trace trace, Abscissa abscissa) {
-    plotted_ = {trace, abscissa};
+void MainWindow::NotePlottedTrace(Trace trace, Abscissa /*abscissa*/) {
     if (seriesWindow_) {
         seriesWindow_->setPlottedTrace(trace);
         seriesWindow_->setPlotCurrent(true);
@@ -64,13 +62,14 @@ void MainWindow::NotePlottedTrace(Trace trace, Abscissa abscissa) {
 }
 
 void MainWindow::findPeaks() {
-    if (!plotted_ || plotted_->first == Trace::BothIntensities) {
+    const auto& plotted = session_.plotted();
+    if (!plotted || plotted->first == Trace::BothIntensities) {
         ShowMessage(QStringLiteral("Peaks are found on one trace.  Plot the sample's or the "
                                    "reference's intensity, the transmittance or the absorbance "
                                    "first."));
         return;
     }
-    const auto [trace, abscissa] = *plotted_;
+    const auto [trace, abscissa] = *plotted;
     const bool pixels = IsIntensityTrace(trace) && abscissa == Abscissa::Pixel;
     const std::vector<SpectrumPeak> peaks =
         PeaksOfTrace(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
@@ -86,9 +85,11 @@ void MainWindow::findPeaks() {
 void MainWindow::showBeerLambertSeries() {
     if (!seriesWindow_) {
         seriesWindow_ = new BeerLambertWindow(
-            session_.ratio(), dialogs_, [this]() -> QPrinter& { return Printer(); }, this);
-        seriesWindow_->setPlottedTrace(plotted_ ? std::optional(plotted_->first) : std::nullopt);
-        seriesWindow_->setPlotCurrent(plotted_.has_value());
+            session_.beerLambert(), session_.ratio(), dialogs_,
+            [this]() -> QPrinter& { return Printer(); }, this);
+        const auto& plotted = session_.plotted();
+        seriesWindow_->setPlottedTrace(plotted ? std::optional(plotted->first) : std::nullopt);
+        seriesWindow_->setPlotCurrent(plotted.has_value());
     }
     seriesWindow_->show();
     seriesWindow_->raise();

@@ -4,7 +4,7 @@
 #include "main_window.h"
 
 #include "line_calibration_dialog.h"
-#include "picture_image.h"
+#include "number_format.h"
 
 #include <QMenu>
 
@@ -35,48 +35,16 @@ public:
     explicit WindowCalibrationHost(MainWindow& window) : w_(window) {}
 
     SideLineSeries seriesOf(Side side) override {
-        SideLineSeries series;
-        if (!w_.LoadedOf(side)) {
-            series.problem = std::string("Load a photograph on the ") + SideName(side) +
-                             " side and click its two ends first.";
-            return series;
+        if (w_.LoadedOf(side)) {
+            try {
+                w_.ReadSpectrumParameters(side);
+            } catch (const ConversionError& error) {
+                SideLineSeries series;
+                series.problem = error.what();
+                return series;
+            }
         }
-        try {
-            w_.ReadSpectrumParameters(side);
-        } catch (const ConversionError& error) {
-            series.problem = error.what();
-            return series;
-        }
-        const TSpectrum& typed = w_.SpectrumOf(side);
-        // Extracted apart from the window's session, so that the numbers of the last plot
-        // stay the ones exported.
-        MeasurementSession scratch(w_.edition_);
-        scratch.setExtractionOptions(w_.session_.extractionOptions());
-        scratch.setWavelengths(side, typed.BlueWavelength, typed.RedWavelength);
-        scratch.setEnds(side, typed.BlueX, typed.BlueY, typed.RedX, typed.RedY);
-        scratch.setBandWidth(typed.SpectrumWidth);
-        const TSpectrum& s = scratch.spectrum(side);
-        QImage converted;
-        scratch.setPicture(side, ExtractionView(w_.BitmapOf(side), converted));
-        CollectingSink messages;
-        scratch.extract(side, messages);
-        const int count = std::clamp<int>(s.Count, 0, s.capacity());
-        const int64_t run = RunLength(s);
-        if (count != run || count < 2) {
-            series.problem = "the band is cut short, so its points cannot be fitted";
-            for (const std::string& line : messages.lines)
-                series.problem += "\n" + line;
-            return series;
-        }
-        series.total.assign(s.Total.begin(), s.Total.begin() + count);
-        series.blueNm = s.BlueWavelength;
-        series.redNm = s.RedWavelength;
-        series.blueX = s.BlueX;
-        series.blueY = s.BlueY;
-        series.redX = s.RedX;
-        series.redY = s.RedY;
-        series.spectrumWidth = s.SpectrumWidth;
-        return series;
+        return w_.session_.bandTotals(side);
     }
 
     void applyCalibration(Side side, const SideCalibration& calibration) override {
@@ -160,60 +128,42 @@ bool MainWindow::SetSideFields(Side side, const std::array<QString, 6>& texts) {
     return true;
 }
 
-bool MainWindow::FitStillTyped(Side side) const {
-    const size_t i = size_t(IndexOf(side));
-    return lineCalibrations_[i] && fittedFieldTexts_[i] == SideFieldTexts(side);
+std::array<QString, 6> MainWindow::SessionFieldTexts(Side side) const {
+    const TSpectrum& s = SpectrumOf(side);
+    const auto integer = [](int32_t value) { return QString::fromStdString(FormatInteger(value)); };
+    return {FormatWavelengthField(session_.typedWavelengths(side).first), integer(s.BlueX),
+            integer(s.BlueY), FormatWavelengthField(session_.typedWavelengths(side).second),
+            integer(s.RedX), integer(s.RedY)};
 }
 
 SideCalibration MainWindow::OnSidePhotograph(Side side, SideCalibration calibration) {
     // A new fit is made on the side's photograph; one from a file keeps the size it names.
     if (LoadedOf(side) && calibration.photographWidth == 0) {
-        calibration.photographWidth = BitmapOf(side).width();
-        calibration.photographHeight = BitmapOf(side).height();
+        calibration.photographWidth = session_.picture(side).width;
+        calibration.photographHeight = session_.picture(side).height;
     }
     return calibration;
 }
 
 void MainWindow::ApplySideCalibration(Side side, const SideCalibration& given) {
-    const size_t i = size_t(IndexOf(side));
-    const SideCalibration calibration = OnSidePhotograph(side, given);
-    if (LoadedOf(side)) {
-        const QImage& picture = BitmapOf(side);
-        const std::string problem =
-            CalibrationSizeProblem(calibration, picture.width(), picture.height());
-        if (!problem.empty()) {
-            ShowMessage(QString::fromStdString(problem));
-            return;
-        }
-    }
-    const DispersionFit& fit = calibration.fit;
-    // The fields show the fitted ends as if typed: point 0 and one point past the run.
-    const std::array<QString, 6> texts = {
-        FormatWavelengthField(FittedWavelength(fit, 0.0)),
-        QString::number(calibration.blueX),
-        QString::number(calibration.blueY),
-        FormatWavelengthField(FittedWavelength(fit, double(fit.pointCount))),
-        QString::number(calibration.redX),
-        QString::number(calibration.redY)};
-    lineCalibrations_[i].reset();
-    session_.setFittedCalibration(side, std::nullopt);
-    if (!SetSideFields(side, texts))
+    const std::string problem = session_.applyCalibration(side, OnSidePhotograph(side, given));
+    if (!problem.empty()) {
+        ShowMessage(QString::fromStdString(problem));
         return;
-    session_.setFittedCalibration(side, fit, FitSummary{calibration.lines.size(), calibration.rms});
-    lineCalibrations_[i] = calibration;
-    fittedFieldTexts_[i] = SideFieldTexts(side);
+    }
+    // The fields show the fitted ends as if typed; a field refused leaves the side two-point.
+    if (!SetSideFields(side, SessionFieldTexts(side)))
+        session_.clearCalibration(side);
 }
 
 void MainWindow::copyCalibration(Side from) {
     const Side to = OtherSide(from);
-    const size_t i = size_t(IndexOf(from));
-    if (FitStillTyped(from)) {
-        ApplySideCalibration(to, *lineCalibrations_[i]);
+    if (session_.isFitted(from)) {
+        ApplySideCalibration(to, *session_.calibration(from));
         return;
     }
     // A two-point calibration: its end points and wavelengths as they are typed.
-    lineCalibrations_[size_t(IndexOf(to))].reset();
-    session_.setFittedCalibration(to, std::nullopt);
+    session_.clearCalibration(to);
     SetSideFields(to, SideFieldTexts(from));
 }
 
@@ -258,26 +208,13 @@ void MainWindow::loadCalibration(Side side) {
 }
 
 void MainWindow::saveCalibration(Side side) {
-    if (!FitStillTyped(side)) {
+    if (!session_.isFitted(side)) {
         ShowMessage(QStringLiteral("The %1 side has no calibration from known lines to save: "
                                    "calibrate it with known lines or load a calibration first.")
                         .arg(QLatin1String(SideName(side))));
         return;
     }
-    WriteCalibrationThroughDialog(*lineCalibrations_[size_t(IndexOf(side))]);
-}
-
-void MainWindow::DropChangedFits(std::vector<std::string>& notes) {
-    for (Side side : kBothSides) {
-        const size_t i = size_t(IndexOf(side));
-        if (!lineCalibrations_[i] || FitStillTyped(side))
-            continue;
-        lineCalibrations_[i].reset();
-        session_.setFittedCalibration(side, std::nullopt);
-        notes.push_back(std::string(prismara::SideTitle(side)) +
-                        ": calibrated by its two ends again, as its end points or wavelengths "
-                        "were changed.");
-    }
+    WriteCalibrationThroughDialog(*session_.calibration(side));
 }
 
 } // namespace prismara::ui

@@ -2,6 +2,8 @@
 // Writing the most recent plot's numbers to a file.
 #include "main_window.h"
 
+#include "native_path.h"
+
 #include "csv_file.h"
 #include "decimal_separator.h"
 #include "export_file.h"
@@ -14,10 +16,6 @@
 namespace prismara::ui {
 
 namespace {
-
-std::string FileSystemPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 [[noreturn]] void ThrowFileError(const FileResult& result) {
     // The core's text names the file in the file system's encoding; show it as the user's.
@@ -43,7 +41,7 @@ void MainWindow::exportText() {
         ExportText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
                    session_.ratio(), edition_, separators_.process(), session_.exportHeadings());
     const FileResult result =
-        WriteExportFile(FileSystemPath(*chosen), text, edition_, messageSink_);
+        WriteExportFile(NativePath(*chosen), text, edition_, messageSink_);
     if (!result.ok())
         ThrowFileError(result);
 }
@@ -61,7 +59,7 @@ void MainWindow::exportCsv() {
         return;
     csvExportFileName_ = *chosen;
     const FileResult result =
-        ReplaceFile(FileSystemPath(*chosen),
+        ReplaceFile(NativePath(*chosen),
                     CsvText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
                             session_.ratio(), session_.exportHeadings()));
     if (!result.ok())

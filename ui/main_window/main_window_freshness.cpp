@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Whether the plot still shows the fields, photographs and options: a mark on it says when not.
+// Whether the plot still shows the session: a mark on it says when not.
 #include "main_window.h"
 
 #include "spectrum_plot.h"
@@ -14,56 +14,34 @@
 
 namespace prismara::ui {
 
-namespace {
-
-void CollectChecks(const QMenu* menu, QList<bool>& checks) {
-    if (menu == nullptr)
-        return;
-    for (const QAction* action : menu->actions()) {
-        if (action->menu() != nullptr)
-            CollectChecks(action->menu(), checks);
-        else if (action->isCheckable())
-            checks.push_back(action->isChecked());
-    }
-}
-
-} // namespace
-
-PlotInputs MainWindow::CurrentPlotInputs() const {
-    PlotInputs inputs;
-    for (int n = 1; n <= kFieldCount; ++n)
-        inputs.fields.push_back(ui_.field(Field(n))->text());
-    inputs.trace = ui_.traceGroup->itemIndex();
-    inputs.abscissa = ui_.abscissaGroup->itemIndex();
-    inputs.loaded = loaded_;
-    inputs.photographLoads = photographLoads_;
-    inputs.linearise = session_.extractionOptions().linearise;
-    inputs.subtractBackground = session_.extractionOptions().subtractBackground;
-    inputs.trustChecks = session_.trustChecks();
-    for (Side side : kBothSides)
-        inputs.fitted[size_t(IndexOf(side))] = session_.fittedCalibration(side).has_value();
-    CollectChecks(ui_.measureMenu, inputs.menuChecks);
-    return inputs;
-}
-
 void MainWindow::PlotInputsChanged() {
-    if (plottedInputs_ && CurrentPlotInputs() != *plottedInputs_)
+    if (session_.plotMade() && !(session_.plotIsCurrent() && !fieldsEditedSincePlot_))
         ui_.plot->setOutOfDate(true);
 }
 
 void MainWindow::PlotMade() {
-    plottedInputs_ = CurrentPlotInputs();
+    fieldsEditedSincePlot_ = false;
     ui_.plot->setOutOfDate(false);
 }
 
 void MainWindow::ConnectPlotFreshness() {
+    // A field typed in but not yet taken by the session changes the plot to come too.
     for (int n = 1; n <= kFieldCount; ++n)
-        connect(ui_.field(Field(n)), &QLineEdit::textChanged, this,
-                [this] { PlotInputsChanged(); });
-    for (RadioGroup* group : {ui_.traceGroup, ui_.abscissaGroup})
-        for (int i = 0; i < group->count(); ++i)
-            connect(group->button(i), &QAbstractButton::toggled, this,
-                    [this] { PlotInputsChanged(); });
+        connect(ui_.field(Field(n)), &QLineEdit::textChanged, this, [this] {
+            fieldsEditedSincePlot_ = true;
+            PlotInputsChanged();
+        });
+    // The two groups are the session's trace and abscissa.
+    for (int i = 0; i < ui_.traceGroup->count(); ++i)
+        connect(ui_.traceGroup->button(i), &QAbstractButton::toggled, this, [this] {
+            session_.setTrace(TraceAt(ui_.traceGroup->itemIndex()).value_or(Trace::SampleIntensity));
+            PlotInputsChanged();
+        });
+    for (int i = 0; i < ui_.abscissaGroup->count(); ++i)
+        connect(ui_.abscissaGroup->button(i), &QAbstractButton::toggled, this, [this] {
+            session_.setAbscissa(AbscissaAt(ui_.abscissaGroup->itemIndex()));
+            PlotInputsChanged();
+        });
     // After any menu command has done its work (connected after the commands themselves, so
     // called after them): an option, a calibration from lines.
     std::vector<QMenu*> menus;

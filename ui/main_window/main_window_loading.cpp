@@ -2,6 +2,8 @@
 // Loading photographs into a side.
 #include "main_window.h"
 
+#include "native_path.h"
+
 #include "jpeg_decoder.h"
 #include "photo_file.h"
 #include "photograph_settings.h"
@@ -42,35 +44,6 @@ PictureKind KindOf(const QString& fileName) {
     if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
         return PictureKind::Metafile;
     return PictureKind::Unknown;
-}
-
-// Lets the decoder write its rows straight into a QImage, keeping the image's memory when the
-// size and format already fit. New memory is a PictureMemory block, which a 12-megapixel
-// photograph fills in huge pages rather than 4 KiB at a time; the image frees it.
-class ImageDestination : public PixelDestination {
-public:
-    explicit ImageDestination(QImage& image) : image_(image) {}
-
-    std::uint8_t* prepare(int width, int height, int bitsPerPixel,
-                          std::ptrdiff_t& stride) override {
-        if (bitsPerPixel != 8 && bitsPerPixel != 24)
-            return nullptr;
-        const QImage::Format format =
-            bitsPerPixel == 8 ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
-        if (image_.width() != width || image_.height() != height || image_.format() != format) {
-            image_ = QImage(); // give the old block back before asking for the new one
-            image_ = PictureImage(QSize(width, height), format);
-        }
-        stride = image_.bytesPerLine();
-        return image_.bits(); // not shared with anyone: the spare is ours alone
-    }
-
-private:
-    QImage& image_;
-};
-
-std::string NativePath(const QString& fileName) {
-    return QFile::encodeName(fileName).toStdString();
 }
 
 // Refuses, with the system's reason, a file that cannot be opened for reading or is a folder.
@@ -151,7 +124,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
 
     const PictureKind kind = KindOf(FileName);
     if (kind != PictureKind::Jpeg && kind != PictureKind::Png) {
-        // Shown, then refused; the working bitmap, markers and buttons stay as they are.
+        // Shown, then refused; the side's pixels, markers and buttons stay as they are.
         QImage other = [&] {
             BusyPointer busy;
             return ReadOtherPicture(FileName, kind);
@@ -163,18 +136,15 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
             pane->setPicture(std::move(other));
         }
         ShowMessage(kNotAJpeg);
-        LoadedOf(side) = false;
-        session_.setPhotographSettings(side, {});
+        session_.refusePhotograph(side);
         return;
     }
 
-    // Decode into the side's spare memory: a failure halfway leaves the working bitmap, the
-    // pane and the loaded flag exactly as they were.
-    QImage& spare = spareBitmaps_[size_t(IndexOf(side))];
-    ImageDestination destination(spare);
+    // The session decodes into the side's spare memory: a failure halfway leaves the side's
+    // photograph, the pane and the loaded state exactly as they were.
     const DecodeResult result = [&] {
         BusyPointer busy;
-        return DecodePhotoFile(NativePath(FileName), destination);
+        return session_.loadPhotograph(side, NativePath(FileName));
     }();
     switch (result.status) {
     case DecodeStatus::Ok:
@@ -182,8 +152,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     case DecodeStatus::NotJpeg:
         pane->clearPicture();
         ShowMessage(kNotAJpeg);
-        LoadedOf(side) = false;
-        session_.setPhotographSettings(side, {});
+        session_.refusePhotograph(side);
         return;
     case DecodeStatus::NotPng: // names the file and what it starts with
         throw std::runtime_error(result.message);
@@ -192,16 +161,8 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         throw std::runtime_error(DecodeFailure(FileName, kind, result.message));
     }
 
-    QImage& working = BitmapOf(side);
-    working.swap(spare); // the previous picture's memory serves the next decode...
-    ++photographLoads_;
-    if (spare.size() != working.size() || spare.format() != working.format())
-        spare = QImage(); // ...when it has the same size; otherwise it only holds memory
-    LoadedOf(side) = true;
+    const QImage working = BitmapOf(side);
     PaneOf(side)->showNewPicture(working.size()); // the whole of a large photograph
-    // The camera settings, so that Make Plot can tell when sample and reference were taken
-    // differently. A photograph that records none just has none.
-    session_.setPhotographSettings(side, ReadPhotographSettings(NativePath(FileName)));
     try {
         UpdateSpectrumView(side); // fields into the record, the markers over the new picture
     } catch (...) {

@@ -16,13 +16,13 @@ namespace {
 const QString kLineariseKey = QStringLiteral("Measure/LinearisedIntensities");
 const QString kBackgroundKey = QStringLiteral("Measure/SubtractBackground");
 
+} // namespace
+
 // The choices are kept between runs in the program's settings. A program that has not named
 // its maker (the window tests) keeps none, so it never reads or changes a user's choices.
-bool KeepsChoices() {
+bool MainWindow::KeepsChoices() {
     return !QCoreApplication::organizationName().isEmpty();
 }
-
-} // namespace
 
 void MainWindow::AddIntensityOptions() {
     auto add = [this](const QString& caption, const char* name, const QString& key) {

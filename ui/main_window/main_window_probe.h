@@ -2,11 +2,12 @@
 #pragma once
 
 #include "main_window.h"
+#include "picture_image.h"
 
 namespace prismara::ui {
 
 // The window's state as tests and benchmarks see it, without making it public: the widgets by
-// role, the session, the working pictures and the names the dialogs offer. Sides are given
+// role, the session and its pictures, and the names the dialogs offer. Sides are given
 // by index, 0 the sample and 1 the reference.
 class MainWindowProbe {
 public:
@@ -25,9 +26,15 @@ public:
     const TSpectrum& reference() const { return spectrum(1); }
     const RatioResults& ratio() const { return w_.session_.ratio(); }
 
-    QImage& workingPicture(int side) { return w_.BitmapOf(SideAt(side)); }
-    bool& loaded(int side) { return w_.LoadedOf(SideAt(side)); }
-    std::array<QImage, 2>& spareBitmaps() { return w_.spareBitmaps_; }
+    // The session's pixels of the side, wrapped read-only.
+    QImage workingPicture(int side) const { return w_.BitmapOf(SideAt(side)); }
+    bool loaded(int side) const { return w_.LoadedOf(SideAt(side)); }
+    // Puts a picture on the side as if it had been loaded (copied into the session).
+    void setWorkingPicture(int side, const QImage& picture) {
+        QImage converted;
+        w_.session_.setPicture(SideAt(side), ExtractionView(picture, converted));
+    }
+    void unload(int side) { w_.session_.refusePhotograph(SideAt(side)); }
 
     QString& exportFileName() { return w_.exportFileName_; }
     QString& csvExportFileName() { return w_.csvExportFileName_; }

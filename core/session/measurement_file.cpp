@@ -1,0 +1,591 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "measurement_file.h"
+
+#include "calibration_rules.h"
+#include "number_format.h"
+#include "replace_file.h"
+#include "small_file.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace prismara {
+
+namespace {
+
+using Json = nlohmann::json;
+using Ordered = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+// The file nests six deep (object, side, fit, the calibration's fit, lines, line); anything
+// much deeper is not ours, and refusing it before parsing keeps a hostile file from costing a
+// deep descent.
+constexpr int kMaxNesting = 10;
+
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+constexpr std::pair<Trace, const char*> kTraceNames[] = {{Trace::SampleIntensity, "sample"},
+                                                         {Trace::ReferenceIntensity, "reference"},
+                                                         {Trace::BothIntensities, "both"},
+                                                         {Trace::Transmittance, "transmittance"},
+                                                         {Trace::Absorbance, "absorbance"}};
+constexpr std::pair<Abscissa, const char*> kAbscissaNames[] = {
+    {Abscissa::Pixel, "pixel"}, {Abscissa::Wavelength, "wavelength"}};
+
+template <typename T, std::size_t N>
+const char* NameOf(const std::pair<T, const char*> (&names)[N], T value) {
+    for (const auto& [v, name] : names)
+        if (v == value)
+            return name;
+    return "";
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A reading of the parsed document: the first problem found is kept and ends it. `problem`
+// is the same without the words that say it came from a file, for the writer's refusal.
+class Reader {
+public:
+    MeasurementReading Run(const Json& root) {
+        MeasurementReading reading;
+        Measurement m;
+        if (Header(root) && Read(root, m))
+            reading.measurement = std::move(m);
+        else
+            reading.error = error_;
+        return reading;
+    }
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::string error_;
+    std::string problem_;
+
+    bool Fail(std::string message) {
+        problem_ = message;
+        error_ = std::move(message);
+        return false;
+    }
+    bool Damaged(const std::string& what) {
+        problem_ = what;
+        error_ = "The measurement file is damaged: " + what + ".";
+        return false;
+    }
+
+    bool Header(const Json& root) {
+        const std::string notOurs = std::string("This is not a Prismara measurement file: it is "
+                                                "not a JSON object with \"format\": \"") +
+                                    kMeasurementFormat + "\".";
+        if (!root.is_object())
+            return Fail(notOurs);
+        const auto format = root.find("format");
+        if (format == root.end() || !format->is_string() ||
+            format->get_ref<const std::string&>() != kMeasurementFormat)
+            return Fail(notOurs);
+        const auto version = root.find("version");
+        if (version == root.end() || !version->is_number_integer())
+            return Damaged("\"version\" is missing or not a whole number");
+        if (*version != kMeasurementVersion) {
+            const bool newer = version->is_number_unsigned()
+                                   ? version->get<uint64_t>() > uint64_t(kMeasurementVersion)
+                                   : version->get<int64_t>() > kMeasurementVersion;
+            return Fail("The measurement file has version " + version->dump() +
+                        (newer ? ": it was written by a newer version of Prismara, which "
+                                 "this one cannot read"
+                               : ", which this version of Prismara does not read") +
+                        " (it reads version " + FormatInteger(kMeasurementVersion) + ").");
+        }
+        return true;
+    }
+
+    // The object's keys must be exactly `keys`.
+    bool Keys(const Json& object, const std::string& where,
+              std::initializer_list<const char*> keys) {
+        if (!object.is_object())
+            return Damaged(where + " is not an object");
+        for (const char* key : keys)
+            if (!object.contains(key))
+                return Damaged(where + " has no \"" + key + "\"");
+        if (object.size() != keys.size())
+            for (const auto& item : object.items())
+                if (std::find_if(keys.begin(), keys.end(),
+                                 [&](const char* k) { return item.key() == k; }) == keys.end())
+                    return Damaged(where + " has an unknown key \"" + item.key() + "\"");
+        return true;
+    }
+
+    bool Integer(const Json& value, const std::string& what, int64_t low, int64_t high,
+                 int64_t& out) {
+        if (!value.is_number_integer())
+            return Damaged(what + " is not a whole number");
+        // Unsigned values beyond int64 are as far out of range as any other.
+        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+            return Damaged(what + " is out of range");
+        const int64_t v = value.get<int64_t>();
+        if (v < low || v > high)
+            return Damaged(what + " is not between " + FormatInteger(low) + " and " +
+                           FormatInteger(high));
+        out = v;
+        return true;
+    }
+
+    bool Int32(const Json& value, const std::string& what, Limits<int32_t> limits, int32_t& out) {
+        int64_t v = 0;
+        if (!Integer(value, what, limits.min, limits.max, v))
+            return false;
+        out = static_cast<int32_t>(v);
+        return true;
+    }
+
+    bool Real(const Json& value, const std::string& what, double& out) {
+        if (!value.is_number())
+            return Damaged(what + " is not a number");
+        out = value.get<double>();
+        if (!std::isfinite(out))
+            return Damaged(what + " is not a finite number");
+        return true;
+    }
+
+    bool Positive(const Json& value, const std::string& what, double& out) {
+        if (!Real(value, what, out))
+            return false;
+        if (!(out > 0))
+            return Damaged(what + " is not above 0");
+        return true;
+    }
+
+    bool Boolean(const Json& value, const std::string& what, bool& out) {
+        if (!value.is_boolean())
+            return Damaged(what + " is not true or false");
+        out = value.get<bool>();
+        return true;
+    }
+
+    bool Text(const Json& value, const std::string& what, std::string& out) {
+        if (!value.is_string())
+            return Damaged(what + " is not a text");
+        out = value.get<std::string>();
+        return true;
+    }
+
+    template <typename T, std::size_t N>
+    bool Named(const Json& value, const std::string& what,
+               const std::pair<T, const char*> (&names)[N], T& out) {
+        if (value.is_string())
+            for (const auto& [v, name] : names)
+                if (value.get_ref<const std::string&>() == name) {
+                    out = v;
+                    return true;
+                }
+        std::string choices;
+        for (std::size_t k = 0; k < N; ++k)
+            choices += std::string(k == 0       ? ""
+                                   : k + 1 == N ? " or "
+                                                : ", ") +
+                       "\"" + names[k].second + "\"";
+        return Damaged(what + " is not " + choices);
+    }
+
+    bool Point(const Json& value, const std::string& what, int32_t& x, int32_t& y) {
+        if (!value.is_array() || value.size() != 2)
+            return Damaged(what + " is not a point [x, y]");
+        const Limits<int32_t> limits = CoordinateLimits(kCalibrationMaxPhotographSide);
+        return Int32(value[0], what, limits, x) && Int32(value[1], what, limits, y);
+    }
+
+    bool Read(const Json& root, Measurement& m) {
+        if (!Keys(root, "the file",
+                  {"format", "version", "sample", "reference", "band width", "options", "plot",
+                   "beer-lambert"}) ||
+            !ReadSide(root["sample"], Side::Sample, m.sample) ||
+            !ReadSide(root["reference"], Side::Reference, m.reference) ||
+            !Int32(root["band width"], "the band width", {kMinBandWidth, kMaxBandWidth},
+                   m.bandWidth))
+            return false;
+
+        const Json& options = root["options"];
+        if (!Keys(options, "\"options\"", {"linearise", "subtract background", "trust checks"}) ||
+            !Boolean(options["linearise"], "\"linearise\"", m.linearise) ||
+            !Boolean(options["subtract background"], "\"subtract background\"",
+                     m.subtractBackground) ||
+            !Boolean(options["trust checks"], "\"trust checks\"", m.trustChecks))
+            return false;
+
+        const Json& plot = root["plot"];
+        if (!Keys(plot, "\"plot\"", {"trace", "abscissa"}) ||
+            !Named(plot["trace"], "the trace", kTraceNames, m.trace) ||
+            !Named(plot["abscissa"], "the abscissa", kAbscissaNames, m.abscissa))
+            return false;
+
+        return ReadSeries(root["beer-lambert"], m.series);
+    }
+
+    bool ReadSide(const Json& side, Side which, MeasurementSide& s) {
+        const std::string whose = std::string("the ") + SideName(which) + "'s";
+        if (!Keys(side, "\"" + std::string(SideName(which)) + "\"",
+                  {"photograph", "blue", "red", "wavelengths", "fit"}))
+            return false;
+        if (!side["photograph"].is_null()) {
+            s.photograph.emplace();
+            if (!ReadPhotograph(side["photograph"], whose, *s.photograph))
+                return false;
+        }
+        if (!Point(side["blue"], whose + " blue end", s.blueX, s.blueY) ||
+            !Point(side["red"], whose + " red end", s.redX, s.redY))
+            return false;
+
+        const Json& nm = side["wavelengths"];
+        if (!nm.is_array() || nm.size() != 2)
+            return Damaged(whose + " \"wavelengths\" is not a pair [blue, red]");
+        if (!Real(nm[0], whose + " blue wavelength", s.blueNm) ||
+            !Real(nm[1], whose + " red wavelength", s.redNm))
+            return false;
+        for (const double v : {s.blueNm, s.redNm})
+            if (v < kMinWavelength || v > kMaxWavelength)
+                return Damaged(whose + " wavelengths do not lie from " +
+                               FormatWavelength(kMinWavelength, '.') + " to " +
+                               FormatWavelength(kMaxWavelength, '.') + " nm");
+        if (s.redNm < RedWavelengthLimits(s.blueNm).min)
+            return Damaged(whose + " red wavelength is not at least 1 nm above the blue one");
+
+        if (!side["fit"].is_null()) {
+            // The calibration file's own reader keeps its schema in one place.
+            CalibrationReading fit = ParseCalibrationText(side["fit"].dump());
+            if (!fit.ok()) {
+                const std::string what = whose + " \"fit\" is refused. " + fit.error;
+                problem_ = what;
+                error_ = "The measurement file is damaged: " + what;
+                return false;
+            }
+            s.fit = std::move(fit.calibration);
+        }
+        return true;
+    }
+
+    bool ReadPhotograph(const Json& photo, const std::string& whose, MeasurementPhotograph& p) {
+        if (!Keys(photo, whose + " \"photograph\"", {"path", "size", "sha256"}) ||
+            !Text(photo["path"], whose + " photograph's path", p.path))
+            return false;
+        if (p.path.empty())
+            return Damaged(whose + " photograph's path is empty");
+        if (p.path.find('\0') != std::string::npos)
+            return Damaged(whose + " photograph's path holds a zero byte");
+        for (const fs::path& part : fs::path(p.path))
+            if (part == "..")
+                return Damaged(whose + " photograph's path climbs upwards with \"..\"");
+
+        const Json& size = photo["size"];
+        if (size.is_number_unsigned())
+            p.size = size.get<uint64_t>();
+        else if (size.is_number_integer() && size.get<int64_t>() >= 0)
+            p.size = static_cast<uint64_t>(size.get<int64_t>());
+        else
+            return Damaged(whose + " photograph's size is not a whole number 0 or above");
+
+        if (!Text(photo["sha256"], whose + " photograph's \"sha256\"", p.sha256))
+            return false;
+        if (p.sha256.size() != 64 || !std::all_of(p.sha256.begin(), p.sha256.end(), IsHexDigit))
+            return Damaged(whose + " photograph's \"sha256\" is not 64 hex digits");
+        std::transform(p.sha256.begin(), p.sha256.end(), p.sha256.begin(),
+                       [](char c) { return c >= 'A' && c <= 'F' ? char(c - 'A' + 'a') : c; });
+        return true;
+    }
+
+    // The series file's rules (series_file.h), but for a wavelength not chosen yet.
+    bool ReadSeries(const Json& bl, BeerLambertSeries& series) {
+        if (!Keys(bl, "\"beer-lambert\"",
+                  {"wavelength nm", "mean points", "unit", "path length cm", "through origin",
+                   "standards", "unknowns"}))
+            return false;
+        if (!bl["wavelength nm"].is_null() &&
+            !Positive(bl["wavelength nm"], "the series' wavelength", series.WavelengthNm))
+            return false;
+        if (!Int32(bl["mean points"], "the series' mean points", {0, INT32_MAX},
+                   series.MeanPoints) ||
+            !Text(bl["unit"], "the series' unit", series.ConcentrationUnit))
+            return false;
+        if (!bl["path length cm"].is_null()) {
+            double l = 0;
+            if (!Positive(bl["path length cm"], "the series' path length", l))
+                return false;
+            series.PathLengthCm = l;
+        }
+        if (!Boolean(bl["through origin"], "\"through origin\"", series.ThroughOrigin))
+            return false;
+
+        const Json& standards = bl["standards"];
+        if (!standards.is_array())
+            return Damaged("\"standards\" is not a list");
+        for (const Json& item : standards) {
+            Standard s;
+            if (!Keys(item, "a standard", {"label", "concentration", "absorbance"}) ||
+                !Text(item["label"], "a standard's label", s.Label) ||
+                !Real(item["concentration"], "a standard's concentration", s.Concentration) ||
+                !Real(item["absorbance"], "a standard's absorbance", s.Absorbance))
+                return false;
+            if (s.Concentration < 0)
+                return Damaged("a standard's concentration is negative");
+            series.Standards.push_back(std::move(s));
+        }
+
+        const Json& unknowns = bl["unknowns"];
+        if (!unknowns.is_array())
+            return Damaged("\"unknowns\" is not a list");
+        for (const Json& item : unknowns) {
+            Unknown u;
+            if (!Keys(item, "an unknown", {"label", "readings"}) ||
+                !Text(item["label"], "an unknown's label", u.Label))
+                return false;
+            if (!item["readings"].is_array())
+                return Damaged("an unknown's \"readings\" is not a list");
+            for (const Json& value : item["readings"]) {
+                double reading = 0;
+                if (!Real(value, "an unknown's reading", reading))
+                    return false;
+                u.Readings.push_back(reading);
+            }
+            series.Unknowns.push_back(std::move(u));
+        }
+        return true;
+    }
+};
+
+// The reading and, when it fails, the problem alone.
+std::pair<MeasurementReading, std::string> Parse(std::string_view text) {
+    const auto refused = [](std::string error) {
+        std::string problem = error;
+        return std::pair{MeasurementReading{std::nullopt, std::move(error)}, std::move(problem)};
+    };
+    if (text.size() > kMeasurementFileLimit)
+        return refused("The measurement file is larger than 1 MiB: it is not a measurement "
+                       "file.");
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return refused("The measurement file is empty.");
+    if (NestsTooDeep(text))
+        return refused("This is not a Prismara measurement file: it nests deeper than one ever "
+                       "does.");
+    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded())
+        return refused("The measurement file is damaged: it is not valid JSON (cut short, or "
+                       "changed by hand).");
+    Reader reader;
+    MeasurementReading reading = reader.Run(root);
+    return {std::move(reading), reader.problem()};
+}
+
+Ordered SideObject(const MeasurementSide& s) {
+    Ordered photograph = nullptr;
+    if (s.photograph)
+        photograph = {{"path", s.photograph->path},
+                      {"size", s.photograph->size},
+                      {"sha256", s.photograph->sha256}};
+    // The calibration file's own writer keeps its schema in one place.
+    Ordered fit = nullptr;
+    if (s.fit)
+        fit = Ordered::parse(CalibrationText(*s.fit), nullptr, /*allow_exceptions=*/false);
+    return {{"photograph", std::move(photograph)},
+            {"blue", {s.blueX, s.blueY}},
+            {"red", {s.redX, s.redY}},
+            {"wavelengths", {s.blueNm, s.redNm}},
+            {"fit", std::move(fit)}};
+}
+
+Ordered SeriesObject(const BeerLambertSeries& series) {
+    Ordered standards = Ordered::array();
+    for (const Standard& s : series.Standards)
+        standards.push_back(
+            {{"label", s.Label}, {"concentration", s.Concentration}, {"absorbance", s.Absorbance}});
+    Ordered unknowns = Ordered::array();
+    for (const Unknown& u : series.Unknowns)
+        unknowns.push_back({{"label", u.Label}, {"readings", u.Readings}});
+    return {
+        {"wavelength nm",
+         series.WavelengthNm == 0 ? Ordered(nullptr) : Ordered(series.WavelengthNm)},
+        {"mean points", series.MeanPoints},
+        {"unit", series.ConcentrationUnit},
+        {"path length cm", series.PathLengthCm ? Ordered(*series.PathLengthCm) : Ordered(nullptr)},
+        {"through origin", series.ThroughOrigin},
+        {"standards", std::move(standards)},
+        {"unknowns", std::move(unknowns)}};
+}
+
+// Absolute and lexically normal, with the links of the folders that exist resolved, so that
+// two names of one folder compare equal.
+fs::path Settled(const fs::path& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error)
+        absolute = path;
+    absolute = absolute.lexically_normal();
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    return error ? absolute : canonical;
+}
+
+std::string CouldNotRead(const std::string& path, const std::string& reason) {
+    return "Could not read \"" + path + "\": " + reason + ".";
+}
+
+} // namespace
+
+std::string MeasurementText(const Measurement& m) {
+    // nlohmann's ordered_json keeps the keys in the documented order.
+    const Ordered root = {{"format", kMeasurementFormat},
+                          {"version", kMeasurementVersion},
+                          {"sample", SideObject(m.sample)},
+                          {"reference", SideObject(m.reference)},
+                          {"band width", m.bandWidth},
+                          {"options",
+                           {{"linearise", m.linearise},
+                            {"subtract background", m.subtractBackground},
+                            {"trust checks", m.trustChecks}}},
+                          {"plot",
+                           {{"trace", NameOf(kTraceNames, m.trace)},
+                            {"abscissa", NameOf(kAbscissaNames, m.abscissa)}}},
+                          {"beer-lambert", SeriesObject(m.series)}};
+    // A label or path that is not valid UTF-8 is written with U+FFFD rather than refused.
+    return root.dump(2, ' ', false, Ordered::error_handler_t::replace) + "\n";
+}
+
+MeasurementReading ParseMeasurementText(std::string_view text) {
+    return Parse(text).first;
+}
+
+MeasurementReading ReadMeasurementFile(const std::string& path) {
+    SmallFileReading file = ReadSmallFile(path, kMeasurementFileLimit);
+    if (!file.ok())
+        return {std::nullopt, file.error};
+    MeasurementReading reading = ParseMeasurementText(file.text);
+    if (!reading.ok())
+        reading.error = "\"" + path + "\": " + reading.error;
+    return reading;
+}
+
+FileResult WriteMeasurementFile(const std::string& path, const Measurement& measurement) {
+    // What the reader would refuse is never written, so every saved file opens again.
+    const std::string text = MeasurementText(measurement);
+    if (const auto [reading, problem] = Parse(text); !reading.ok()) {
+        std::string error = "Could not save the measurement to \"" + path + "\": " + problem;
+        if (error.back() != '.')
+            error += '.';
+        return {error};
+    }
+    return ReplaceFile(path, text);
+}
+
+std::string PhotographPathForFile(const std::string& measurementPath,
+                                  const std::string& photographPath) {
+    std::error_code error;
+    fs::path given = fs::absolute(photographPath, error);
+    if (error)
+        given = photographPath;
+    given = given.lexically_normal();
+    // The photograph's own name is kept: a link in the folder stays where it is.
+    const fs::path folder = Settled(fs::absolute(measurementPath, error).parent_path());
+    const fs::path photograph = Settled(given.parent_path()) / given.filename();
+    const fs::path relative = photograph.lexically_relative(folder);
+    if (!relative.empty() && relative != "." && *relative.begin() != "..")
+        return relative.generic_string();
+    return given.string();
+}
+
+std::string PhotographPathFromFile(const std::string& measurementPath,
+                                   const std::string& writtenPath) {
+    const fs::path written(writtenPath);
+    if (written.is_absolute())
+        return written.lexically_normal().string();
+    std::error_code error;
+    const fs::path folder = fs::absolute(measurementPath, error).parent_path();
+    return (folder / written).lexically_normal().string();
+}
+
+FileDigest DigestOfFile(const std::string& path) {
+    FileDigest digest;
+    // Non-blocking, so that a pipe or a device is refused rather than waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        digest.error = CouldNotRead(path, std::strerror(errno));
+        return digest;
+    }
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        digest.error = CouldNotRead(path, std::strerror(errno));
+        return digest;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        digest.error = CouldNotRead(path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR)
+                                                                : "it is not a regular file");
+        return digest;
+    }
+
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                          &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+        digest.error = CouldNotRead(path, "the SHA-256 digest could not be started");
+        return digest;
+    }
+    std::vector<unsigned char> chunk(1024 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            digest.error = CouldNotRead(path, std::strerror(errno));
+            return digest;
+        }
+        if (got == 0)
+            break;
+        EVP_DigestUpdate(context.get(), chunk.data(), static_cast<std::size_t>(got));
+        digest.size += static_cast<uint64_t>(got);
+    }
+    unsigned char sum[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context.get(), sum, &length);
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned int k = 0; k < length; ++k) {
+        digest.sha256.push_back(kHex[sum[k] >> 4]);
+        digest.sha256.push_back(kHex[sum[k] & 0xF]);
+    }
+    return digest;
+}
+
+} // namespace prismara

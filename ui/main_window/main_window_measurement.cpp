@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole measurement in a file: File > Open Measurement, Save Measurement and the recent
+// ones.
+#include "main_window.h"
+
+#include "native_path.h"
+
+#include "beer_lambert_window.h"
+#include "number_format.h"
+#include "session_measurement.h"
+#include "spectrum_plot.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QSettings>
+
+namespace prismara::ui {
+
+namespace {
+
+const QString kRecentKey = QStringLiteral("File/RecentMeasurements");
+constexpr int kRecentCount = 6;
+
+} // namespace
+
+void MainWindow::AddMeasurementCommands() {
+    QMenu* menu = ui_.fileMenu;
+    menu->addSeparator()->setObjectName(QStringLiteral("measurementSeparator"));
+    ui_.openMeasurementAction = menu->addAction(QStringLiteral("&Open Measurement…"));
+    ui_.openMeasurementAction->setObjectName(QStringLiteral("openMeasurementAction"));
+    ui_.saveMeasurementAction = menu->addAction(QStringLiteral("Save &Measurement…"));
+    ui_.saveMeasurementAction->setObjectName(QStringLiteral("saveMeasurementAction"));
+    ui_.saveMeasurementAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")));
+    ui_.recentMeasurementsMenu = menu->addMenu(QStringLiteral("Recent Measurements"));
+    ui_.recentMeasurementsMenu->setObjectName(QStringLiteral("recentMeasurementsMenu"));
+    connect(ui_.openMeasurementAction, &QAction::triggered, this,
+            [this] { guarded([this] { openMeasurement(); }); });
+    connect(ui_.saveMeasurementAction, &QAction::triggered, this,
+            [this] { guarded([this] { saveMeasurement(); }); });
+    UpdateRecentMeasurements();
+}
+
+void MainWindow::saveMeasurement() {
+    // The fields are the calibration: one that is not a number ends the command here, as it
+    // ends Make Plot.
+    for (Side side : kBothSides)
+        ReadSpectrumParameters(side);
+    SaveFileRequest request;
+    request.defaultSuffix = QStringLiteral("json");
+    request.fileName = measurementFileName_.isEmpty() ? QStringLiteral("measurement.json")
+                                                      : measurementFileName_;
+    request.confirmOverwrite = true;
+    request.filter = QStringLiteral("Measurements (*.json)");
+    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
+    if (!chosen)
+        return;
+    measurementFileName_ = *chosen;
+    const std::string path = NativePath(*chosen);
+    const FileResult saved = WriteMeasurementFile(path, MeasurementOfSession(session_, path));
+    if (!saved.ok()) {
+        ShowMessage(QString::fromStdString(saved.error));
+        return;
+    }
+    session_.markSaved();
+    RememberMeasurement(*chosen);
+}
+
+void MainWindow::openMeasurement() {
+    OpenFileRequest request;
+    request.caption = QStringLiteral("Open Measurement");
+    request.filter = QStringLiteral("Measurements (*.json) | *.json");
+    request.patterns = QStringList{QStringLiteral("*.json")};
+    request.folder = QStringLiteral(".");
+    request.selectedFile = measurementFileName_;
+    if (const std::optional<QString> chosen = dialogs_.getOpenFileName(this, request))
+        openMeasurementFile(*chosen);
+}
+
+bool MainWindow::openMeasurementFile(const QString& fileName) {
+    measurementFileName_ = fileName;
+    const std::string path = NativePath(fileName);
+    const MeasurementReading reading = ReadMeasurementFile(path);
+    if (!reading.ok()) {
+        ShowMessage(QString::fromStdString(reading.error));
+        return false;
+    }
+    // Restored into a session of its own: a refusal leaves the window's exactly as it was.
+    std::array<std::optional<std::string>, 2> relocated;
+    for (;;) {
+        auto restored = std::make_unique<MeasurementSession>(edition_);
+        const MeasurementRestore result =
+            RestoreMeasurement(*restored, *reading.measurement, path, relocated);
+        if (result.ok()) {
+            session_ = std::move(*restored);
+            break;
+        }
+        ShowMessage(QString::fromStdString(result.error));
+        if (!result.missing)
+            return false;
+        // A moved photograph is found by its bytes: the one the user points at must be it.
+        OpenFileRequest request;
+        request.caption = QStringLiteral("Locate the %1 Photograph")
+                              .arg(QLatin1String(SideTitle(*result.missing)));
+        request.filter = QStringLiteral("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG");
+        request.patterns = QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                                       QStringLiteral("*.png")};
+        request.folder = QFileInfo(fileName).absolutePath();
+        const std::optional<QString> located = dialogs_.getOpenFileName(this, request);
+        if (!located)
+            return false;
+        const size_t i = size_t(IndexOf(*result.missing));
+        const std::string candidate = NativePath(*located);
+        if (relocated[i] == candidate)
+            return false; // the same file again: its bytes will not have changed
+        relocated[i] = candidate;
+    }
+    ShowSessionInFields();
+    RememberMeasurement(fileName);
+    return true;
+}
+
+void MainWindow::ShowSessionInFields() {
+    // The window's settings for the notes and its separator stay the window's.
+    session_.setTrustChecks(true);
+    {
+        const QSignalBlocker quietLinearise(ui_.lineariseAction);
+        const QSignalBlocker quietBackground(ui_.backgroundAction);
+        ui_.lineariseAction->setChecked(session_.extractionOptions().linearise);
+        ui_.backgroundAction->setChecked(session_.extractionOptions().subtractBackground);
+    }
+    ui_.traceGroup->setItemIndex(static_cast<int>(session_.trace()));
+    ui_.abscissaGroup->setItemIndex(static_cast<int>(session_.abscissa()));
+    ui_.bandWidthEdit->setText(QString::fromStdString(FormatInteger(session_.bandWidth())));
+    for (Side side : kBothSides) {
+        const std::array<QString, 6> texts = SessionFieldTexts(side);
+        const SideFields& f = ui_.fieldsOf(side);
+        CheckedEdit* edits[6] = {f.blueNm, f.blueX, f.blueY, f.redNm, f.redX, f.redY};
+        for (size_t k = 0; k < 6; ++k)
+            edits[k]->setText(texts[k]);
+        PictureControl* pane = PictureOf(side);
+        if (LoadedOf(side)) {
+            PaneOf(side)->showNewPicture(BitmapOf(side).size());
+            DrawSpectrumMarkers(BitmapOf(side), pane, SpectrumOf(side));
+        } else {
+            pane->clearPicture();
+        }
+    }
+    const bool any = LoadedOf(Side::Sample) || LoadedOf(Side::Reference);
+    ui_.makePlotButton->setEnabled(any);
+    ui_.exportButton->setEnabled(any);
+    session_.markSaved();
+    if (seriesWindow_)
+        seriesWindow_->refresh();
+    ForgetPlottedTrace();
+    PlotInputsChanged();
+}
+
+void MainWindow::RememberMeasurement(const QString& fileName) {
+    if (!KeepsChoices())
+        return;
+    QSettings settings;
+    QStringList recent = settings.value(kRecentKey).toStringList();
+    const QString full = QFileInfo(fileName).absoluteFilePath();
+    recent.removeAll(full);
+    recent.prepend(full);
+    while (recent.size() > kRecentCount)
+        recent.removeLast();
+    settings.setValue(kRecentKey, recent);
+    UpdateRecentMeasurements();
+}
+
+void MainWindow::UpdateRecentMeasurements() {
+    QMenu* menu = ui_.recentMeasurementsMenu;
+    menu->clear();
+    const QStringList recent =
+        KeepsChoices() ? QSettings().value(kRecentKey).toStringList() : QStringList();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString file = recent.at(i);
+        QAction* action =
+            menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
+        action->setToolTip(file);
+        connect(action, &QAction::triggered, this,
+                [this, file] { guarded([this, &file] { openMeasurementFile(file); }); });
+    }
+    menu->setEnabled(!recent.isEmpty());
+}
+
+} // namespace prismara::ui
