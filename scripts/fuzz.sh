@@ -12,7 +12,7 @@ CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWi
   -DPRISMARA_FUZZ=ON -DPRISMARA_BUILD_UI=OFF -DPRISMARA_BUILD_TESTS=OFF \
   -DPRISMARA_BUILD_BENCH=OFF > "$build/configure.log"
 targets=(fuzz_jpeg_decoder fuzz_png_decoder fuzz_number_format fuzz_extraction fuzz_transmittance
-  fuzz_series_file fuzz_exif fuzz_calibration_file)
+  fuzz_series_file fuzz_exif fuzz_calibration_file fuzz_measurement_file)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 scratch="$(mktemp -d)"

@@ -56,6 +56,14 @@ std::string Named(const char* kind, const std::string& label, size_t index) {
 std::string UnsavableValue(const BeerLambertSeries& series) {
     if (!std::isfinite(series.WavelengthNm) || !(series.WavelengthNm > 0))
         return "the wavelength is not a number above zero";
+    return SeriesValueProblem(series);
+}
+
+} // namespace
+
+std::string SeriesValueProblem(const BeerLambertSeries& series) {
+    if (!std::isfinite(series.WavelengthNm) || series.WavelengthNm < 0)
+        return "the wavelength is not a number above zero";
     if (series.MeanPoints < 0)
         return "the number of points to average is negative";
     if (series.PathLengthCm &&
@@ -75,6 +83,8 @@ std::string UnsavableValue(const BeerLambertSeries& series) {
                        " has a reading that is not a number";
     return {};
 }
+
+namespace {
 
 // ---- Reading: RFC 4180 records ----
 

@@ -51,6 +51,11 @@ struct SeriesLoadResult {
 SeriesLoadResult ParseSeriesCsv(std::string_view text);
 SeriesLoadResult LoadSeriesFile(const std::string& path);
 
+// Why the series holds a value no series may hold (a number that is not finite, a path length
+// not above zero, a negative concentration or mean_points), or "" when it holds none. A
+// wavelength of 0 stands for none chosen yet; a file needs one.
+std::string SeriesValueProblem(const BeerLambertSeries& series);
+
 // Refuses a series that would not load again (a number that is not finite, a wavelength or
 // path length not above zero, a negative concentration or mean_points); otherwise replaces
 // the file as ReplaceFile does, so a failure leaves any old file as it was.

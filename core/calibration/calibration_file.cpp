@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calibration_file.h"
 
+#include "json_nesting.h"
 #include "extraction.h"
 #include "number_format.h"
 #include "replace_file.h"
@@ -21,29 +22,6 @@ using Json = nlohmann::json;
 // The file nests four deep (object, fit, lines, line); anything much deeper is not ours, and
 // refusing it before parsing keeps a hostile file from costing a deep descent.
 constexpr int kMaxNesting = 8;
-
-bool NestsTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNesting)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // A reading of the parsed document: the first problem found is kept and ends it.
 class Reader {
@@ -313,7 +291,7 @@ CalibrationReading ParseCalibrationText(std::string_view text) {
                               "calibration file."};
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return {std::nullopt, "The calibration file is empty."};
-    if (NestsTooDeep(text))
+    if (JsonNestsDeeperThan(text, kMaxNesting))
         return {std::nullopt, "This is not a Prismara calibration file: it nests deeper than "
                               "one ever does."};
     const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measurement_file.h"
 
+#include "json_nesting.h"
 #include "calibration_rules.h"
 #include "number_format.h"
 #include "replace_file.h"
+#include "series_file.h"
 #include "small_file.h"
 
 #include <nlohmann/json.hpp>
@@ -34,29 +36,6 @@ namespace fs = std::filesystem;
 // much deeper is not ours, and refusing it before parsing keeps a hostile file from costing a
 // deep descent.
 constexpr int kMaxNesting = 10;
-
-bool NestsTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxNesting)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 constexpr std::pair<Trace, const char*> kTraceNames[] = {{Trace::SampleIntensity, "sample"},
                                                          {Trace::ReferenceIntensity, "reference"},
@@ -179,14 +158,6 @@ private:
         out = value.get<double>();
         if (!std::isfinite(out))
             return Damaged(what + " is not a finite number");
-        return true;
-    }
-
-    bool Positive(const Json& value, const std::string& what, double& out) {
-        if (!Real(value, what, out))
-            return false;
-        if (!(out > 0))
-            return Damaged(what + " is not above 0");
         return true;
     }
 
@@ -334,15 +305,15 @@ private:
                    "standards", "unknowns"}))
             return false;
         if (!bl["wavelength nm"].is_null() &&
-            !Positive(bl["wavelength nm"], "the series' wavelength", series.WavelengthNm))
+            !Real(bl["wavelength nm"], "the series' wavelength", series.WavelengthNm))
             return false;
-        if (!Int32(bl["mean points"], "the series' mean points", {0, INT32_MAX},
+        if (!Int32(bl["mean points"], "the series' mean points", {INT32_MIN, INT32_MAX},
                    series.MeanPoints) ||
             !Text(bl["unit"], "the series' unit", series.ConcentrationUnit))
             return false;
         if (!bl["path length cm"].is_null()) {
             double l = 0;
-            if (!Positive(bl["path length cm"], "the series' path length", l))
+            if (!Real(bl["path length cm"], "the series' path length", l))
                 return false;
             series.PathLengthCm = l;
         }
@@ -359,8 +330,6 @@ private:
                 !Real(item["concentration"], "a standard's concentration", s.Concentration) ||
                 !Real(item["absorbance"], "a standard's absorbance", s.Absorbance))
                 return false;
-            if (s.Concentration < 0)
-                return Damaged("a standard's concentration is negative");
             series.Standards.push_back(std::move(s));
         }
 
@@ -382,6 +351,8 @@ private:
             }
             series.Unknowns.push_back(std::move(u));
         }
+        if (const std::string problem = SeriesValueProblem(series); !problem.empty())
+            return Damaged("in the Beer-Lambert series, " + problem);
         return true;
     }
 };
@@ -397,7 +368,7 @@ std::pair<MeasurementReading, std::string> Parse(std::string_view text) {
                        "file.");
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return refused("The measurement file is empty.");
-    if (NestsTooDeep(text))
+    if (JsonNestsDeeperThan(text, kMaxNesting))
         return refused("This is not a Prismara measurement file: it nests deeper than one ever "
                        "does.");
     const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);

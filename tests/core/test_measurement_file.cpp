@@ -295,9 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "degree is not between 1 and 3."},
         RefusedCase{"NegativeConcentration",
                     Replaced("\"concentration\": 2", "\"concentration\": -2"),
-                    "a standard's concentration is negative"},
+                    "has a negative concentration"},
         RefusedCase{"ZeroPathLength", Replaced("\"path length cm\": 0.5", "\"path length cm\": 0"),
-                    "the series' path length is not above 0"},
+                    "the path length is not a number above zero"},
         RefusedCase{"ReadingAsText", Replaced("0.331", "\"0.331\""),
                     "an unknown's reading is not a number"}),
     [](const auto& info) { return std::string(info.param.name); });
