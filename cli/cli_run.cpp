@@ -103,13 +103,9 @@ const SideOptions& OptionsOf(const Options& options, Side side) {
     return side == Side::Sample ? options.sample : options.reference;
 }
 
-// The saved calibrations given with --SIDE-calibration, read before any photograph.
-using SavedCalibrations = std::array<std::optional<SideCalibration>, 2>;
-
 // Loads a side's photograph and checks its points and that a saved calibration was made on a
 // photograph of its size; an exit status after saying why it cannot be used.
-int LoadSide(const Options& options, const SavedCalibrations& saved, Side side,
-             MeasurementSession& session, std::ostream& err) {
+int LoadSide(const Options& options, Side side, MeasurementSession& session, std::ostream& err) {
     const SideOptions& given = OptionsOf(options, side);
     // The camera settings only when the notes compare them, and the file's digest only for a
     // measurement file, so a plain run reads each file once.
@@ -121,7 +117,7 @@ int LoadSide(const Options& options, const SavedCalibrations& saved, Side side,
     if (given.blue && given.red &&
         (!CheckPoint(*given.blue, picture, err) || !CheckPoint(*given.red, picture, err)))
         return kExitUsage;
-    if (const auto& calibration = saved[size_t(IndexOf(side))]) {
+    if (const auto& calibration = session.calibration(side); calibration && given.calibrationFile) {
         const std::string problem =
             CalibrationSizeProblem(*calibration, picture.width, picture.height);
         if (!problem.empty()) {
@@ -253,8 +249,7 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
 
 // Reads each side's saved calibration and puts its band's end points on the side (where
 // they were typed too they must be the same); false after saying why one cannot be used.
-bool ReadCalibrations(const Options& options, MeasurementSession& session, SavedCalibrations& saved,
-                      std::ostream& err) {
+bool ReadCalibrations(const Options& options, MeasurementSession& session, std::ostream& err) {
     for (Side side : kBothSides) {
         const SideOptions& given = OptionsOf(options, side);
         if (!given.calibrationFile)
@@ -277,18 +272,17 @@ bool ReadCalibrations(const Options& options, MeasurementSession& session, Saved
             return false;
         }
         session.applyCalibration(side, c); // the photograph's size is checked once it is loaded
-        saved[size_t(IndexOf(side))] = std::move(reading.calibration);
     }
     return true;
 }
 
 // What a saved calibration holds, for standard error.
 std::vector<std::string> SavedCalibrationReport(const Options& options,
-                                                const SavedCalibrations& saved) {
+                                                const MeasurementSession& session) {
     std::vector<std::string> lines;
     for (Side side : kBothSides) {
-        const auto& c = saved[size_t(IndexOf(side))];
-        if (!c)
+        const auto& c = session.calibration(side);
+        if (!c || !OptionsOf(options, side).calibrationFile)
             continue;
         const std::string head = std::string("calibration: ") + SideName(side) + ": ";
         lines.push_back(head + "from " + *OptionsOf(options, side).calibrationFile + " (" +
@@ -323,14 +317,13 @@ void WriteNotes(const std::vector<std::string>& notes, std::ostream& err) {
 
 // Without a plot, one photograph's memory at a time: each side is decoded, extracted and then
 // gives its memory to the next.
-int ExtractSides(const Options& options, const SavedCalibrations& saved,
-                 MeasurementSession& session, MessageSink& messages, std::ostream& err) {
+int ExtractSides(const Options& options, MeasurementSession& session, MessageSink& messages, std::ostream& err) {
     HeldSink held;
     std::vector<std::string> report;
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
-        if (const int status = LoadSide(options, saved, side, session, err); status != kExitOk)
+        if (const int status = LoadSide(options, side, session, err); status != kExitOk)
             return status;
         session.extract(side, held);
         if (OptionsOf(options, side).lines &&
@@ -352,13 +345,13 @@ int ExtractSides(const Options& options, const SavedCalibrations& saved,
 
 // With a plot: Make Plot over both photographs, as the window's button does. False when the
 // plot could not be saved (the numbers are still there to export).
-int PlotSides(const Options& options, const SavedCalibrations& saved, RenderPlotFunction renderPlot,
+int PlotSides(const Options& options, RenderPlotFunction renderPlot,
               MeasurementSession& session, MessageSink& messages, std::ostream& err,
               bool& plotSaved) {
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
-        if (const int status = LoadSide(options, saved, side, session, err); status != kExitOk)
+        if (const int status = LoadSide(options, side, session, err); status != kExitOk)
             return status;
     }
     // The lines are found in a first extraction; Make Plot then extracts with the fit, and
@@ -534,15 +527,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
             continue;
         Calibrate(session, side, given, options.width);
     }
-    SavedCalibrations saved;
-    if (!ReadCalibrations(options, session, saved, err))
+    if (!ReadCalibrations(options, session, err))
         return kExitFailure;
-    WriteLines(SavedCalibrationReport(options, saved), err);
+    WriteLines(SavedCalibrationReport(options, session), err);
     StreamSink messages(err);
     bool plotSaved = true;
     const int status =
-        options.plotFile ? PlotSides(options, saved, renderPlot, session, messages, err, plotSaved)
-                         : ExtractSides(options, saved, session, messages, err);
+        options.plotFile ? PlotSides(options, renderPlot, session, messages, err, plotSaved)
+                         : ExtractSides(options, session, messages, err);
     if (status != kExitOk)
         return status;
 

@@ -59,11 +59,16 @@ MeasurementRestore RestoreMeasurement(MeasurementSession& session, const Measure
         const size_t i = size_t(IndexOf(side));
         const std::string path = relocated[i] ? *relocated[i] : *paths.paths[i];
         std::error_code error;
-        if (!std::filesystem::exists(path, error)) {
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status)) {
             restore.missing = side;
             return refuse(std::string("its ") + SideName(side) + " photograph \"" + path +
                           "\" is not there.");
         }
+        // A pipe or a device would never end, or never be a photograph.
+        if (!std::filesystem::is_regular_file(status))
+            return refuse(std::string("its ") + SideName(side) + " photograph \"" + path +
+                          "\" is not a regular file.");
         const DecodeResult decoded = session.loadPhotograph(side, path);
         if (decoded.status != DecodeStatus::Ok)
             return refuse(std::string("its ") + SideName(side) + " photograph \"" + path +

@@ -161,6 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliRefusal,
     ::testing::Values(
         Refusal{"NoSide", {}, 2, "at least one side"},
+        Refusal{"MeasurementWithASide",
+                {"--measurement", "m.json", "--sample", "@sample.jpg"},
+                2,
+                "--sample and --reference options cannot be given with it"},
+        Refusal{"SeriesResultsWithoutMeasurement",
+                {"--sample", "@sample.jpg", "--sample-blue", "4,22", "--sample-red", "59,22",
+                 "--series-results", "s.tsv"},
+                2,
+                "--series-results"},
+        Refusal{"MeasurementMissing", {"--measurement", "/nonexistent/m.json"}, 1, "m.json"},
         Refusal{"UnknownOption", {"--colour"}, 2, "--colour: unknown option"},
         Refusal{
             "MissingPoint", {"--sample", "@sample.jpg", "--sample-blue", "1,1"}, 2, "--sample-red"},
@@ -310,6 +320,38 @@ TEST_F(CliTest, VersionNamesTheProjectsVersion) {
 }
 
 // PNG photographs of the pair's pixels give the pair's export byte for byte.
+// A run kept with --save-measurement and run again with --measurement writes the same export;
+// the photographs are checked by their bytes.
+TEST_F(CliTest, SavedMeasurementRunsAgainToTheSameExport) {
+    for (const char* name : {"sample.jpg", "reference.jpg"})
+        fs::copy_file(kData + name, dir / name);
+    std::vector<std::string> args = {"--sample",         (dir / "sample.jpg").string(),
+                                     "--sample-blue",    "4,22",
+                                     "--sample-red",     "59,22",
+                                     "--reference",      (dir / "reference.jpg").string(),
+                                     "--reference-blue", "4,22",
+                                     "--reference-red",  "59,22",
+                                     "--sample-nm",      "410,690",
+                                     "--width",          "5",
+                                     "--linear",
+                                     "--save-measurement",
+                                     (dir / "m.json").string()};
+    const Outcome first = Run(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(ReadFile(dir / "m.json").find("\"path\": \"sample.jpg\""), std::string::npos);
+    const Outcome again = Run({"--measurement", (dir / "m.json").string()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, first.out);
+    // The width given overrides the measurement's.
+    EXPECT_NE(Run({"--measurement", (dir / "m.json").string(), "--width", "1"}).out, first.out);
+
+    std::ofstream(dir / "sample.jpg", std::ios::app) << "changed";
+    const Outcome changed = Run({"--measurement", (dir / "m.json").string()});
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_NE(changed.err.find("its bytes have changed"), std::string::npos) << changed.err;
+    EXPECT_TRUE(changed.out.empty());
+}
+
 TEST_F(CliTest, PngPhotographsAreReadLikeJpegs) {
     std::vector<std::string> args = Pair();
     args[1] = kData + "sample.png";
