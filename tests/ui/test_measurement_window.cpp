@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -97,6 +100,7 @@ private slots:
     void savedMeasurementRunsInTheCliToTheSameExportAndSeries();
     void reopenedMeasurementPlotsTheSamePicture();
     void missingOrChangedPhotographsAreRefusedAndAMovedOneLocated();
+    void theKeySavesAndTheRecentListReopens();
 };
 
 void MeasurementWindowTest::savedMeasurementRunsInTheCliToTheSameExportAndSeries() {
@@ -219,6 +223,35 @@ void MeasurementWindowTest::missingOrChangedPhotographsAreRefusedAndAMovedOneLoc
     w.dialogs.clear();
     QVERIFY(!w.window->openMeasurementFile(damaged.fileName()));
     QCOMPARE(w.dialogs.messages().size(), 1);
+}
+
+void MeasurementWindowTest::theKeySavesAndTheRecentListReopens() {
+    // Settings in Qt's test folder under a test maker's name, never the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("PrismaraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("MeasurementWindowTest"));
+    QSettings().clear();
+    QTemporaryDir dir;
+    const QString measurement = dir.filePath("kept.json");
+    {
+        PlotWindow w;
+        QVERIFY(w.showActive());
+        MainWindowProbe(*w.window).loadSpectrumImage(kFolder + "reference_srgb.jpg", 1);
+        QVERIFY(!MainWindowProbe(*w.window).ui().recentMeasurementsMenu->isEnabled());
+        w.dialogs.saveAnswer = measurement;
+        QTest::keyClick(w.window.get(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QFile::exists(measurement));
+    }
+    PlotWindow next; // the next run
+    const QMenu* recent = MainWindowProbe(*next.window).ui().recentMeasurementsMenu;
+    QVERIFY(recent->isEnabled());
+    QCOMPARE(recent->actions().size(), 1);
+    QCOMPARE(recent->actions().front()->text(), QString("&1 kept.json"));
+    recent->actions().front()->trigger();
+    QVERIFY2(next.dialogs.shown.isEmpty(), qPrintable(next.dialogs.messages().join('|')));
+    QVERIFY(MainWindowProbe(*next.window).loaded(1));
+    QSettings().clear();
+    QCoreApplication::setOrganizationName(QString());
 }
 
 QTEST_MAIN(MeasurementWindowTest)

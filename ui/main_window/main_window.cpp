@@ -397,6 +397,7 @@ void MainWindow::SetStartState() {
     const QString start = QDir::currentPath();
     ui_.sampleFolders->setDirectory(start);
     ui_.referenceFolders->setDirectory(start);
+    session_.markSaved(); // a fresh start is nothing to keep
 }
 
 void MainWindow::ShowMessage(const QString& text) {

@@ -88,6 +88,7 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
         return false;
     }
     // Restored into a session of its own: a refusal leaves the window's exactly as it was.
+    const bool plotShown = session_.plotMade();
     std::array<std::optional<std::string>, 2> relocated;
     for (;;) {
         auto restored = std::make_unique<MeasurementSession>(edition_);
@@ -118,6 +119,8 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
         relocated[i] = candidate;
     }
     ShowSessionInFields();
+    // The plot still shows the measurement before; Make Plot shows this one.
+    ui_.plot->setOutOfDate(plotShown);
     RememberMeasurement(fileName);
     return true;
 }
@@ -155,7 +158,6 @@ void MainWindow::ShowSessionInFields() {
     if (seriesWindow_)
         seriesWindow_->refresh();
     ForgetPlottedTrace();
-    PlotInputsChanged();
 }
 
 void MainWindow::RememberMeasurement(const QString& fileName) {
