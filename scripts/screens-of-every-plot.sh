@@ -88,7 +88,9 @@ shoot_edition() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
   local client_height=684
   [ "$edition" = classic ] && client_height=722
-  local top=$((Y + HEIGHT - client_height)) left=$X
+  # The client area lies between the menu bar and the status bar (the pointer's readout).
+  local status_height=20
+  local top=$((Y + HEIGHT - client_height - status_height)) left=$X
   click_at() { xdotool mousemove "$((left + $1))" "$((top + $2))" click 1; sleep 0.3; }
   import -window root "$out/window-$edition-start.png"
   click_at "$listx" "$file1"; xdotool key Down; sleep 0.2
