@@ -81,8 +81,8 @@ void WriteBenchPhoto(const std::string& path, std::uint32_t seed) {
     jpeg_set_quality(&cinfo, 92, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            const_cast<JSAMPROW>(rgb.data() + std::size_t(cinfo.next_scanline) * kBenchPhotoWidth * 3);
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + std::size_t(cinfo.next_scanline) *
+                                                             kBenchPhotoWidth * 3);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

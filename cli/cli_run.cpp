@@ -317,7 +317,8 @@ void WriteNotes(const std::vector<std::string>& notes, std::ostream& err) {
 
 // Without a plot, one photograph's memory at a time: each side is decoded, extracted and then
 // gives its memory to the next.
-int ExtractSides(const Options& options, MeasurementSession& session, MessageSink& messages, std::ostream& err) {
+int ExtractSides(const Options& options, MeasurementSession& session, MessageSink& messages,
+                 std::ostream& err) {
     HeldSink held;
     std::vector<std::string> report;
     for (Side side : kBothSides) {
@@ -345,9 +346,8 @@ int ExtractSides(const Options& options, MeasurementSession& session, MessageSin
 
 // With a plot: Make Plot over both photographs, as the window's button does. False when the
 // plot could not be saved (the numbers are still there to export).
-int PlotSides(const Options& options, RenderPlotFunction renderPlot,
-              MeasurementSession& session, MessageSink& messages, std::ostream& err,
-              bool& plotSaved) {
+int PlotSides(const Options& options, RenderPlotFunction renderPlot, MeasurementSession& session,
+              MessageSink& messages, std::ostream& err, bool& plotSaved) {
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
@@ -532,9 +532,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     WriteLines(SavedCalibrationReport(options, session), err);
     StreamSink messages(err);
     bool plotSaved = true;
-    const int status =
-        options.plotFile ? PlotSides(options, renderPlot, session, messages, err, plotSaved)
-                         : ExtractSides(options, session, messages, err);
+    const int status = options.plotFile
+                           ? PlotSides(options, renderPlot, session, messages, err, plotSaved)
+                           : ExtractSides(options, session, messages, err);
     if (status != kExitOk)
         return status;
 

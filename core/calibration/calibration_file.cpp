@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calibration_file.h"
 
-#include "json_nesting.h"
 #include "extraction.h"
+#include "json_nesting.h"
 #include "number_format.h"
 #include "replace_file.h"
 #include "small_file.h"

@@ -24,9 +24,10 @@ public:
 };
 
 // A destination holding its own memory, at 8, 15, 16, 24 or 32 bits per pixel (PictureView).
-// Rows are 4-byte aligned like a device-independent bitmap. Decoding a picture of the same size again reuses the memory without allocating;
-// memory is replaced only when the new picture needs more, or less than half of it. A large
-// picture's memory is taken in huge pages where the system offers them (see PictureMemory).
+// Rows are 4-byte aligned like a device-independent bitmap. Decoding a picture of the same size
+// again reuses the memory without allocating; memory is replaced only when the new picture needs
+// more, or less than half of it. A large picture's memory is taken in huge pages where the system
+// offers them (see PictureMemory).
 class DecodedPicture : public PixelDestination {
 public:
     std::uint8_t* prepare(int width, int height, int bitsPerPixel, std::ptrdiff_t& stride) override;

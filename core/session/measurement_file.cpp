@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measurement_file.h"
 
-#include "json_nesting.h"
 #include "calibration_rules.h"
+#include "json_nesting.h"
 #include "number_format.h"
 #include "replace_file.h"
 #include "series_file.h"

@@ -203,8 +203,8 @@ void MeasurementSession::setPicture(Side side, const PictureView& picture) {
         return;
     }
     std::ptrdiff_t stride = 0;
-    std::uint8_t* rows = s.pixels.prepare(picture.width, picture.height, picture.bitsPerPixel,
-                                          stride);
+    std::uint8_t* rows =
+        s.pixels.prepare(picture.width, picture.height, picture.bitsPerPixel, stride);
     const auto rowBytes = static_cast<std::size_t>(
         (static_cast<std::int64_t>(picture.width) * picture.bitsPerPixel + 7) / 8);
     for (int y = 0; y < picture.height; ++y)

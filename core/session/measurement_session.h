@@ -26,9 +26,9 @@ namespace prismara {
 
 // Where a side's photograph came from: enough to find it again and to know it is the same.
 struct PhotographIdentity {
-    std::string path;   // as it was opened
+    std::string path;       // as it was opened
     std::uint64_t size = 0; // bytes
-    std::string sha256; // empty when it was not taken (PhotographLoadOptions)
+    std::string sha256;     // empty when it was not taken (PhotographLoadOptions)
 };
 
 struct PhotographLoadOptions {

@@ -14,9 +14,9 @@ Measurement MeasurementOfSession(const MeasurementSession& session,
         const TSpectrum& s = session.spectrum(side);
         if (session.loaded(side))
             if (const auto& photo = session.photograph(side))
-                out.photograph = MeasurementPhotograph{
-                    PhotographPathForFile(measurementPath, photo->path), photo->size,
-                    photo->sha256};
+                out.photograph =
+                    MeasurementPhotograph{PhotographPathForFile(measurementPath, photo->path),
+                                          photo->size, photo->sha256};
         out.blueX = s.BlueX;
         out.blueY = s.BlueY;
         out.redX = s.RedX;
@@ -39,7 +39,8 @@ MeasurementPhotographPaths PhotographPathsOf(const Measurement& measurement,
     MeasurementPhotographPaths paths;
     for (Side side : kBothSides)
         if (const auto& photo = measurement.side(side).photograph)
-            paths.paths[size_t(IndexOf(side))] = PhotographPathFromFile(measurementPath, photo->path);
+            paths.paths[size_t(IndexOf(side))] =
+                PhotographPathFromFile(measurementPath, photo->path);
     return paths;
 }
 

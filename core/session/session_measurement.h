@@ -25,16 +25,17 @@ MeasurementPhotographPaths PhotographPathsOf(const Measurement& measurement,
                                              const std::string& measurementPath);
 
 struct MeasurementRestore {
-    std::string error;                    // names the file; empty when restored
-    std::optional<Side> missing;          // the side whose photograph is not there
+    std::string error;           // names the file; empty when restored
+    std::optional<Side> missing; // the side whose photograph is not there
     bool ok() const { return error.empty(); }
 };
 
 // Loads the photographs into `session` (a fresh one: on failure the caller drops it, so
 // nothing it had changes), checks each is the file the measurement names by size and SHA-256,
 // and restores every other value. `relocated` may name a moved photograph per side.
-MeasurementRestore RestoreMeasurement(MeasurementSession& session, const Measurement& measurement,
-                                      const std::string& measurementPath,
-                                      const std::array<std::optional<std::string>, 2>& relocated = {});
+MeasurementRestore
+RestoreMeasurement(MeasurementSession& session, const Measurement& measurement,
+                   const std::string& measurementPath,
+                   const std::array<std::optional<std::string>, 2>& relocated = {});
 
 } // namespace prismara

@@ -23,8 +23,8 @@ const std::string kData = PRISMARA_TEST_DATA "/absorbance/";
 
 // A folder of its own with the two photographs below it, in photos/.
 struct Folder {
-    fs::path root = fs::temp_directory_path() /
-                    ("prismara-session-measurement-" + std::to_string(::getpid()));
+    fs::path root =
+        fs::temp_directory_path() / ("prismara-session-measurement-" + std::to_string(::getpid()));
     Folder() {
         fs::remove_all(root);
         fs::create_directories(root / "photos");
@@ -130,8 +130,7 @@ TEST_P(SessionMeasurementRefusal, NamesTheFileAndThePhotograph) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SessionMeasurementRefusal,
     ::testing::Values(
-        RefusalCase{"Missing",
-                    [](const Folder& f) { fs::remove(f.path("photos/reference.jpg")); },
+        RefusalCase{"Missing", [](const Folder& f) { fs::remove(f.path("photos/reference.jpg")); },
                     "reference photograph", true},
         RefusalCase{"ChangedBytes",
                     [](const Folder& f) {
@@ -166,9 +165,9 @@ TEST(SessionMeasurement, AMovedPhotographIsFoundWhereTheUserPointsByItsBytes) {
     const Measurement measurement = MeasurementOfSession(session, file);
     fs::rename(folder.path("photos/reference.jpg"), folder.path("moved.jpg"));
     MeasurementSession restored(EditionSettings::current());
-    EXPECT_TRUE(RestoreMeasurement(restored, measurement, file, {std::nullopt,
-                                                                 folder.path("moved.jpg")})
-                    .ok());
+    EXPECT_TRUE(
+        RestoreMeasurement(restored, measurement, file, {std::nullopt, folder.path("moved.jpg")})
+            .ok());
     MeasurementSession wrong(EditionSettings::current());
     EXPECT_FALSE(RestoreMeasurement(wrong, measurement, file,
                                     {std::nullopt, folder.path("photos/sample.jpg")})

@@ -14,10 +14,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,7 +61,8 @@ struct DyeMeasurement : PlotWindow {
         fit.photographHeight = probe.workingPicture(1).height();
         fit.date = "2026-12-15T12:00:00Z";
         // Loaded from a file, as a student does with the lamp's calibration.
-        QVERIFY(WriteCalibrationFile(calibrationFolder.filePath("lamp.json").toStdString(), fit).ok());
+        QVERIFY(
+            WriteCalibrationFile(calibrationFolder.filePath("lamp.json").toStdString(), fit).ok());
         dialogs.openAnswer = calibrationFolder.filePath("lamp.json");
         window->guarded([&] { window->loadCalibration(Side::Reference); });
         window->guarded([&] { window->showBeerLambertSeries(); });
@@ -123,8 +124,8 @@ void MeasurementWindowTest::savedMeasurementRunsInTheCliToTheSameExportAndSeries
     cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString fromCli = dir.filePath("cli.txt");
     const QString results = dir.filePath("series.tsv");
-    cli.start(QStringLiteral(PRISMARA_CLI), {"--measurement", measurement, "-o", fromCli,
-                                             "--series-results", results});
+    cli.start(QStringLiteral(PRISMARA_CLI),
+              {"--measurement", measurement, "-o", fromCli, "--series-results", results});
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
     QCOMPARE(Contents(fromCli), Contents(exported));
@@ -137,8 +138,7 @@ void MeasurementWindowTest::savedMeasurementRunsInTheCliToTheSameExportAndSeries
     QCOMPARE(lines[1], QString::fromStdString("slope\t" + Number(fit.Slope) + "\t" +
                                               Number(*fit.SlopeError)));
     QCOMPARE(lines[3], QString::fromStdString("R2\t" + Number(fit.RSquared) + "\t"));
-    QVERIFY(lines[6].startsWith(QString::fromStdString("Tea\t" + Number(tea.Concentration) +
-                                                       "\t" +
+    QVERIFY(lines[6].startsWith(QString::fromStdString("Tea\t" + Number(tea.Concentration) + "\t" +
                                                        Number(*tea.ConcentrationUncertainty))));
 }
 

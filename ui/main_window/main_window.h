@@ -270,7 +270,7 @@ private:
     void PlotMade();
     // --- calibration from known lines ---
     std::array<QString, 6> SideFieldTexts(Side side) const; // blue nm, x, y, red nm, x, y
-    std::array<QString, 6> SessionFieldTexts(Side side) const; // the session's, as shown
+    std::array<QString, 6> SessionFieldTexts(Side side) const;          // the session's, as shown
     bool SetSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
     void ApplySideCalibration(Side side, const SideCalibration& given);
     SideCalibration OnSidePhotograph(Side side, SideCalibration calibration);

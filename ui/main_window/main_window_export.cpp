@@ -40,8 +40,7 @@ void MainWindow::exportText() {
     const std::string text =
         ExportText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
                    session_.ratio(), edition_, separators_.process(), session_.exportHeadings());
-    const FileResult result =
-        WriteExportFile(NativePath(*chosen), text, edition_, messageSink_);
+    const FileResult result = WriteExportFile(NativePath(*chosen), text, edition_, messageSink_);
     if (!result.ok())
         ThrowFileError(result);
 }

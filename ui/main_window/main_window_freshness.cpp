@@ -34,7 +34,8 @@ void MainWindow::ConnectPlotFreshness() {
     // The two groups are the session's trace and abscissa.
     for (int i = 0; i < ui_.traceGroup->count(); ++i)
         connect(ui_.traceGroup->button(i), &QAbstractButton::toggled, this, [this] {
-            session_.setTrace(TraceAt(ui_.traceGroup->itemIndex()).value_or(Trace::SampleIntensity));
+            session_.setTrace(
+                TraceAt(ui_.traceGroup->itemIndex()).value_or(Trace::SampleIntensity));
             PlotInputsChanged();
         });
     for (int i = 0; i < ui_.abscissaGroup->count(); ++i)

@@ -50,8 +50,8 @@ void MainWindow::saveMeasurement() {
         ReadSpectrumParameters(side);
     SaveFileRequest request;
     request.defaultSuffix = QStringLiteral("json");
-    request.fileName = measurementFileName_.isEmpty() ? QStringLiteral("measurement.json")
-                                                      : measurementFileName_;
+    request.fileName =
+        measurementFileName_.isEmpty() ? QStringLiteral("measurement.json") : measurementFileName_;
     request.confirmOverwrite = true;
     request.filter = QStringLiteral("Measurements (*.json)");
     const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
@@ -106,8 +106,8 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
         request.caption = QStringLiteral("Locate the %1 Photograph")
                               .arg(QLatin1String(SideTitle(*result.missing)));
         request.filter = QStringLiteral("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG");
-        request.patterns = QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                                       QStringLiteral("*.png")};
+        request.patterns =
+            QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")};
         request.folder = QFileInfo(fileName).absolutePath();
         const std::optional<QString> located = dialogs_.getOpenFileName(this, request);
         if (!located)
