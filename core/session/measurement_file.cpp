@@ -229,8 +229,9 @@ private:
 
     bool ReadSide(const Json& side, Side which, MeasurementSide& s) {
         const std::string whose = std::string("the ") + SideName(which) + "'s";
-        if (!Keys(side, "\"" + std::string(SideName(which)) + "\"",
-                  {"photograph", "blue", "red", "wavelengths", "fit"}))
+        std::string key = "\"";
+        key.append(SideName(which)).append("\"");
+        if (!Keys(side, key, {"photograph", "blue", "red", "wavelengths", "fit"}))
             return false;
         if (!side["photograph"].is_null()) {
             s.photograph.emplace();

@@ -260,6 +260,8 @@ std::string MeasurementSession::applyCalibration(Side side, const SideCalibratio
         calibration.photographWidth = s.pixels.width();
         calibration.photographHeight = s.pixels.height();
     }
+    if (std::string problem = DispersionProblem(calibration.fit); !problem.empty())
+        return problem;
     if (s.loaded) {
         const std::string problem =
             CalibrationSizeProblem(calibration, s.pixels.width(), s.pixels.height());

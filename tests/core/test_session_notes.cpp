@@ -407,6 +407,11 @@ TEST(SessionFittedCalibration, HoldsOnlyWhileItsEndsAndWavelengthsAreTheAppliedO
     other.photographWidth = loaded.session.picture(Side::Sample).width + 1;
     other.photographHeight = loaded.session.picture(Side::Sample).height;
     EXPECT_NE(loaded.session.applyCalibration(Side::Sample, other), "");
+    // And so is a fit whose wavelengths fall along the band.
+    EXPECT_NE(loaded.session.applyCalibration(
+                  Side::Sample, FitOnBand(loaded.session, Side::Sample,
+                                          DispersionFit{1, {560.0, -170.0}, 41})),
+              "");
     EXPECT_FALSE(loaded.session.calibration(Side::Sample).has_value());
 }
 

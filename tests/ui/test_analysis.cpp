@@ -209,15 +209,18 @@ void AnalysisTest::readingsNeedACurrentRatioPlot() {
         QCOMPARE(s.ui().addUnknownButton->isEnabled(), c.enabled);
         QCOMPARE(s.ui().plotState->text().isEmpty(), c.enabled);
     }
-    // Out of date: refused even when pressed by other means.
-    s.setPlotCurrent(false);
+    // Out of date: another photograph loaded without Make Plot would be read under the old
+    // plot's numbers, so the reading is refused, even when pressed by other means.
+    MainWindowProbe(*w.window).loadSpectrumImage(kFolder + "sample_srgb_c050.jpg", 0);
     QVERIFY(!s.ui().addStandardButton->isEnabled());
+    QVERIFY(s.ui().plotState->text().startsWith("The plot is out of date"));
     s.ui().concentration->setText("1");
     s.addStandard();
     QVERIFY(s.series().Standards.empty());
 
     // A standard without its concentration is refused with a message.
-    s.setPlotCurrent(true);
+    w.makePlot();
+    QVERIFY(s.ui().addStandardButton->isEnabled());
     s.ui().concentration->clear();
     s.addStandard();
     QVERIFY(s.series().Standards.empty());

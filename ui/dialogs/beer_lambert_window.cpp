@@ -98,11 +98,10 @@ std::vector<std::size_t> SelectedRows(const QTableWidget& table) {
 
 } // namespace
 
-BeerLambertWindow::BeerLambertWindow(BeerLambertWork& work, const RatioResults& ratio,
-                                     UserDialogs& dialogs, std::function<QPrinter&()> printer,
-                                     QWidget* parent)
-    : QWidget(parent, Qt::Window), ratio_(ratio), dialogs_(dialogs), printer_(std::move(printer)),
-      work_(work) {
+BeerLambertWindow::BeerLambertWindow(MeasurementSession& session, UserDialogs& dialogs,
+                                     std::function<QPrinter&()> printer, QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs),
+      printer_(std::move(printer)), work_(session.beerLambert()) {
     setObjectName(QStringLiteral("beerLambertWindow"));
     setWindowTitle(QString::fromUtf8("Beer\u2013Lambert Series"));
     BuildControls();
@@ -252,27 +251,29 @@ void BeerLambertWindow::BuildControls() {
     resize(980, 640);
 }
 
-void BeerLambertWindow::setPlottedTrace(std::optional<Trace> trace) {
-    plottedTrace_ = trace;
+void BeerLambertWindow::plotChanged() {
     UpdateButtons();
 }
 
-void BeerLambertWindow::setPlotCurrent(bool current) {
-    plotCurrent_ = current;
-    UpdateButtons();
+namespace {
+
+bool IsRatioPlot(const std::optional<std::pair<Trace, Abscissa>>& plotted) {
+    return plotted && (plotted->first == Trace::Absorbance || plotted->first == Trace::Transmittance);
 }
+
+} // namespace
 
 bool BeerLambertWindow::CanRead() const {
-    return plotCurrent_ && plottedTrace_ &&
-           (*plottedTrace_ == Trace::Absorbance || *plottedTrace_ == Trace::Transmittance);
+    // A photograph or calibration changed since Make Plot would be read under the old plot's
+    // numbers: the reading must wait for the next Make Plot.
+    return session_.plotIsCurrent() && IsRatioPlot(session_.plotted());
 }
 
 void BeerLambertWindow::UpdateButtons() {
     const bool can = CanRead();
     ui_.addStandardButton->setEnabled(can);
     ui_.addUnknownButton->setEnabled(can);
-    const bool ratioPlot = plottedTrace_ && (*plottedTrace_ == Trace::Absorbance ||
-                                             *plottedTrace_ == Trace::Transmittance);
+    const bool ratioPlot = IsRatioPlot(session_.plotted());
     ui_.plotState->setText(can ? QString() : ratioPlot ? kOldPlotText : kNoPlotText);
     ui_.plotState->setVisible(!can);
     // Readings taken at one wavelength cannot be moved to another: the wavelength and the way
@@ -329,7 +330,7 @@ void BeerLambertWindow::addStandard() {
     ApplySettings();
     const SeriesChange added =
         work_.addStandard(TypedText(ui_.label->text()), TypedText(ui_.concentration->text()),
-                          ratio_, TypedText(ui_.wavelengthNm->text()));
+                          session_.ratio(), TypedText(ui_.wavelengthNm->text()));
     if (!added.ok()) {
         ShowRefusal(added);
         ShowWorkIfChanged();
@@ -345,7 +346,7 @@ void BeerLambertWindow::addUnknown() {
         return;
     ApplySettings();
     const SeriesChange added =
-        work_.addUnknown(TypedText(ui_.label->text()), ratio_, TypedText(ui_.wavelengthNm->text()));
+        work_.addUnknown(TypedText(ui_.label->text()), session_.ratio(), TypedText(ui_.wavelengthNm->text()));
     if (!added.ok()) {
         ShowRefusal(added);
         ShowWorkIfChanged();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "beer_lambert_work.h"
+#include "measurement_session.h"
 #include "plot_rules.h"
 #include "transmittance.h"
 
@@ -59,19 +60,17 @@ struct BeerLambertControls {
 class BeerLambertWindow : public QWidget {
     Q_OBJECT
 public:
-    // `work` is the measurement's series, `ratio` the measurement's curve, read at each Add;
-    // `printer` the program's one printer.
-    BeerLambertWindow(BeerLambertWork& work, const RatioResults& ratio, UserDialogs& dialogs,
+    // The series is the session's, read from its ratio at each Add; `printer` the program's
+    // one printer.
+    BeerLambertWindow(MeasurementSession& session, UserDialogs& dialogs,
                       std::function<QPrinter&()> printer, QWidget* parent = nullptr);
 
     // Shows everything again from the work, after something else changed its series.
     void refresh();
 
-    // What the main window's plot shows: the trace of the latest Make Plot that drew one
-    // (none when it drew nothing), and whether the plot still matches what the ratio holds.
-    // A reading is only taken from a current absorbance or transmittance plot.
-    void setPlottedTrace(std::optional<Trace> trace);
-    void setPlotCurrent(bool current);
+    // The session's plot changed, or what it is made from: a reading is only taken from an
+    // absorbance or transmittance plot that still shows the session.
+    void plotChanged();
 
     // --- the student's commands ---
     void addStandard();
@@ -106,14 +105,12 @@ private:
     QString UnitText() const;
     void Message(const QString& text);
 
-    const RatioResults& ratio_;
+    MeasurementSession& session_;
     UserDialogs& dialogs_;
     std::function<QPrinter&()> printer_;
     BeerLambertWork& work_;
     BeerLambertControls ui_;
     std::uint64_t shownRevision_ = 0; // of the work, as the tables and plot show it
-    std::optional<Trace> plottedTrace_;
-    bool plotCurrent_ = false;
     bool filling_ = false; // the tables are being filled, not edited
     QString seriesFileName_;
     QString plotFileName_;

@@ -238,10 +238,10 @@ private:
     static bool KeepsChoices(); // whether this run keeps the user's choices in its settings
     // The intensity options' choices into the session and the settings.
     void IntensityOptionsChanged();
-    // Make Plot tells the analysis what the plot shows: nothing while it runs, then the trace
-    // it drew.
+    // Make Plot tells the analysis windows that the plot changed: its marks go while it runs,
+    // then the series window looks at the session's plot again.
     void ForgetPlottedTrace();
-    void NotePlottedTrace(Trace trace, Abscissa abscissa);
+    void NotePlottedTrace();
 
     // --- side parameters and markers ---
     void ReadSpectrumParameters(Side side);

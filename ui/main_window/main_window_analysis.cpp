@@ -51,14 +51,12 @@ void MainWindow::AddAnalysisCommands() {
 void MainWindow::ForgetPlottedTrace() {
     ClearPeakMarks(*ui_.plot);
     if (seriesWindow_)
-        seriesWindow_->setPlotCurrent(false);
+        seriesWindow_->plotChanged();
 }
 
-void MainWindow::NotePlottedTrace(Trace trace, Abscissa /*abscissa*/) {
-    if (seriesWindow_) {
-        seriesWindow_->setPlottedTrace(trace);
-        seriesWindow_->setPlotCurrent(true);
-    }
+void MainWindow::NotePlottedTrace() {
+    if (seriesWindow_)
+        seriesWindow_->plotChanged();
 }
 
 void MainWindow::findPeaks() {
@@ -85,11 +83,7 @@ void MainWindow::findPeaks() {
 void MainWindow::showBeerLambertSeries() {
     if (!seriesWindow_) {
         seriesWindow_ = new BeerLambertWindow(
-            session_.beerLambert(), session_.ratio(), dialogs_,
-            [this]() -> QPrinter& { return Printer(); }, this);
-        const auto& plotted = session_.plotted();
-        seriesWindow_->setPlottedTrace(plotted ? std::optional(plotted->first) : std::nullopt);
-        seriesWindow_->setPlotCurrent(plotted.has_value());
+            session_, dialogs_, [this]() -> QPrinter& { return Printer(); }, this);
     }
     seriesWindow_->show();
     seriesWindow_->raise();

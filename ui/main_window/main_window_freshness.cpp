@@ -2,6 +2,7 @@
 // Whether the plot still shows the session: a mark on it says when not.
 #include "main_window.h"
 
+#include "beer_lambert_window.h"
 #include "spectrum_plot.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,8 @@ namespace prismara::ui {
 void MainWindow::PlotInputsChanged() {
     if (session_.plotMade() && !(session_.plotIsCurrent() && !fieldsEditedSincePlot_))
         ui_.plot->setOutOfDate(true);
+    if (seriesWindow_)
+        seriesWindow_->plotChanged();
 }
 
 void MainWindow::PlotMade() {

@@ -23,8 +23,7 @@ void MainWindow::makePlot() {
     for (const std::string& message : description.messages)
         ShowMessage(QString::fromStdString(message));
     ApplyPlotDescription(*ui_.plot, description);
-    if (const auto& plotted = session_.plotted())
-        NotePlottedTrace(plotted->first, plotted->second);
+    NotePlottedTrace();
     PlotMade();
 }
 
