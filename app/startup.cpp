@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
 
 namespace prismara::app {
 
@@ -29,7 +30,10 @@ int RunProgram(int argc, char** argv, const EditionSettings& edition) {
     // Each edition remembers the size its window was left at.
     QSettings settings(QStringLiteral("Prismara"), QString::fromStdString(edition.programName));
     window.restoreWindowSize(settings);
+    window.placeOnScreen();
     window.show();
+    // Once shown, the window system's frame is known: the whole window must be on the screen.
+    QTimer::singleShot(0, &window, [&window] { window.placeOnScreen(); });
     const int status = application.exec();
     window.saveWindowSize(settings);
     return status;

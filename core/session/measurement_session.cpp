@@ -424,30 +424,63 @@ std::vector<std::string> MeasurementSession::fitNotesFor(Trace trace) const {
 }
 
 std::vector<std::string> MeasurementSession::notesFor(Trace trace) const {
-    std::vector<std::string> notes = fitNotesFor(trace);
+    std::vector<std::string> notes;
+    std::vector<NoteKey> keys;
+    collectNotes(trace, notes, keys);
+    return notes;
+}
+
+std::vector<NoteKey> MeasurementSession::noteKeysFor(Trace trace) const {
+    std::vector<std::string> notes;
+    std::vector<NoteKey> keys;
+    collectNotes(trace, notes, keys);
+    return keys;
+}
+
+void MeasurementSession::collectNotes(Trace trace, std::vector<std::string>& notes,
+                                      std::vector<NoteKey>& keys) const {
+    const auto add = [&](std::string note, NoteKey key) {
+        notes.push_back(std::move(note));
+        keys.push_back(key);
+    };
+    for (std::string& note : fitNotesFor(trace))
+        add(std::move(note), {NoteRole::Trust, std::nullopt});
     if (options_.linearise && options_.subtractBackground)
-        notes.push_back("Intensities sRGB-linearised; background beside the band subtracted.");
+        add("Intensities sRGB-linearised; background beside the band subtracted.",
+            {NoteRole::Option, std::nullopt});
     else if (options_.linearise)
-        notes.push_back("Intensities sRGB-linearised.");
+        add("Intensities sRGB-linearised.", {NoteRole::Option, std::nullopt});
     else if (options_.subtractBackground)
-        notes.push_back("Background beside the band subtracted.");
+        add("Background beside the band subtracted.", {NoteRole::Option, std::nullopt});
     for (Side side : kBothSides) {
         if (!TraceUsesSide(trace, side) || !loaded(side))
             continue;
         const SideState& s = sides_[IndexOf(side)];
-        for (std::string& note :
-             ExposureNotes(SideTitle(side), s.spectrum, s.details, noteSeparator_))
-            notes.push_back(std::move(note));
+        // The exposure notes come over-exposed first, then too dark, each only with its runs.
+        const int count = std::clamp<int>(s.spectrum.Count, 0, s.spectrum.capacity());
+        const std::vector<PointFlags> flags(
+            s.details.flags.begin(),
+            s.details.flags.begin() + std::min<std::ptrdiff_t>(count, s.details.flags.size()));
+        std::vector<ShadedRange::Kind> kinds;
+        if (!FlaggedRuns(flags, &PointFlags::overExposed).empty())
+            kinds.push_back(ShadedRange::Kind::OverExposed);
+        if (!FlaggedRuns(flags, &PointFlags::tooDark).empty())
+            kinds.push_back(ShadedRange::Kind::TooDark);
+        std::vector<std::string> exposure =
+            ExposureNotes(SideTitle(side), s.spectrum, s.details, noteSeparator_);
+        for (size_t k = 0; k < exposure.size(); ++k)
+            add(std::move(exposure[k]),
+                {NoteRole::Trust, k < kinds.size() ? std::optional(kinds[k]) : std::nullopt});
         for (const std::string& note : s.details.notes)
-            notes.push_back(std::string(SideTitle(side)) + ": " + note);
+            add(std::string(SideTitle(side)) + ": " + note, {NoteRole::Trust, std::nullopt});
     }
     if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
-        notes.insert(notes.end(), ratioNotes_.begin(), ratioNotes_.end());
+        for (const std::string& note : ratioNotes_)
+            add(note, {NoteRole::Trust, std::nullopt});
         for (std::string& note : SettingsMismatchNotes(photographSettings(Side::Sample),
                                                        photographSettings(Side::Reference)))
-            notes.push_back(std::move(note));
+            add(std::move(note), {NoteRole::Trust, std::nullopt});
     }
-    return notes;
 }
 
 std::vector<ShadedRange> MeasurementSession::shadedRangesFor(Trace trace, Abscissa abscissa) const {
@@ -467,13 +500,16 @@ PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
     plotted_.reset();
     PlotDescription plot = describePlot(trace, abscissa);
     plot.notes.insert(plot.notes.begin(), dropped.begin(), dropped.end());
+    plot.noteKeys.insert(plot.noteKeys.begin(), dropped.size(), NoteKey{NoteRole::Caution, {}});
     if (plot.content)
         plotted_ = {trace, abscissa};
     madeRevision_ = revision_;
     // The pixels are still there to look at; the cautions explain an empty or nonsense plot,
     // so they come whatever the trust checks.
-    for (std::string& caution : CautionsFor(*this, trace, plot.content.has_value()))
+    for (std::string& caution : CautionsFor(*this, trace, plot.content.has_value())) {
         plot.notes.push_back(std::move(caution));
+        plot.noteKeys.push_back({NoteRole::Caution, std::nullopt});
+    }
     return plot;
 }
 
@@ -525,10 +561,11 @@ PlotDescription MeasurementSession::describePlot(Trace trace, Abscissa abscissa)
     x.titleShow = true;
     plot.content = describeContent(trace, abscissa);
     if (trustChecks()) {
-        plot.notes = notesFor(trace);
+        collectNotes(trace, plot.notes, plot.noteKeys);
         plot.shaded = shadedRangesFor(trace, abscissa);
     } else {
         plot.notes = fitNotesFor(trace);
+        plot.noteKeys.assign(plot.notes.size(), NoteKey{NoteRole::Trust, std::nullopt});
     }
     return plot;
 }

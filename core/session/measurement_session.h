@@ -61,7 +61,15 @@ public:
     std::uint64_t revision() const { return revision_ + beerLambert_.revision(); }
     // Whether anything changed since markSaved() (or since the start).
     bool hasUnsavedWork() const { return revision() != savedRevision_; }
-    void markSaved() { savedRevision_ = revision(); }
+    void markSaved() {
+        savedRevision_ = revision();
+        markSeriesSaved();
+    }
+    // Whether the series holds readings kept in no file (a series file or a measurement).
+    bool seriesUnsaved() const {
+        return beerLambert_.hasReadings() && beerLambert_.revision() != seriesSavedRevision_;
+    }
+    void markSeriesSaved() { seriesSavedRevision_ = beerLambert_.revision(); }
 
     // The Beer-Lambert series read from this measurement's plots: a record with its own
     // commands, which keep its fit and results up to date.
@@ -196,6 +204,8 @@ public:
     // and too-dark ranges and the background's notes, then (transmittance and absorbance) the
     // ratio's notes and how the two photographs' camera settings differ.
     std::vector<std::string> notesFor(Trace trace) const;
+    // The same notes with what each is about.
+    std::vector<NoteKey> noteKeysFor(Trace trace) const;
     // The over-exposed and too-dark runs of the sides `trace` uses, in its X units.
     std::vector<ShadedRange> shadedRangesFor(Trace trace, Abscissa abscissa) const;
     // What the export's intensity and ratio headings get for the options in use: " [lin]",
@@ -230,6 +240,9 @@ private:
     }
 
     PlotDescription describePlot(Trace trace, Abscissa abscissa); // Make Plot but the cautions
+    // The notes of notesFor with their keys.
+    void collectNotes(Trace trace, std::vector<std::string>& notes,
+                      std::vector<NoteKey>& keys) const;
     PlotContent describeContent(Trace trace, Abscissa abscissa) const;
 
     EditionSettings edition_;
@@ -246,6 +259,7 @@ private:
     std::optional<std::uint64_t> madeRevision_; // none before the first Make Plot
     std::uint64_t revision_ = 0;
     std::uint64_t savedRevision_ = 0;
+    std::uint64_t seriesSavedRevision_ = 0;
 };
 
 } // namespace prismara

@@ -43,6 +43,18 @@ struct ShadedRange {
     Side side = Side::Sample;
 };
 
+// What a note is about, so that a view can show the most important first and key a note to
+// the shading it explains.
+enum class NoteRole {
+    Caution, // the plot may be wrong: an end, a band, a photograph missing, a fit dropped
+    Trust,   // where the numbers cannot be trusted, and how a fit or the ratio was made
+    Option,  // which options changed the numbers
+};
+struct NoteKey {
+    NoteRole role = NoteRole::Trust;
+    std::optional<ShadedRange::Kind> shading; // the shaded ranges the note describes
+};
+
 struct PlotDescription {
     std::vector<std::string> messages; // shown before the plot changes, in this order
     std::optional<XAxisChange> xAxis;
@@ -50,6 +62,7 @@ struct PlotDescription {
     // Short lines the plot shows in one place, and the ranges it shades. The ranges, and the
     // notes but the cautions (cautions.h), only when Make Plot got to the channels.
     std::vector<std::string> notes;
+    std::vector<NoteKey> noteKeys; // one a note, in the same order
     std::vector<ShadedRange> shaded;
 };
 

@@ -29,6 +29,11 @@ void ScriptedDialogs::showError(QWidget*, const QString& text) {
     shown.append({QStringLiteral("error"), text});
 }
 
+SaveChoice ScriptedDialogs::askToSave(QWidget*, const QString& text) {
+    shown.append({QStringLiteral("question"), text});
+    return saveChoice;
+}
+
 std::optional<QString> ScriptedDialogs::getOpenFileName(QWidget*, const OpenFileRequest& r) {
     openRequests.append(r);
     return openAnswer;

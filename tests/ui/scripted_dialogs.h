@@ -17,7 +17,7 @@ namespace prismara::ui::testing {
 class ScriptedDialogs : public UserDialogs {
 public:
     struct Shown {
-        QString kind; // "message" or "error"
+        QString kind; // "message", "error" or "question"
         QString text;
     };
     QList<Shown> shown;
@@ -27,6 +27,9 @@ public:
 
     // Called while a message is on screen (e.g. to look at a print job in progress).
     std::function<void(const QString&)> duringMessage;
+
+    // The answer to a question whether to save work.
+    SaveChoice saveChoice = SaveChoice::Cancel;
 
     // Answers for the file dialogs; nullopt means cancel. Requests are recorded.
     std::optional<QString> openAnswer;
@@ -45,6 +48,7 @@ public:
 
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
+    SaveChoice askToSave(QWidget* parent, const QString& text) override;
     std::optional<QString> getOpenFileName(QWidget* parent, const OpenFileRequest&) override;
     std::optional<QString> getSaveFileName(QWidget* parent, const SaveFileRequest&) override;
     int execModal(QDialog& dialog) override;

@@ -4,6 +4,7 @@
 // absorbance exp(-(nm - 530)^2 / (2 30^2)) per unit of concentration).
 #include "beer_lambert_window.h"
 #include "main_window_probe.h"
+#include "out_of_date_mark.h"
 #include "peak_marks.h"
 #include "peak_table_window.h"
 #include "plot_test_support.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
@@ -77,6 +79,8 @@ private slots:
     void seriesSavesAndLoadsAsCsv();
     void seriesPlotSaves();
     void seriesPlotSaveThatFailsKeepsTheOldFile();
+    void peakTableIsMarkedOutOfDateUntilTheNextPeaks();
+    void quittingWithAnUnsavedSeriesAsks();
 };
 
 void AnalysisTest::peaksAreMarkedAndListedUntilTheNextPlot() {
@@ -347,4 +351,69 @@ void AnalysisTest::seriesPlotSaveThatFailsKeepsTheOldFile() {
 }
 
 QTEST_MAIN(AnalysisTest)
+void AnalysisTest::peakTableIsMarkedOutOfDateUntilTheNextPeaks() {
+    DyeWindow w;
+    w.plotSample("100");
+    MainWindowProbe probe(*w.window);
+    probe.ui().peaksAction->trigger();
+    PeakTableWindow* table = probe.peakTable();
+    QVERIFY(table && !table->outOfDate());
+    // Another plot: the listed peaks are the old plot's.
+    w.select(kSampleIntensity, kWavelength);
+    w.makePlot();
+    QVERIFY(table->outOfDate());
+    QCOMPARE(table->findChild<QLabel*>("peaksOutOfDate")->text(), kOutOfDateText);
+    probe.ui().peaksAction->trigger();
+    QVERIFY(!table->outOfDate());
+    // A new photograph makes the plot, and so the table, out of date.
+    probe.loadSpectrumImage(kFolder + "sample_srgb_c050.jpg", 0);
+    QVERIFY(w.plot().outOfDate() && table->outOfDate());
+}
+
+void AnalysisTest::quittingWithAnUnsavedSeriesAsks() {
+    QTemporaryDir dir;
+    DyeWindow w;
+    QVERIFY(w.showActive());
+    // Nothing to lose: no question.
+    QVERIFY(w.window->close());
+    QVERIFY(w.dialogs.shown.isEmpty());
+    w.window->show();
+    w.addStandard("100", "1");
+    const auto asked = [&] {
+        return std::count_if(w.dialogs.shown.begin(), w.dialogs.shown.end(),
+                             [](const auto& s) { return s.kind == "question"; });
+    };
+
+    // Cancel, and a Save whose file dialog is cancelled, keep the window.
+    w.dialogs.saveChoice = SaveChoice::Cancel;
+    QVERIFY(!w.window->close());
+    QCOMPARE(asked(), 1);
+    w.dialogs.saveChoice = SaveChoice::Save;
+    w.dialogs.saveAnswer.reset();
+    QVERIFY(!w.window->close());
+    QVERIFY(w.window->isVisible());
+    // Ctrl+Q from the series window asks too.
+    w.dialogs.saveChoice = SaveChoice::Cancel;
+    w.series().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.series()));
+    QTest::keyClick(&w.series(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(asked(), 3);
+    QVERIFY(w.window->isVisible());
+
+    // Saved through the question: the file holds the series, and the window closes.
+    w.dialogs.saveChoice = SaveChoice::Save;
+    w.dialogs.saveAnswer = dir.filePath("series.csv");
+    QVERIFY(w.window->close());
+    QVERIFY(LoadSeriesFile(dir.filePath("series.csv").toStdString()).ok());
+    // Saved: quitting asks nothing more until the series changes.
+    w.window->show();
+    QVERIFY(w.window->close());
+    QCOMPARE(asked(), 4);
+    w.window->show();
+    w.addStandard("150", "1.5");
+    w.dialogs.saveChoice = SaveChoice::Discard;
+    QVERIFY(w.window->close());
+    QCOMPARE(asked(), 5);
+}
+
 #include "test_analysis.moc"

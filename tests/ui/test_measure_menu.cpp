@@ -144,22 +144,23 @@ void MeasureMenuTest::notesShowOnThePlotAndGoAtDefault() {
     PlotSample(w, Grey());
     QVERIFY(w.dialogs.shown.isEmpty());
     QVERIFY(w.plot().notes().lines().isEmpty());
-    QVERIFY(!w.plot().notes().element());
+    QVERIFY(w.plot().notes().panel()->isHidden());
     const QImage plain = Rendered(w.plot());
 
     Toggle(w, &MainWindowControls::lineariseAction);
     w.makePlot();
     QCOMPARE(w.plot().notes().lines(), QStringList("Intensities sRGB-linearised."));
-    QVERIFY(w.plot().notes().element());
-    QCOMPARE(w.plot().customPlot()->plotLayout()->rowCount(), 3); // a row under the axes
-    QVERIFY(w.dialogs.shown.isEmpty());                           // on the plot, not in a box
+    QVERIFY(!w.plot().notes().panel()->isHidden());
+    // In the panel under the axes, not inside the plot's own layout, nor in a box.
+    QCOMPARE(w.plot().customPlot()->plotLayout()->rowCount(), 2);
+    QVERIFY(w.dialogs.shown.isEmpty());
     QVERIFY(Rendered(w.plot()) != plain);
 
     // Back at default the plot is drawn exactly as before the option was tried.
     Toggle(w, &MainWindowControls::lineariseAction);
     w.makePlot();
     QVERIFY(w.plot().notes().lines().isEmpty());
-    QVERIFY(!w.plot().notes().element());
+    QVERIFY(w.plot().notes().panel()->isHidden());
     QCOMPARE(w.plot().customPlot()->plotLayout()->rowCount(), 2);
     QCOMPARE(Rendered(w.plot()), plain);
 }

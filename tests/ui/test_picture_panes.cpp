@@ -324,9 +324,10 @@ void PicturePanesTest::windowSizeIsRememberedBetweenRuns() {
     Program p;
     p.window->restoreWindowSize(settings);
     QVERIFY(p.showActive());
-    // As saved where the screen has room; never beyond the screen nor below the design.
+    // As saved where the screen has room; never beyond the screen nor below the window's
+    // smallest size (its designed area then scrolls).
     const QSize room = p.window->screen()->availableSize();
-    QCOMPARE(p.window->size(), saved.boundedTo(room).expandedTo(p.window->minimumSizeHint()));
+    QCOMPARE(p.window->size(), saved.boundedTo(room).expandedTo(p.window->minimumSize()));
     QVERIFY(MainWindowProbe(*p.window).ui().clientArea->width() >= ClientSize(false).width());
 
     Program fresh; // nothing saved: the designed size

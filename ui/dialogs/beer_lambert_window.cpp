@@ -543,14 +543,14 @@ void BeerLambertWindow::DrawPlot() {
     ui_.plot->replot();
 }
 
-void BeerLambertWindow::saveSeries() {
+bool BeerLambertWindow::saveSeries() {
     const SeriesChange path = ApplySettings();
     // An empty series is saved at the wavelength typed for it.
     work_.setWavelength(TypedText(ui_.wavelengthNm->text()));
     ShowWorkIfChanged();
     if (!path.ok()) {
         Message(QString::fromStdString(path.error));
-        return;
+        return false;
     }
     SaveFileRequest request;
     request.defaultSuffix = QStringLiteral("csv");
@@ -560,14 +560,16 @@ void BeerLambertWindow::saveSeries() {
         seriesFileName_.isEmpty() ? QStringLiteral("Beer-Lambert series.csv") : seriesFileName_;
     const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
     if (!chosen)
-        return;
+        return false;
     const FileResult saved = SaveSeriesFile(chosen->toStdString(), work_.series());
     if (!saved.ok()) {
         dialogs_.showError(this, QStringLiteral("Could not save \"%1\": %2")
                                      .arg(*chosen, QString::fromStdString(saved.error)));
-        return;
+        return false;
     }
     seriesFileName_ = *chosen;
+    session_.markSeriesSaved();
+    return true;
 }
 
 void BeerLambertWindow::loadSeries() {
@@ -588,6 +590,7 @@ void BeerLambertWindow::loadSeries() {
         return;
     }
     work_.replaceSeries(*loaded.Series);
+    session_.markSeriesSaved(); // as it is in its file
     seriesFileName_ = *chosen;
     refresh();
 }

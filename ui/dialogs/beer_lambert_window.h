@@ -77,7 +77,7 @@ public:
     void addUnknown(); // a label already listed adds a replicate reading to that unknown
     void removeSelectedStandards();
     void removeSelectedUnknowns();
-    void saveSeries();
+    bool saveSeries(); // false when it was not saved (cancelled or refused)
     void loadSeries();
     void savePlot();
     void printPlot();

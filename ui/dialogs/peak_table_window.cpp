@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "peak_table_window.h"
 
+#include "out_of_date_mark.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -20,6 +22,11 @@ PeakTableWindow::PeakTableWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     caption_ = new QLabel(this);
     caption_->setObjectName(QStringLiteral("peakCaption"));
     layout->addWidget(caption_);
+    outOfDateMark_ = new QLabel(this);
+    outOfDateMark_->setObjectName(QStringLiteral("peaksOutOfDate"));
+    StyleAsOutOfDateMark(*outOfDateMark_);
+    outOfDateMark_->setVisible(false);
+    layout->addWidget(outOfDateMark_, 0, Qt::AlignLeft);
     table_ = new QTableWidget(0, 3, this);
     table_->setObjectName(QStringLiteral("peakTable"));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -60,6 +67,15 @@ void PeakTableWindow::setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixe
         }
     }
     tableText_ = QString::fromStdString(PeakTableText(peaks, pixels));
+    setOutOfDate(false);
+}
+
+void PeakTableWindow::setOutOfDate(bool outOfDate) {
+    outOfDateMark_->setVisible(outOfDate);
+}
+
+bool PeakTableWindow::outOfDate() const {
+    return !outOfDateMark_->isHidden();
 }
 
 void PeakTableWindow::copyTable() {

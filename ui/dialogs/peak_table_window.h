@@ -22,8 +22,13 @@ class PeakTableWindow : public QWidget {
 public:
     explicit PeakTableWindow(QWidget* parent = nullptr);
 
-    // `traceName` says which trace the peaks belong to ("Absorbance", ...).
+    // `traceName` says which trace the peaks belong to ("Absorbance", ...). The table is then
+    // current until setOutOfDate.
     void setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixels, const QString& traceName);
+    // The plot the peaks were found on is gone or no longer shows the measurement: the plot's
+    // own mark says so above the table until the next Peaks.
+    void setOutOfDate(bool outOfDate);
+    bool outOfDate() const;
     void copyTable();
     QString tableText() const { return tableText_; }
 
@@ -32,6 +37,7 @@ public:
 
 private:
     QLabel* caption_ = nullptr;
+    QLabel* outOfDateMark_ = nullptr;
     QTableWidget* table_ = nullptr;
     QPushButton* copyButton_ = nullptr;
     QString tableText_;

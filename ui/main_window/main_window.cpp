@@ -4,6 +4,7 @@
 #include "app_icon.h"
 #include "calibration_rules.h"
 #include "decimal_separator.h"
+#include "designed_area_scroller.h"
 #include "export_file.h"
 #include "number_format.h"
 #include "spectrum_plot.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
     SetTabOrder();
     ConnectHandlers();
     SetStartState();
+    resize(sizeHint()); // the designed size: menus, client area and status line
     move(0, 0);
 }
 
@@ -130,11 +132,15 @@ void MainWindow::SetGeometry(QWidget* widget, const char* name) {
 
 void MainWindow::BuildControls() {
     // Controls keep their designed places at the designed size; a larger window gives its
-    // extra room to the pictures and the plot (GrowWithTheWindow).
-    ui_.clientArea = new QWidget(this);
+    // extra room to the pictures and the plot (GrowWithTheWindow), and a smaller one (a laptop
+    // at 150 %) scrolls the designed area whole.
+    ui_.clientScroller = new DesignedAreaScroller(this);
+    ui_.clientScroller->setObjectName(QStringLiteral("clientScroller"));
+    ui_.clientArea = new QWidget;
     ui_.clientArea->setObjectName(QStringLiteral("clientArea"));
     ui_.clientArea->resize(ClientSize(edition_.isClassic()));
-    setCentralWidget(ui_.clientArea);
+    ui_.clientScroller->setWidget(ui_.clientArea);
+    setCentralWidget(ui_.clientScroller);
 
     for (int side = 0; side < 2; ++side) {
         auto* picture = new PictureControl();

@@ -83,6 +83,7 @@ inline constexpr int kFieldCount = 13;
 
 // The main window's widgets, by role.
 struct MainWindowControls {
+    QScrollArea* clientScroller = nullptr; // scrolls the client area on a small screen
     QWidget* clientArea = nullptr;
     PicturePane* sampleScroll = nullptr;
     PicturePane* referenceScroll = nullptr;
@@ -182,6 +183,8 @@ public:
     void printSetup();
     void exitProgram();
     void showAbout();
+    // True when quitting may go on: no unsaved series, or it was saved or discarded.
+    bool askToKeepSeries();
     // Calibration from known lines and its files (main_window_calibration.cpp).
     void calibrateWithLines();
     void copyCalibration(Side from); // end points, wavelengths and fit onto the other side
@@ -196,14 +199,20 @@ public:
     void findPeaks();
     void showBeerLambertSeries();
 
-    // The window's size between runs: restored within the screen, never below the designed
-    // size (main_window_view.cpp).
+    // The window's size between runs, restored within the screen (main_window_view.cpp).
     void restoreWindowSize(QSettings& settings);
+    // Puts the whole window, frame included, on the screen it opens on, at its top left and
+    // no larger than the screen's free area.
+    void placeOnScreen();
     void saveWindowSize(QSettings& settings) const;
 
     // Runs a handler so that an error escaping it is shown in the error box and the
     // program goes on with the state the handler had reached.
     template <typename Handler> void guarded(Handler&& handler);
+
+protected:
+    // Quitting with a series kept in no file asks to save it first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class MainWindowProbe;       // the tests' and benchmarks' view of the window's state

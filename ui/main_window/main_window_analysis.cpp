@@ -50,6 +50,9 @@ void MainWindow::AddAnalysisCommands() {
 
 void MainWindow::ForgetPlottedTrace() {
     ClearPeakMarks(*ui_.plot);
+    // The listed peaks were those of the plot now replaced.
+    if (peakTable_)
+        peakTable_->setOutOfDate(true);
     if (seriesWindow_)
         seriesWindow_->plotChanged();
 }

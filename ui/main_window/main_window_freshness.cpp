@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "beer_lambert_window.h"
+#include "peak_table_window.h"
 #include "spectrum_plot.h"
 
 #include <QAbstractButton>
@@ -16,8 +17,11 @@
 namespace prismara::ui {
 
 void MainWindow::PlotInputsChanged() {
-    if (session_.plotMade() && !(session_.plotIsCurrent() && !fieldsEditedSincePlot_))
+    if (session_.plotMade() && !(session_.plotIsCurrent() && !fieldsEditedSincePlot_)) {
         ui_.plot->setOutOfDate(true);
+        if (peakTable_)
+            peakTable_->setOutOfDate(true);
+    }
     if (seriesWindow_)
         seriesWindow_->plotChanged();
 }

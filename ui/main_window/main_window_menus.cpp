@@ -3,7 +3,9 @@
 #include "main_window.h"
 
 #include "about_dialog.h"
+#include "beer_lambert_window.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPrinter>
 
@@ -39,6 +41,31 @@ void MainWindow::printSetup() {
 
 void MainWindow::exitProgram() {
     close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!askToKeepSeries()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::askToKeepSeries() {
+    if (!session_.seriesUnsaved())
+        return true;
+    switch (dialogs_.askToSave(this, QString::fromUtf8("The Beer\u2013Lambert series has readings "
+                                                       "that are not saved.  Save them before "
+                                                       "quitting?"))) {
+    case SaveChoice::Save:
+        showBeerLambertSeries();
+        return seriesWindow_->saveSeries();
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 void MainWindow::showAbout() {

@@ -31,6 +31,8 @@ void MainWindow::AddViewAndPlotMenus() {
     ui_.loadReferenceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     ui_.csvExportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     ui_.exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // From the series, peaks and calibration windows too.
+    ui_.exitAction->setShortcutContext(Qt::ApplicationShortcut);
 
     ui_.viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     ui_.viewMenu->setObjectName(QStringLiteral("viewMenu"));
@@ -120,16 +122,32 @@ void MainWindow::GrowWithTheWindow() {
     statusBar()->setObjectName(QStringLiteral("statusLine"));
     statusBar()->addWidget(ui_.pointerReadout, 1);
     statusBar()->setFixedHeight(kStatusLineHeight);
-    new WindowGrowth(*ui_.clientArea, ClientSize(edition_.isClassic()), ui_.sampleScroll,
-                     ui_.referenceScroll, ui_.plot);
+    const QSize client = ClientSize(edition_.isClassic());
+    new WindowGrowth(*ui_.clientArea, client, ui_.sampleScroll, ui_.referenceScroll, ui_.plot);
+    // Smaller than designed only where the screen is smaller, down to what a small laptop
+    // offers. (The window starts at its designed size once its menus are built.)
+    setMinimumSize(kSmallestWindow.boundedTo(client));
+}
+
+void MainWindow::placeOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect free = screen->availableGeometry();
+    // The frame is the window system's: known once the window is shown, none before.
+    const QRect frame = frameGeometry(), inner = geometry();
+    const QSize frameSize(frame.width() - inner.width(), frame.height() - inner.height());
+    resize(size().boundedTo(free.size() - frameSize).expandedTo(minimumSize()));
+    if (!free.contains(frameGeometry()))
+        move(free.topLeft());
 }
 
 void MainWindow::restoreWindowSize(QSettings& settings) {
     const QSize saved = settings.value(kSizeKey).toSize();
     if (saved.isValid()) {
-        QSize size = saved.expandedTo(minimumSizeHint());
+        QSize size = saved.expandedTo(minimumSize());
         if (const QScreen* screen = this->screen())
-            size = size.boundedTo(screen->availableSize()).expandedTo(minimumSizeHint());
+            size = size.boundedTo(screen->availableSize()).expandedTo(minimumSize());
         resize(size);
     }
     if (settings.value(kMaximizedKey, false).toBool())

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mark that says the plot no longer shows the fields and photographs.
+#include "out_of_date_mark.h"
 #include "spectrum_plot.h"
 
+#include <QLabel>
 #include <qcustomplot.h>
 
 namespace prismara::ui {
 
-namespace {
-
-const QString kOutOfDateText = QStringLiteral("Out of date: press Make Plot");
-
-} // namespace
+void StyleAsOutOfDateMark(QLabel& label) {
+    label.setText(kOutOfDateText);
+    label.setStyleSheet(QStringLiteral("QLabel { color: %1; background: black; font-weight: bold;"
+                                       " border: 1px solid %1; padding: 2px 4px; }")
+                            .arg(kOutOfDateColour.name()));
+}
 
 void SpectrumPlot::setOutOfDate(bool outOfDate) {
     if (outOfDate == (outOfDateMark_ != nullptr && outOfDateMark_->visible()))
@@ -23,8 +26,8 @@ void SpectrumPlot::setOutOfDate(bool outOfDate) {
         outOfDateMark_->position->setCoords(0.5, 0.0);
         outOfDateMark_->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
         outOfDateMark_->setText(kOutOfDateText);
-        outOfDateMark_->setColor(QColor(255, 170, 0));
-        outOfDateMark_->setPen(QPen(QColor(255, 170, 0)));
+        outOfDateMark_->setColor(kOutOfDateColour);
+        outOfDateMark_->setPen(QPen(kOutOfDateColour));
         outOfDateMark_->setBrush(QBrush(Qt::black));
         outOfDateMark_->setPadding(QMargins(4, 2, 4, 2));
         QFont font = outOfDateMark_->font();

@@ -74,7 +74,7 @@ void ApplyPlotDescription(SpectrumPlot& plot, const PlotDescription& description
     QStringList notes;
     for (const std::string& note : description.notes)
         notes << QString::fromStdString(note);
-    plot.notes().setLines(notes);
+    plot.notes().setLines(notes, description.noteKeys);
     plot.shading().setRanges(description.shaded);
 }
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot_output.h"
 
+#include "plot_notes.h"
+
 #include "number_format.h"
+#include "plot_notes.h"
 #include "spectrum_plot.h"
 
 #include <qcustomplot.h>
@@ -13,6 +16,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -33,8 +37,14 @@ QSize RenderSize(const QCustomPlot& plot, QSize size) {
     return own.isEmpty() ? QSize(673, 289) : own;
 }
 
-QSize RenderSize(const SpectrumPlot& plot, QSize size) {
-    return RenderSize(*plot.customPlot(), size);
+// The plot's own size on screen takes in its notes' panel too: on a page the notes lie under
+// the axes, in the room the panel has on screen.
+QSize RenderSize(SpectrumPlot& plot, QSize size) {
+    if (size.isValid() && !size.isEmpty())
+        return size;
+    const QScrollArea* panel = plot.notes().panel();
+    return RenderSize(*plot.customPlot(), size) +
+           QSize(0, panel->isVisible() ? panel->height() : 0);
 }
 
 void Render(QCustomPlot& plot, QPaintDevice& device, QSize size, double scale) {
@@ -182,6 +192,7 @@ QSize SheetPixels(const PngSheet& sheet) {
 }
 
 QByteArray PlotSheetPng(SpectrumPlot& plot, const PngSheet& sheet, PlotStyle style) {
+    const PlotNotes::OnPage notes(plot.notes());
     std::optional<PaperStyleScope> paper;
     if (style == PlotStyle::Paper)
         paper.emplace(plot);
@@ -254,6 +265,7 @@ QByteArray PlotPicture(SpectrumPlot& plot, PlotFileKind kind, QSize size, PlotSt
     size = RenderSize(plot, size);
     if (kind == PlotFileKind::Text)
         return PlotDataText(plot);
+    const PlotNotes::OnPage notes(plot.notes());
     std::optional<PaperStyleScope> paper;
     if (style == PlotStyle::Paper)
         paper.emplace(plot);
@@ -297,10 +309,13 @@ QString PrintCustomPlot(QCustomPlot& plot, QPrinter& printer, const QString& job
     printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
     QString failure;
     {
-        // Drawn at the plot's screen size and scaled up: rendering at the printer's resolution
-        // would keep fonts at their pixel sizes and make them tiny, or blow them up.
-        const QSize size = RenderSize(plot, {});
+        // Drawn at the plot's screen width and scaled up: rendering at the printer's resolution
+        // would keep fonts at their pixel sizes and make them tiny, or blow them up. The height
+        // is the page's at that width, so that the axes fill what the notes leave of it.
         const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        const int width = RenderSize(plot, {}).width();
+        const QSize size(width, std::max(1, int(std::lround(double(width) * page.height() /
+                                                            std::max(1, page.width())))));
         const double scale =
             std::min(page.width() / double(size.width()), page.height() / double(size.height()));
         QCPPainter painter;
@@ -325,6 +340,7 @@ QString PrintCustomPlot(QCustomPlot& plot, QPrinter& printer, const QString& job
 }
 
 QString PrintPlot(SpectrumPlot& plot, QPrinter& printer, PlotStyle style) {
+    const PlotNotes::OnPage notes(plot.notes());
     std::optional<PaperStyleScope> paper;
     if (style == PlotStyle::Paper)
         paper.emplace(plot);
@@ -333,6 +349,7 @@ QString PrintPlot(SpectrumPlot& plot, QPrinter& printer, PlotStyle style) {
 
 void CopyPlot(SpectrumPlot& plot) {
     const QSize size = RenderSize(plot, {});
+    const PlotNotes::OnPage notes(plot.notes());
     QGuiApplication::clipboard()->setImage(
         plot.customPlot()->toPixmap(size.width(), size.height()).toImage());
 }

@@ -341,7 +341,7 @@ SpectrumPlot::SpectrumPlot(QWidget* parent) : QWidget(parent) {
     rebuildLegend();
 
     cursor_ = new PlotDataCursor(*this);
-    notes_ = std::make_unique<PlotNotes>(*plot_);
+    notes_ = std::make_unique<PlotNotes>(*plot_, *layout_, *this);
     shading_ = std::make_unique<PlotShading>(*plot_);
     toolBar_ = new PlotToolBar(*this);
     layout_->insertWidget(0, toolBar_);

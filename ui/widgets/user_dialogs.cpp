@@ -28,6 +28,20 @@ void QtUserDialogs::showError(QWidget* parent, const QString& text) {
     box.exec();
 }
 
+SaveChoice QtUserDialogs::askToSave(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, DisplayedMessageText(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
 std::optional<QString> QtUserDialogs::getOpenFileName(QWidget* parent,
                                                       const OpenFileRequest& request) {
     QFileDialog dialog(parent, request.caption, request.folder);

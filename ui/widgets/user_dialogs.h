@@ -29,6 +29,9 @@ struct SaveFileRequest {
     QString filter;
 };
 
+// What to do with work about to be lost.
+enum class SaveChoice { Save, Discard, Cancel };
+
 // Every message box, modal dialog and file or print dialog the windows show goes through
 // this one interface, so tests can answer them headlessly and record what was shown.
 class UserDialogs {
@@ -38,6 +41,9 @@ public:
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // The error box for failures no handler caught; also titled with the application title.
     virtual void showError(QWidget* parent, const QString& text) = 0;
+    // A box asking whether to save work before it is lost: Save (the default), Discard or
+    // Cancel.
+    virtual SaveChoice askToSave(QWidget* parent, const QString& text) = 0;
     virtual std::optional<QString> getOpenFileName(QWidget* parent, const OpenFileRequest&) = 0;
     virtual std::optional<QString> getSaveFileName(QWidget* parent, const SaveFileRequest&) = 0;
     // Runs a dialog of ours modally; returns its result code.
@@ -53,6 +59,7 @@ class QtUserDialogs : public UserDialogs {
 public:
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
+    SaveChoice askToSave(QWidget* parent, const QString& text) override;
     std::optional<QString> getOpenFileName(QWidget* parent, const OpenFileRequest&) override;
     std::optional<QString> getSaveFileName(QWidget* parent, const SaveFileRequest&) override;
     int execModal(QDialog& dialog) override;
@@ -66,6 +73,7 @@ class UnattendedDialogs : public UserDialogs {
 public:
     void showMessage(QWidget*, const QString&) override {}
     void showError(QWidget*, const QString&) override {}
+    SaveChoice askToSave(QWidget*, const QString&) override { return SaveChoice::Discard; }
     std::optional<QString> getOpenFileName(QWidget*, const OpenFileRequest&) override {
         return std::nullopt;
     }
