@@ -70,7 +70,8 @@ void NotesPanelTest::panelKeepsTheAxesMostOfTheRoom() {
     const int panel = plot.notes().panel()->height();
     QVERIFY(plot.notes().panel()->isVisible());
     QCOMPARE(axes + panel, axesBefore); // the two share the room the axes had alone
-    QVERIFY2(axes >= 0.6 * (axes + panel), qPrintable(QString("%1 of %2").arg(axes).arg(axes + panel)));
+    QVERIFY2(axes >= 0.6 * (axes + panel),
+             qPrintable(QString("%1 of %2").arg(axes).arg(axes + panel)));
     QVERIFY(axes >= std::min(200, axesBefore));
     // Nothing of the notes is inside the plot on screen.
     QVERIFY(!plot.notes().element());

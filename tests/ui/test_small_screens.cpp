@@ -71,9 +71,8 @@ void SmallScreenTest::smallerWindowScrollsTheDesignedArea() {
     QCOMPARE(ui.clientArea->size(), ClientSize(classic));
     QVERIFY(ui.clientScroller->verticalScrollBar()->isVisible());
     // Every control can be scrolled into view: the last ones of the five steps too.
-    const QList<QWidget*> lastOnes = {ui.makePlotButton, ui.exportButton,
-                                      ui.referenceFields.redY, ui.bandWidthEdit,
-                                      ui.referenceScroll};
+    const QList<QWidget*> lastOnes = {ui.makePlotButton, ui.exportButton, ui.referenceFields.redY,
+                                      ui.bandWidthEdit, ui.referenceScroll};
     for (QWidget* control : lastOnes) {
         ui.clientScroller->ensureWidgetVisible(control, 0, 0);
         // A field is brought into view where its text cursor is, at its left.

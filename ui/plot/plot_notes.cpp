@@ -105,8 +105,8 @@ PlotNotes::PlotNotes(QCustomPlot& plot, QVBoxLayout& layout, QWidget& owner)
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text_->setContentsMargins(8, 2, 8, 4);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: black; }")
-                             .arg(kNotesColour.name()));
+    text_->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: black; }").arg(kNotesColour.name()));
     panel_->setWidget(text_);
     panel_->hide();
     layout.addWidget(panel_);
