@@ -179,6 +179,7 @@ DecodeResult MeasurementSession::loadPhotograph(Side side, const std::string& pa
         s.spare.bitsPerPixel() != s.pixels.bitsPerPixel())
         s.spare.clear(); // ...when it has the same size; otherwise it only holds memory
     ++revision_;
+    ++s.loads;
     s.loaded = true;
     s.identity = PhotographIdentity{path, bytes.size, bytes.ok() ? bytes.sha256 : std::string()};
     // The camera settings, so that Make Plot can tell when sample and reference were taken
@@ -196,6 +197,7 @@ void MeasurementSession::refusePhotograph(Side side) {
 
 void MeasurementSession::setPicture(Side side, const PictureView& picture) {
     SideState& s = changed(side);
+    ++s.loads;
     s.loaded = true;
     s.identity.reset();
     if (picture.data == nullptr || picture.width <= 0 || picture.height <= 0) {

@@ -116,6 +116,8 @@ public:
     const std::optional<PhotographIdentity>& photograph(Side side) const {
         return sides_[IndexOf(side)].identity;
     }
+    // How many photographs the side has been given: tells a new photograph from the last.
+    std::uint64_t photographNumber(Side side) const { return sides_[IndexOf(side)].loads; }
     // Bytes of picture memory the side holds, its spare included.
     std::size_t pictureMemory(Side side) const;
 
@@ -222,6 +224,7 @@ private:
         bool loaded = false;
         DecodedPicture pixels;
         DecodedPicture spare; // the next decode's memory
+        std::uint64_t loads = 0;
         std::optional<PhotographIdentity> identity;
         TSpectrum spectrum;
         // The wavelengths given to the ends; the spectrum's own become the fitted ones.

@@ -83,6 +83,7 @@ private slots:
     void aFieldHoldingNoNumberStillShowsTheNewPicture();
     void reloadingTheSameSizeReusesTheSidesMemory();
     void openDialogLoadsTheConfirmedFile();
+    void enterOnAChosenNameLoadsIt();
     void fileListShowsMatchingFilesInOrder();
     void foldersOpenByDoubleClickAndDrivesRememberTheirFolder();
     void doubleClickInAFileList();
@@ -316,11 +317,33 @@ void LoadingTest::reloadingTheSameSizeReusesTheSidesMemory() {
              std::size_t(caps.bytesPerLine()) * caps.height());
 }
 
+void LoadingTest::enterOnAChosenNameLoadsIt() {
+    testing::ScriptedDialogs dialogs;
+    MainWindow window(EditionSettings::current(), dialogs);
+    FileListBox* files = MainWindowProbe(window).ui().referenceFiles;
+    files->setDirectory(QStringLiteral(PRISMARA_TEST_DATA "/ui"));
+    QTest::keyClick(files, Qt::Key_Return); // nothing chosen: nothing happens
+    QVERIFY(!MainWindowProbe(window).loaded(1) && dialogs.shown.isEmpty());
+    files->setCurrentItem(files->findItems("colour.jpg", Qt::MatchExactly).value(0),
+                          QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(files, Qt::Key_Return);
+    QVERIFY(MainWindowProbe(window).loaded(1));
+    QCOMPARE(MainWindowProbe(window).session().photograph(Side::Reference)->path,
+             Fixture("colour.jpg").toStdString());
+}
+
 void LoadingTest::openDialogLoadsTheConfirmedFile() {
     testing::ScriptedDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
+    // The list shows the fixtures, one of them chosen but not loaded.
+    FileListBox* files = MainWindowProbe(window).ui().sampleFiles;
+    files->setDirectory(QStringLiteral(PRISMARA_TEST_DATA "/ui"));
+    files->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(files->item(0)->toolTip(), files->item(0)->text()); // a cut name in full
     dialogs.openAnswer = Fixture("colour.jpg");
     MainWindowProbe(window).ui().loadSampleAction->trigger();
+    // The list points at the file loaded, not at the one chosen before.
+    QCOMPARE(files->selectedPath(), Fixture("colour.jpg"));
     QCOMPARE(dialogs.openRequests.size(), 1);
     const OpenFileRequest& first = dialogs.openRequests[0];
     QCOMPARE(first.filter, QString("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG"));

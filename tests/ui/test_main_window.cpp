@@ -96,35 +96,37 @@ void MainWindowTest::startUpDefaults() {
 }
 
 void MainWindowTest::tabOrderFollowsTheLayout() {
+    // The five steps: photographs, ends and wavelengths, width, trace, Make Plot, export.
     testing::ScriptedDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
-    const QList<QWidget*> expected = {MainWindowProbe(window).ui().referenceDrives,
-                                      MainWindowProbe(window).ui().plot,
-                                      MainWindowProbe(window).ui().traceGroup,
-                                      MainWindowProbe(window).ui().abscissaGroup,
-                                      MainWindowProbe(window).ui().makePlotButton,
-                                      MainWindowProbe(window).ui().sampleFiles,
-                                      MainWindowProbe(window).ui().sampleFolders,
-                                      MainWindowProbe(window).ui().sampleDrives,
-                                      MainWindowProbe(window).ui().sampleScroll,
-                                      MainWindowProbe(window).ui().referenceFolders,
-                                      MainWindowProbe(window).ui().referenceFiles,
-                                      MainWindowProbe(window).ui().referenceScroll,
-                                      MainWindowProbe(window).ui().sampleFields.blueNm,
-                                      MainWindowProbe(window).ui().sampleFields.blueX,
-                                      MainWindowProbe(window).ui().sampleFields.blueY,
-                                      MainWindowProbe(window).ui().sampleFields.redNm,
-                                      MainWindowProbe(window).ui().sampleFields.redX,
-                                      MainWindowProbe(window).ui().sampleFields.redY,
-                                      MainWindowProbe(window).ui().bandWidthEdit,
-                                      MainWindowProbe(window).ui().bandWidthArrows,
-                                      MainWindowProbe(window).ui().referenceFields.blueNm,
-                                      MainWindowProbe(window).ui().referenceFields.blueX,
-                                      MainWindowProbe(window).ui().referenceFields.blueY,
-                                      MainWindowProbe(window).ui().referenceFields.redNm,
-                                      MainWindowProbe(window).ui().referenceFields.redX,
-                                      MainWindowProbe(window).ui().referenceFields.redY,
-                                      MainWindowProbe(window).ui().exportButton};
+    const MainWindowControls& ui = MainWindowProbe(window).ui();
+    const QList<QWidget*> expected = {ui.sampleDrives,
+                                      ui.sampleFolders,
+                                      ui.sampleFiles,
+                                      ui.sampleScroll,
+                                      ui.referenceDrives,
+                                      ui.referenceFolders,
+                                      ui.referenceFiles,
+                                      ui.referenceScroll,
+                                      ui.sampleFields.blueX,
+                                      ui.sampleFields.blueY,
+                                      ui.sampleFields.redX,
+                                      ui.sampleFields.redY,
+                                      ui.sampleFields.blueNm,
+                                      ui.sampleFields.redNm,
+                                      ui.referenceFields.blueX,
+                                      ui.referenceFields.blueY,
+                                      ui.referenceFields.redX,
+                                      ui.referenceFields.redY,
+                                      ui.referenceFields.blueNm,
+                                      ui.referenceFields.redNm,
+                                      ui.bandWidthEdit,
+                                      ui.bandWidthArrows,
+                                      ui.traceGroup,
+                                      ui.abscissaGroup,
+                                      ui.makePlotButton,
+                                      ui.exportButton,
+                                      ui.plot};
     for (int i = 0; i + 1 < expected.size(); ++i) {
         // nextInFocusChain may pass through a control's own children; walk to the next listed.
         QWidget* w = expected[i]->nextInFocusChain();
@@ -257,6 +259,14 @@ void MainWindowTest::redPointBeyondThePictureShowsTheSizeMessage() {
     QCOMPARE(MainWindowProbe(window).ui().samplePicture->picture().pixelColor(59, 39).rgb(),
              qRgb(128, 128, 128));
     QCOMPARE(MainWindowProbe(window).sample().RedX, 61);
+    // Once a photograph: the next end still outside says nothing more; a new photograph that
+    // the ends miss says it again.
+    MainWindowProbe(window).ui().sampleFields.redY->setText("41");
+    MainWindowProbe(window).updateSpectrumView(0);
+    QCOMPARE(dialogs.messages().size(), 1);
+    MainWindowProbe(window).setWorkingPicture(0, GreyPicture(50, 30));
+    MainWindowProbe(window).updateSpectrumView(0);
+    QCOMPARE(dialogs.messages().size(), 2);
 }
 
 void MainWindowTest::paneTakesTheNewPictureSizeAlsoWhenMarkersDoNotFit() {

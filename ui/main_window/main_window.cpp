@@ -295,33 +295,35 @@ void MainWindow::BuildMenu() {
 }
 
 void MainWindow::SetTabOrder() {
-    QWidget* order[] = {ui_.referenceDrives,
-                        ui_.plot,
-                        ui_.traceGroup,
-                        ui_.abscissaGroup,
-                        ui_.makePlotButton,
-                        ui_.sampleFiles,
+    // The five steps in their order: the photographs, each side's ends and wavelengths, the
+    // width, what to plot, Make Plot, the export; then the plot's own tools.
+    QWidget* order[] = {ui_.sampleDrives,
                         ui_.sampleFolders,
-                        ui_.sampleDrives,
+                        ui_.sampleFiles,
                         ui_.sampleScroll,
+                        ui_.referenceDrives,
                         ui_.referenceFolders,
                         ui_.referenceFiles,
                         ui_.referenceScroll,
-                        ui_.sampleFields.blueNm,
                         ui_.sampleFields.blueX,
                         ui_.sampleFields.blueY,
-                        ui_.sampleFields.redNm,
                         ui_.sampleFields.redX,
                         ui_.sampleFields.redY,
-                        ui_.bandWidthEdit,
-                        ui_.bandWidthArrows,
-                        ui_.referenceFields.blueNm,
+                        ui_.sampleFields.blueNm,
+                        ui_.sampleFields.redNm,
                         ui_.referenceFields.blueX,
                         ui_.referenceFields.blueY,
-                        ui_.referenceFields.redNm,
                         ui_.referenceFields.redX,
                         ui_.referenceFields.redY,
-                        ui_.exportButton};
+                        ui_.referenceFields.blueNm,
+                        ui_.referenceFields.redNm,
+                        ui_.bandWidthEdit,
+                        ui_.bandWidthArrows,
+                        ui_.traceGroup,
+                        ui_.abscissaGroup,
+                        ui_.makePlotButton,
+                        ui_.exportButton,
+                        ui_.plot};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
@@ -343,6 +345,10 @@ void MainWindow::ConnectHandlers() {
     connect(ui_.sampleFiles, &FileListBox::doubleClickedAnywhere, this,
             safely([this] { sampleFileChosen(); }));
     connect(ui_.referenceFiles, &FileListBox::doubleClickedAnywhere, this,
+            safely([this] { referenceFileChosen(); }));
+    connect(ui_.sampleFiles, &FileListBox::chosenByKey, this,
+            safely([this] { sampleFileChosen(); }));
+    connect(ui_.referenceFiles, &FileListBox::chosenByKey, this,
             safely([this] { referenceFileChosen(); }));
     connect(ui_.samplePicture, &PictureControl::clicked, this,
             [this](QPoint pixel) { guarded([&] { samplePictureClicked(pixel); }); });

@@ -326,6 +326,8 @@ private:
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;
     bool fieldsEditedSincePlot_ = false; // a field's text changed since the latest Make Plot
+    // Per side, the photograph whose markers were last said not to fit it.
+    std::array<std::uint64_t, 2> sizeMessageShownFor_{};
     bool checkingField_ = false; // a message shown during a field check must not start another
     PendingClickFilter* pendingClick_ = nullptr; // the click that moved the focus off a field
     PicturePane* zoomTarget_ = nullptr;          // the pane the pointer was over last

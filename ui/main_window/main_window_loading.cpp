@@ -163,6 +163,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
 
     const QImage working = BitmapOf(side);
     PaneOf(side)->showNewPicture(working.size()); // the whole of a large photograph
+    (side == Side::Sample ? ui_.sampleFiles : ui_.referenceFiles)->showLoaded(FileName);
     try {
         UpdateSpectrumView(side); // fields into the record, the markers over the new picture
     } catch (...) {

@@ -150,6 +150,12 @@ void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl
     if (!g.fitsPicture) {
         picture->setMarkerStrokes({});
         picture->repaintPicture();
+        // Once a photograph: every end clicked until both lie inside it would say it again.
+        const Side side = picture == ui_.samplePicture ? Side::Sample : Side::Reference;
+        std::uint64_t& toldFor = sizeMessageShownFor_[size_t(IndexOf(side))];
+        if (toldFor == session_.photographNumber(side))
+            return;
+        toldFor = session_.photographNumber(side);
         ShowMessage(QStringLiteral("Not showing spectrum location in image.  Current drawing "
                                    "parameters exceed image size.  Please retry setting spectrum "
                                    "location."));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStorageInfo>
@@ -275,8 +276,37 @@ void FileListBox::setDirectory(const QString& path) {
     if (!watch_)
         watch_ = new FolderWatch(this, [this] { followDisk(); });
     watch_->watch({directory_});
+    ShowNames(MatchingFiles(directory_, mask_));
+}
+
+void FileListBox::ShowNames(const QStringList& names) {
     clear();
-    addItems(MatchingFiles(directory_, mask_));
+    addItems(names);
+    // A long name is cut at the list's edge: "...strip.jpg" and "...strip.png" look alike.
+    for (int i = 0; i < count(); ++i)
+        item(i)->setToolTip(item(i)->text());
+}
+
+void FileListBox::showLoaded(const QString& path) {
+    const QFileInfo file(path);
+    int row = -1;
+    if (CleanAbsolute(file.absolutePath()) == directory_)
+        for (int i = 0; i < count() && row < 0; ++i)
+            if (item(i)->text() == file.fileName())
+                row = i;
+    if (row >= 0)
+        setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    else
+        clearSelection();
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !selectedPath().isEmpty()) {
+        emit chosenByKey();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void FileListBox::followDisk() {
@@ -292,8 +322,7 @@ void FileListBox::followDisk() {
     const QString current = chosen ? chosen->text() : QString();
     const bool selected = chosen && chosen->isSelected();
     const int scrolled = verticalScrollBar() ? verticalScrollBar()->value() : 0;
-    clear();
-    addItems(names);
+    ShowNames(names);
     watch_->watch({directory_}); // a folder made again under the same name is a new one to watch
     if (const int row = names.indexOf(current); chosen && row >= 0) {
         setCurrentRow(row, selected ? QItemSelectionModel::ClearAndSelect

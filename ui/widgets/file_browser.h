@@ -106,16 +106,23 @@ public:
     static QStringList MatchingFiles(const QString& folder, const QStringList& mask);
     // The folder joined with the selected name, or empty when nothing is selected.
     QString selectedPath() const;
+    // A photograph was loaded into the side by any route: its name is selected when this
+    // list shows it, and nothing is otherwise, so the list never points at another file.
+    void showLoaded(const QString& path);
 
 signals:
     // Any double click with the left button, on a name or not.
     void doubleClickedAnywhere();
+    // Enter or Return on a selected name.
+    void chosenByKey();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followDisk();
+    void ShowNames(const QStringList& names); // with each full name as its tip
 
     QStringList mask_;
     QString directory_;
