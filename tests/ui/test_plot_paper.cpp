@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 #include <qcustomplot.h>
 
 #include <vector>
@@ -147,6 +149,14 @@ void PlotPaperTest::pngAt300DpiOnA5() {
     for (int y = 0; y < paper.height(); ++y)
         black += QColor(paper.pixel(x, y)) == QColor(Qt::black);
     QVERIFY2(black >= 6, qPrintable(QString::number(black)));
+    // The trace is at least half a millimetre thick (5.9 pixels at 300 dpi), thicker than the
+    // axis: a printed trace must not be thinner than the grid.
+    int run = 0, longest = 0;
+    for (int y = 0; y < paper.height(); ++y) {
+        run = QColor(paper.pixel(x, y)) == QColor(Qt::black) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    QVERIFY2(longest >= 6, qPrintable(QString::number(longest)));
     // The ordinary Save keeps the window's look.
     t.dialogs.saveAnswer = dir.filePath("screen.png");
     t.plot.toolBar()->savePlot();

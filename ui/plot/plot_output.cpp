@@ -93,6 +93,7 @@ QByteArray PictureOf(QCustomPlot& plot, PlotFileKind kind, QSize size, const QSt
 // The logical pixels of the layout per inch: what the window's plot is drawn at.
 constexpr double kLogicalDpi = 96.0;
 constexpr double kMmPerInch = 25.4;
+constexpr double kPaperTraceWidthMm = 0.5;
 
 } // namespace
 
@@ -155,6 +156,10 @@ PaperStyleScope::PaperStyleScope(SpectrumPlot& plot) : plot_(plot), saved_(new S
         QPen pen = qcp.graph(i)->pen();
         s.graphPens.push_back(pen);
         pen.setColor(PaperTraceColor(pen.color()));
+        // At least half a millimetre on paper whatever its resolution: a trace thinner than
+        // the grid is lost on a printed page.
+        pen.setCosmetic(false);
+        pen.setWidthF(std::max(pen.widthF(), kPaperTraceWidthMm / kMmPerInch * kLogicalDpi));
         qcp.graph(i)->setPen(pen);
     }
 }
