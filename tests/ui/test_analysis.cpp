@@ -302,12 +302,25 @@ void AnalysisTest::seriesPlotSaves() {
     DyeWindow w;
     w.addStandard("050", "0.5");
     w.addStandard("100", "1");
+    w.plotSample("150");
+    w.series().ui().label->setText("Tea");
+    w.series().ui().addUnknownButton->click();
     BeerLambertWindow& s = w.series();
     for (const char* name : {"line.png", "line.pdf"}) {
         w.dialogs.saveAnswer = dir.filePath(name);
         s.ui().savePlotButton->click();
         QVERIFY(QFileInfo(*w.dialogs.saveAnswer).size() > 0);
     }
+    // The page says what the line gave: its equation, R² and the unknown's result; the
+    // picture differs from the plot on screen by those lines under the axes.
+    const QString page = s.pageText();
+    QVERIFY(page.startsWith("A = "));
+    QVERIFY(page.contains(QString::fromUtf8("R\u00b2 = ")));
+    QVERIFY(page.contains("Tea: c = "));
+    const QImage saved(dir.filePath("line.png"));
+    QCOMPARE(saved.size(), s.ui().plot->size());
+    QVERIFY(saved != s.ui().plot->toPixmap().toImage());
+    QCOMPARE(s.ui().plot->plotLayout()->rowCount(), 1); // taken off again
     w.dialogs.saveAnswer = dir.filePath("line.bmp");
     s.ui().savePlotButton->click();
     QCOMPARE(w.dialogs.errors().size(), 1);

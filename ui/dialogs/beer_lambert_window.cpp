@@ -595,6 +595,66 @@ void BeerLambertWindow::loadSeries() {
     refresh();
 }
 
+QString BeerLambertWindow::pageText() const {
+    const CalibrationFit& fit = work_.fit();
+    if (work_.series().Standards.empty() || !fit.ok())
+        return {};
+    QStringList lines;
+    const FigureRounding a = RoundingBeside(fit.InterceptError);
+    const FigureRounding b = RoundingBeside(fit.SlopeError);
+    lines << (fit.ThroughOrigin ? QStringLiteral("A = %1\u00b7c").arg(RoundedFigure(fit.Slope, b))
+                                : QStringLiteral("A = %1 + %2\u00b7c")
+                                      .arg(RoundedFigure(fit.Intercept, a),
+                                           RoundedFigure(fit.Slope, b)));
+    lines << ui_.results->text().split(QLatin1Char('\n'));
+    const QString unit = UnitText();
+    const std::vector<UnknownResult>& results = work_.unknownResults();
+    for (const UnknownResult& r : results) {
+        const QString label = QString::fromStdString(r.Label);
+        if (!r.ok()) {
+            lines << QStringLiteral("%1: %2").arg(label, QString::fromStdString(r.error));
+            continue;
+        }
+        lines << QStringLiteral("%1: c = %2 %3%4")
+                     .arg(label, WithError(r.Concentration, r.ConcentrationUncertainty), unit,
+                          r.Extrapolated ? QStringLiteral(" (extrapolated: outside the standards)")
+                                         : QString());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// The line's figures and each unknown's result under the axes of a saved or printed plot, for
+// as long as it lives: a page must say what the line gave.
+class ResultsOnPage {
+public:
+    ResultsOnPage(QCustomPlot& plot, const QString& text) : plot_(plot) {
+        if (text.isEmpty())
+            return;
+        QFont font = plot.xAxis->tickLabelFont();
+        element_ = new QCPTextElement(&plot, text, font);
+        element_->setTextFlags(Qt::AlignLeft | Qt::AlignTop);
+        element_->setMargins(QMargins(8, 4, 8, 4));
+        QCPLayoutGrid* layout = plot.plotLayout();
+        layout->addElement(layout->rowCount(), 0, element_);
+    }
+    ~ResultsOnPage() {
+        if (!element_)
+            return;
+        plot_.plotLayout()->remove(element_);
+        plot_.plotLayout()->simplify();
+    }
+    ResultsOnPage(const ResultsOnPage&) = delete;
+    ResultsOnPage& operator=(const ResultsOnPage&) = delete;
+
+private:
+    QCustomPlot& plot_;
+    QCPTextElement* element_ = nullptr;
+};
+
+} // namespace
+
 void BeerLambertWindow::savePlot() {
     SaveFileRequest request;
     request.defaultSuffix = QStringLiteral("png");
@@ -606,6 +666,7 @@ void BeerLambertWindow::savePlot() {
     if (!chosen)
         return;
     plotFileName_ = *chosen;
+    const ResultsOnPage results(*ui_.plot, pageText());
     const QString failure =
         SaveCustomPlot(*ui_.plot, *chosen, QStringLiteral("Beer-Lambert series"));
     if (!failure.isEmpty())
@@ -616,6 +677,7 @@ void BeerLambertWindow::printPlot() {
     QPrinter& printer = printer_();
     if (!dialogs_.execPrintDialog(this, printer))
         return;
+    const ResultsOnPage results(*ui_.plot, pageText());
     const QString failure =
         PrintCustomPlot(*ui_.plot, printer, QStringLiteral("Beer-Lambert Series"));
     if (!failure.isEmpty())

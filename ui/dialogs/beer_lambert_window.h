@@ -80,6 +80,9 @@ public:
     bool saveSeries(); // false when it was not saved (cancelled or refused)
     void loadSeries();
     void savePlot();
+    // What a saved or printed plot says under its axes: the line's equation and figures, and
+    // each unknown's result; empty without a line.
+    QString pageText() const;
     void printPlot();
 
     const BeerLambertControls& ui() const { return ui_; }
