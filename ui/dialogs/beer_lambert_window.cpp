@@ -602,10 +602,10 @@ QString BeerLambertWindow::pageText() const {
     QStringList lines;
     const FigureRounding a = RoundingBeside(fit.InterceptError);
     const FigureRounding b = RoundingBeside(fit.SlopeError);
-    lines << (fit.ThroughOrigin ? QStringLiteral("A = %1\u00b7c").arg(RoundedFigure(fit.Slope, b))
-                                : QStringLiteral("A = %1 + %2\u00b7c")
-                                      .arg(RoundedFigure(fit.Intercept, a),
-                                           RoundedFigure(fit.Slope, b)));
+    lines << (fit.ThroughOrigin
+                  ? QStringLiteral("A = %1\u00b7c").arg(RoundedFigure(fit.Slope, b))
+                  : QStringLiteral("A = %1 + %2\u00b7c")
+                        .arg(RoundedFigure(fit.Intercept, a), RoundedFigure(fit.Slope, b)));
     lines << ui_.results->text().split(QLatin1Char('\n'));
     const QString unit = UnitText();
     const std::vector<UnknownResult>& results = work_.unknownResults();

@@ -3,12 +3,32 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
 namespace prismara::ui {
+
+namespace {
+
+// A short message makes a narrow box, whose title the window manager then cuts short: the box
+// is made at least as wide as its title in a title bar's larger, bold type, with room for the
+// frame's buttons.
+void KeepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont title = box.font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.2);
+    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 120;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
 
 QString DisplayedMessageText(const QString& text) {
     QString shown = text;
@@ -19,12 +39,14 @@ QString DisplayedMessageText(const QString& text) {
 void QtUserDialogs::showMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, DisplayedMessageText(text),
                     QMessageBox::Ok, parent);
+    KeepTitleWhole(box);
     box.exec();
 }
 
 void QtUserDialogs::showError(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, kApplicationTitle, DisplayedMessageText(text),
                     QMessageBox::Ok, parent);
+    KeepTitleWhole(box);
     box.exec();
 }
 
@@ -32,6 +54,7 @@ SaveChoice QtUserDialogs::askToSave(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Question, kApplicationTitle, DisplayedMessageText(text),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Save);
+    KeepTitleWhole(box);
     switch (box.exec()) {
     case QMessageBox::Save:
         return SaveChoice::Save;
