@@ -2,10 +2,12 @@
 // The menu commands: Print, Print Setup, Exit and the About window.
 #include "main_window_probe.h"
 #include "program_windows.h"
+#include "user_dialogs.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -58,6 +60,9 @@ QList<QRectF> PdfPages(const QString& path) {
 
 } // namespace
 
+// The program's own message boxes: a short message still makes a box wide enough for its
+// title, which a narrow box's window manager cuts short.
+
 class MenusTest : public QObject {
     Q_OBJECT
 private slots:
@@ -72,6 +77,7 @@ private slots:
     void aboutWindowLayout();
     void aboutTwiceKeepsOneWindowInFront();
     void aboutWindowCloseBoxHides();
+    void shortMessageKeepsItsTitleWhole();
 };
 
 void MenusTest::printCancelledDoesNothing() {
@@ -243,6 +249,26 @@ void MenusTest::aboutWindowCloseBoxHides() {
     QVERIFY(about->isVisible());
     about->closeButton->click();
     QVERIFY(about && !about->isVisible());
+}
+
+void MenusTest::shortMessageKeepsItsTitleWhole() {
+    QtUserDialogs dialogs;
+    int width = 0, titleWidth = 0;
+    auto answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        width = box->width();
+        QFont title = box->font();
+        title.setBold(true);
+        titleWidth = QFontMetrics(title).horizontalAdvance(box->windowTitle());
+        box->accept();
+    };
+    QTimer::singleShot(0, answer);
+    dialogs.showMessage(nullptr, QStringLiteral("OK."));
+    QVERIFY2(width > titleWidth + 60, qPrintable(QString("%1 %2").arg(width).arg(titleWidth)));
+    QTimer::singleShot(0, answer);
+    QCOMPARE(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Cancel);
+    QVERIFY(width > titleWidth + 60);
 }
 
 QTEST_MAIN(MenusTest)
