@@ -344,6 +344,16 @@ int ExtractSides(const Options& options, MeasurementSession& session, MessageSin
     return kExitOk;
 }
 
+// Renders the plot into --plot's file; false after saying why it could not be saved.
+bool SavePlot(const PlotDescription& plot, const Options& options, RenderPlotFunction renderPlot,
+              std::ostream& err) {
+    std::string failure;
+    if (renderPlot(plot, *options.plotFile, options.paper, failure))
+        return true;
+    err << "prismara-cli: " << failure << '\n';
+    return false;
+}
+
 // With a plot: Make Plot over both photographs, as the window's button does. False when the
 // plot could not be saved (the numbers are still there to export).
 int PlotSides(const Options& options, RenderPlotFunction renderPlot, MeasurementSession& session,
@@ -386,10 +396,7 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
             << "; the plot shows no trace\n";
     for (Side side : kBothSides)
         session.releasePixels(side);
-    std::string failure;
-    plotSaved = renderPlot(plot, *options.plotFile, options.paper, failure);
-    if (!plotSaved)
-        err << "prismara-cli: " << failure << '\n';
+    plotSaved = SavePlot(plot, options, renderPlot, err);
     return kExitOk;
 }
 
@@ -480,13 +487,7 @@ int RunMeasurement(const Options& options, const EditionSettings& edition,
         messages.showMessage(message);
     if (session.trustChecks())
         WriteNotes(plot.notes, err);
-    bool plotSaved = true;
-    if (options.plotFile) {
-        std::string failure;
-        plotSaved = renderPlot(plot, *options.plotFile, options.paper, failure);
-        if (!plotSaved)
-            err << "prismara-cli: " << failure << '\n';
-    }
+    const bool plotSaved = !options.plotFile || SavePlot(plot, options, renderPlot, err);
     if (options.seriesResults) {
         std::ostringstream results;
         const BeerLambertSeries& series = session.beerLambert().series();

@@ -2,6 +2,7 @@
 #include "calibration_file.h"
 
 #include "extraction.h"
+#include "json_fields.h"
 #include "json_nesting.h"
 #include "number_format.h"
 #include "replace_file.h"
@@ -24,102 +25,24 @@ using Json = nlohmann::json;
 constexpr int kMaxNesting = 8;
 
 // A reading of the parsed document: the first problem found is kept and ends it.
-class Reader {
+class Reader : public JsonFieldReader {
 public:
+    Reader() : JsonFieldReader("calibration") {}
+
     CalibrationReading Run(const Json& root) {
         CalibrationReading reading;
         SideCalibration c;
-        if (Header(root) && Read(root, c) && Whole(c))
+        if (Header(root, kCalibrationFormat, kCalibrationVersion, false) && Read(root, c) &&
+            Whole(c))
             reading.calibration = std::move(c);
         else
-            reading.error = error_;
+            reading.error = error();
         return reading;
     }
 
 private:
-    std::string error_;
-
-    bool Fail(std::string message) {
-        error_ = std::move(message);
-        return false;
-    }
-    bool Damaged(const std::string& what) {
-        return Fail("The calibration file is damaged: " + what + ".");
-    }
-
-    bool Header(const Json& root) {
-        const std::string notOurs = std::string("This is not a Prismara calibration file: it is "
-                                                "not a JSON object with \"format\": \"") +
-                                    kCalibrationFormat + "\".";
-        if (!root.is_object())
-            return Fail(notOurs);
-        const auto format = root.find("format");
-        if (format == root.end() || !format->is_string() ||
-            format->get_ref<const std::string&>() != kCalibrationFormat)
-            return Fail(notOurs);
-        const auto version = root.find("version");
-        if (version == root.end() || !version->is_number_integer())
-            return Damaged("\"version\" is missing or not a whole number");
-        if (*version != kCalibrationVersion)
-            return Fail("The calibration file has version " + version->dump() +
-                        ", which this version of Prismara does not read (it reads version " +
-                        FormatInteger(kCalibrationVersion) + ").");
-        return true;
-    }
-
-    // The object's keys must be exactly `keys`.
-    bool Keys(const Json& object, std::string_view where, std::initializer_list<const char*> keys) {
-        if (!object.is_object())
-            return Damaged(std::string(where) + " is not an object");
-        for (const char* key : keys)
-            if (!object.contains(key))
-                return Damaged(std::string(where) + " has no \"" + key + "\"");
-        if (object.size() != keys.size())
-            for (const auto& item : object.items())
-                if (std::find_if(keys.begin(), keys.end(),
-                                 [&](const char* k) { return item.key() == k; }) == keys.end())
-                    return Damaged(std::string(where) + " has an unknown key \"" + item.key() +
-                                   "\"");
-        return true;
-    }
-
-    bool Integer(const Json& value, std::string_view what, int64_t low, int64_t high,
-                 int64_t& out) {
-        if (!value.is_number_integer())
-            return Damaged(std::string(what) + " is not a whole number");
-        // Unsigned values beyond int64 are as far out of range as any other.
-        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
-            return Damaged(std::string(what) + " is out of range");
-        const int64_t v = value.get<int64_t>();
-        if (v < low || v > high)
-            return Damaged(std::string(what) + " is not between " + FormatInteger(low) + " and " +
-                           FormatInteger(high));
-        out = v;
-        return true;
-    }
-
-    bool Int32(const Json& value, std::string_view what, int64_t low, int64_t high, int32_t& out) {
-        int64_t v = 0;
-        if (!Integer(value, what, low, high, v))
-            return false;
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-
-    bool Real(const Json& value, std::string_view what, double& out) {
-        if (!value.is_number())
-            return Damaged(std::string(what) + " is not a number");
-        out = value.get<double>();
-        if (!std::isfinite(out))
-            return Damaged(std::string(what) + " is not a finite number");
-        return true;
-    }
-
     bool Point(const Json& value, std::string_view what, int32_t& x, int32_t& y) {
-        if (!value.is_array() || value.size() != 2)
-            return Damaged(std::string(what) + " is not a point [x, y]");
-        return Int32(value[0], what, 0, kCalibrationMaxPhotographSide, x) &&
-               Int32(value[1], what, 0, kCalibrationMaxPhotographSide, y);
+        return JsonFieldReader::Point(value, what, 0, kCalibrationMaxPhotographSide, x, y);
     }
 
     bool Read(const Json& root, SideCalibration& c) {

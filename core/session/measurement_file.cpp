@@ -2,6 +2,7 @@
 #include "measurement_file.h"
 
 #include "calibration_rules.h"
+#include "json_fields.h"
 #include "json_nesting.h"
 #include "number_format.h"
 #include "replace_file.h"
@@ -59,120 +60,23 @@ bool IsHexDigit(char c) {
 
 // A reading of the parsed document: the first problem found is kept and ends it. `problem`
 // is the same without the words that say it came from a file, for the writer's refusal.
-class Reader {
+class Reader : public JsonFieldReader {
 public:
+    Reader() : JsonFieldReader("measurement") {}
+
     MeasurementReading Run(const Json& root) {
         MeasurementReading reading;
         Measurement m;
-        if (Header(root) && Read(root, m))
+        if (Header(root, kMeasurementFormat, kMeasurementVersion, true) && Read(root, m))
             reading.measurement = std::move(m);
         else
-            reading.error = error_;
+            reading.error = error();
         return reading;
     }
-    const std::string& problem() const { return problem_; }
 
 private:
-    std::string error_;
-    std::string problem_;
-
-    bool Fail(std::string message) {
-        problem_ = message;
-        error_ = std::move(message);
-        return false;
-    }
-    bool Damaged(const std::string& what) {
-        problem_ = what;
-        error_ = "The measurement file is damaged: " + what + ".";
-        return false;
-    }
-
-    bool Header(const Json& root) {
-        const std::string notOurs = std::string("This is not a Prismara measurement file: it is "
-                                                "not a JSON object with \"format\": \"") +
-                                    kMeasurementFormat + "\".";
-        if (!root.is_object())
-            return Fail(notOurs);
-        const auto format = root.find("format");
-        if (format == root.end() || !format->is_string() ||
-            format->get_ref<const std::string&>() != kMeasurementFormat)
-            return Fail(notOurs);
-        const auto version = root.find("version");
-        if (version == root.end() || !version->is_number_integer())
-            return Damaged("\"version\" is missing or not a whole number");
-        if (*version != kMeasurementVersion) {
-            const bool newer = version->is_number_unsigned()
-                                   ? version->get<uint64_t>() > uint64_t(kMeasurementVersion)
-                                   : version->get<int64_t>() > kMeasurementVersion;
-            return Fail("The measurement file has version " + version->dump() +
-                        (newer ? ": it was written by a newer version of Prismara, which "
-                                 "this one cannot read"
-                               : ", which this version of Prismara does not read") +
-                        " (it reads version " + FormatInteger(kMeasurementVersion) + ").");
-        }
-        return true;
-    }
-
-    // The object's keys must be exactly `keys`.
-    bool Keys(const Json& object, const std::string& where,
-              std::initializer_list<const char*> keys) {
-        if (!object.is_object())
-            return Damaged(where + " is not an object");
-        for (const char* key : keys)
-            if (!object.contains(key))
-                return Damaged(where + " has no \"" + key + "\"");
-        if (object.size() != keys.size())
-            for (const auto& item : object.items())
-                if (std::find_if(keys.begin(), keys.end(),
-                                 [&](const char* k) { return item.key() == k; }) == keys.end())
-                    return Damaged(where + " has an unknown key \"" + item.key() + "\"");
-        return true;
-    }
-
-    bool Integer(const Json& value, const std::string& what, int64_t low, int64_t high,
-                 int64_t& out) {
-        if (!value.is_number_integer())
-            return Damaged(what + " is not a whole number");
-        // Unsigned values beyond int64 are as far out of range as any other.
-        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
-            return Damaged(what + " is out of range");
-        const int64_t v = value.get<int64_t>();
-        if (v < low || v > high)
-            return Damaged(what + " is not between " + FormatInteger(low) + " and " +
-                           FormatInteger(high));
-        out = v;
-        return true;
-    }
-
     bool Int32(const Json& value, const std::string& what, Limits<int32_t> limits, int32_t& out) {
-        int64_t v = 0;
-        if (!Integer(value, what, limits.min, limits.max, v))
-            return false;
-        out = static_cast<int32_t>(v);
-        return true;
-    }
-
-    bool Real(const Json& value, const std::string& what, double& out) {
-        if (!value.is_number())
-            return Damaged(what + " is not a number");
-        out = value.get<double>();
-        if (!std::isfinite(out))
-            return Damaged(what + " is not a finite number");
-        return true;
-    }
-
-    bool Boolean(const Json& value, const std::string& what, bool& out) {
-        if (!value.is_boolean())
-            return Damaged(what + " is not true or false");
-        out = value.get<bool>();
-        return true;
-    }
-
-    bool Text(const Json& value, const std::string& what, std::string& out) {
-        if (!value.is_string())
-            return Damaged(what + " is not a text");
-        out = value.get<std::string>();
-        return true;
+        return JsonFieldReader::Int32(value, what, limits.min, limits.max, out);
     }
 
     template <typename T, std::size_t N>
@@ -194,10 +98,8 @@ private:
     }
 
     bool Point(const Json& value, const std::string& what, int32_t& x, int32_t& y) {
-        if (!value.is_array() || value.size() != 2)
-            return Damaged(what + " is not a point [x, y]");
         const Limits<int32_t> limits = CoordinateLimits(kCalibrationMaxPhotographSide);
-        return Int32(value[0], what, limits, x) && Int32(value[1], what, limits, y);
+        return JsonFieldReader::Point(value, what, limits.min, limits.max, x, y);
     }
 
     bool Read(const Json& root, Measurement& m) {
@@ -261,9 +163,7 @@ private:
             CalibrationReading fit = ParseCalibrationText(side["fit"].dump());
             if (!fit.ok()) {
                 const std::string what = whose + " \"fit\" is refused. " + fit.error;
-                problem_ = what;
-                error_ = "The measurement file is damaged: " + what;
-                return false;
+                return Refuse(what, "The measurement file is damaged: " + what);
             }
             s.fit = std::move(fit.calibration);
         }

@@ -432,13 +432,6 @@ std::vector<std::string> MeasurementSession::notesFor(Trace trace) const {
     return notes;
 }
 
-std::vector<NoteKey> MeasurementSession::noteKeysFor(Trace trace) const {
-    std::vector<std::string> notes;
-    std::vector<NoteKey> keys;
-    collectNotes(trace, notes, keys);
-    return keys;
-}
-
 void MeasurementSession::collectNotes(Trace trace, std::vector<std::string>& notes,
                                       std::vector<NoteKey>& keys) const {
     const auto add = [&](std::string note, NoteKey key) {
@@ -458,15 +451,15 @@ void MeasurementSession::collectNotes(Trace trace, std::vector<std::string>& not
         if (!TraceUsesSide(trace, side) || !loaded(side))
             continue;
         const SideState& s = sides_[IndexOf(side)];
-        // The exposure notes come over-exposed first, then too dark, each only with its runs.
+        // The exposure notes come over-exposed first, then too dark, each only where a point
+        // of the run has it.
         const int count = std::clamp<int>(s.spectrum.Count, 0, s.spectrum.capacity());
-        const std::vector<PointFlags> flags(
-            s.details.flags.begin(),
-            s.details.flags.begin() + std::min<std::ptrdiff_t>(count, s.details.flags.size()));
+        const auto flags = std::span(s.details.flags)
+                               .first(std::min<std::size_t>(count, s.details.flags.size()));
         std::vector<ShadedRange::Kind> kinds;
-        if (!FlaggedRuns(flags, &PointFlags::overExposed).empty())
+        if (std::any_of(flags.begin(), flags.end(), [](const PointFlags& f) { return f.overExposed; }))
             kinds.push_back(ShadedRange::Kind::OverExposed);
-        if (!FlaggedRuns(flags, &PointFlags::tooDark).empty())
+        if (std::any_of(flags.begin(), flags.end(), [](const PointFlags& f) { return f.tooDark; }))
             kinds.push_back(ShadedRange::Kind::TooDark);
         std::vector<std::string> exposure =
             ExposureNotes(SideTitle(side), s.spectrum, s.details, noteSeparator_);

@@ -206,8 +206,6 @@ public:
     // and too-dark ranges and the background's notes, then (transmittance and absorbance) the
     // ratio's notes and how the two photographs' camera settings differ.
     std::vector<std::string> notesFor(Trace trace) const;
-    // The same notes with what each is about.
-    std::vector<NoteKey> noteKeysFor(Trace trace) const;
     // The over-exposed and too-dark runs of the sides `trace` uses, in its X units.
     std::vector<ShadedRange> shadedRangesFor(Trace trace, Abscissa abscissa) const;
     // What the export's intensity and ratio headings get for the options in use: " [lin]",

@@ -5,6 +5,8 @@
 
 #include "absorbance_reading.h"
 
+#include "calibration_examples.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,18 +19,9 @@
 namespace prismara {
 namespace {
 
-// A dye's band of absorbance `concentration` at 530 nm, 30 nm wide, from 400 to 700 nm a
-// point a nanometre: read at 530 nm, A = c.
+// A dye's band of absorbance `concentration` at 530 nm: read at 530 nm, A = c.
 RatioResults DyeCurve(double concentration) {
-    RatioResults ratio(301);
-    ratio.RatioCount = 301;
-    for (int i = 0; i < 301; ++i) {
-        const double nm = 400.0 + i;
-        ratio.RatioWavelength[i] = nm;
-        ratio.Absorbance[i] = concentration * std::exp(-(nm - 530) * (nm - 530) / (2 * 30 * 30));
-        ratio.Transmittance[i] = std::pow(10.0, -ratio.Absorbance[i]);
-    }
-    return ratio;
+    return test_examples::DyeCurve(concentration, 530);
 }
 
 // The fit and the unknowns' results are those of the series as it now is.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measurement_file.h"
 
+#include "calibration_examples.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -35,22 +37,7 @@ class RemoveScratch : public ::testing::Environment {
 const auto* const kRemoveScratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
 
 SideCalibration Fit() {
-    SideCalibration c;
-    // 120,340 to 880,352: Round(760.09) + 1 = 761 points.
-    c.fit = {2, {544.12345678901234, 181.7, -5.9e-3}, 761};
-    c.blueX = 120;
-    c.blueY = 340;
-    c.redX = 880;
-    c.redY = 352;
-    c.spectrumWidth = 5;
-    c.photographWidth = 1600;
-    c.photographHeight = 1200;
-    c.date = "2024-06-11T14:05:09Z";
-    c.lines = {{"Hg 435.833", 435.833, 111.86, -0.052},
-               {"Tb 542.400 + Hg 546.074 (mean)", 544.237, 350.25, 0.1},
-               {"Eu 611.600", 611.6, 505.07, 1.0 / 3}};
-    c.rms = 0.28;
-    return c;
+    return test_examples::LampCalibration();
 }
 
 Measurement Full() {

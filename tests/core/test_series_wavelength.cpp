@@ -2,6 +2,8 @@
 // The wavelength a Beer-Lambert series starts at: the absorbance band that can be read.
 #include "series_wavelength.h"
 
+#include "calibration_examples.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,18 +12,9 @@ using namespace prismara;
 
 namespace {
 
-// A dye's band, 0.8 high at `centreNm`, 30 nm wide, on a curve from 400 to 700 nm a point a
-// nanometre.
+// A dye's band, 0.8 high at `centreNm`.
 RatioResults DyeCurve(double centreNm) {
-    RatioResults ratio(301);
-    ratio.RatioCount = 301;
-    for (int i = 0; i < 301; ++i) {
-        const double nm = 400.0 + i;
-        ratio.RatioWavelength[i] = nm;
-        ratio.Absorbance[i] = 0.8 * std::exp(-(nm - centreNm) * (nm - centreNm) / (2 * 30 * 30));
-        ratio.Transmittance[i] = std::pow(10.0, -ratio.Absorbance[i]);
-    }
-    return ratio;
+    return test_examples::DyeCurve(0.8, centreNm);
 }
 
 TEST(SeriesDefaultWavelength, IsTheBandsMaximumToATenthOfANanometre) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A session kept as a measurement file and restored: every value comes back and Make Plot
 // gives the same export; photographs that are missing, changed or not files are refused.
+#include "calibration_examples.h"
 #include "export_file.h"
 #include "measurement_session.h"
 #include "session_measurement.h"
@@ -47,16 +48,7 @@ void Measure(MeasurementSession& session, const Folder& folder) {
     }
     session.setBandWidth(11);
     session.setExtractionOptions({.linearise = true, .subtractBackground = true});
-    SideCalibration fit;
-    fit.fit = DispersionFit{2, {550.5, 150.2, -1.5}, 301};
-    fit.blueX = 50;
-    fit.blueY = 66;
-    fit.redX = 350;
-    fit.redY = 54;
-    fit.date = "2026-12-15T12:00:00Z";
-    fit.lines = {{"a", 450, 50, 0.1}, {"b", 550, 150, -0.1}, {"c", 650, 250, 0.05}};
-    fit.rms = 0.1;
-    ASSERT_EQ(session.applyCalibration(Side::Reference, fit), "");
+    ASSERT_EQ(session.applyCalibration(Side::Reference, test_examples::DyeBandFit()), "");
     session.setTrace(Trace::Absorbance);
     session.setAbscissa(Abscissa::Wavelength);
     session.beerLambert().replaceSeries(

@@ -84,15 +84,20 @@ def calibration(photograph=(1, 1), **changes):
     return document
 
 
-def make_calibration_files(folder, fixtures):
-    """Calibration files given to --sample-calibration beside a one-pixel photograph."""
-    files = {}
-
+def json_case_writer(folder, files):
+    """Writes a case into the folder (bytes as they are, anything else as JSON) and notes it."""
     def put(name, data):
         path = os.path.join(folder, name)
         with open(path, "wb") as out:
             out.write(data if isinstance(data, bytes) else json.dumps(data).encode())
         files[name] = path
+    return put
+
+
+def make_calibration_files(folder, fixtures):
+    """Calibration files given to --sample-calibration beside a one-pixel photograph."""
+    files = {}
+    put = json_case_writer(folder, files)
 
     good = json.dumps(calibration(), indent=2).encode()
     put("cal-valid.json", calibration())
@@ -133,12 +138,7 @@ def measurement(**changes):
 def make_measurement_files(folder, fixtures):
     """Measurement files given to --measurement; none of them can be opened."""
     files = {}
-
-    def put(name, data):
-        path = os.path.join(folder, name)
-        with open(path, "wb") as out:
-            out.write(data if isinstance(data, bytes) else json.dumps(data).encode())
-        files[name] = path
+    put = json_case_writer(folder, files)
 
     def with_sample(**changes):
         side = measurement()["sample"]

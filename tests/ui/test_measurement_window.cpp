@@ -3,6 +3,7 @@
 // prismara-cli the same export and series, and reopened gives the same plot; a measurement
 // whose photographs are missing or changed is refused and changes nothing.
 #include "beer_lambert_window.h"
+#include "calibration_examples.h"
 #include "main_window_probe.h"
 #include "plot_test_support.h"
 
@@ -49,17 +50,9 @@ struct DyeMeasurement : PlotWindow {
             calibrate(side, Calibration{"400.0", "700.0", 50, 66, 350, 54});
         setWidth(11);
         // A fit of the reference's 301 points, a little off the straight line.
-        SideCalibration fit;
-        fit.fit = DispersionFit{2, {550.5, 150.2, -1.5}, 301};
-        fit.blueX = 50;
-        fit.blueY = 66;
-        fit.redX = 350;
-        fit.redY = 54;
-        fit.lines = {{"a", 450, 50, 0.1}, {"b", 550, 150, -0.1}, {"c", 650, 250, 0.05}};
-        fit.rms = 0.1;
+        SideCalibration fit = prismara::test_examples::DyeBandFit();
         fit.photographWidth = probe.workingPicture(1).width();
         fit.photographHeight = probe.workingPicture(1).height();
-        fit.date = "2026-12-15T12:00:00Z";
         // Loaded from a file, as a student does with the lamp's calibration.
         QVERIFY(
             WriteCalibrationFile(calibrationFolder.filePath("lamp.json").toStdString(), fit).ok());
