@@ -39,9 +39,8 @@ bool JsonFieldReader::Header(const Json& root, const char* format, int version, 
         return Damaged("\"version\" is missing or not a whole number");
     if (*number == version)
         return true;
-    const bool newer = number->is_number_unsigned()
-                           ? number->get<uint64_t>() > uint64_t(version)
-                           : number->get<int64_t>() > version;
+    const bool newer = number->is_number_unsigned() ? number->get<uint64_t>() > uint64_t(version)
+                                                    : number->get<int64_t>() > version;
     return Fail("The " + kind_ + " file has version " + number->dump() +
                 (tellNewer && newer ? ": it was written by a newer version of Prismara, which "
                                       "this one cannot read"
@@ -65,8 +64,8 @@ bool JsonFieldReader::Keys(const Json& object, std::string_view where,
     return true;
 }
 
-bool JsonFieldReader::Integer(const Json& value, std::string_view what, int64_t low,
-                              int64_t high, int64_t& out) {
+bool JsonFieldReader::Integer(const Json& value, std::string_view what, int64_t low, int64_t high,
+                              int64_t& out) {
     if (!value.is_number_integer())
         return Damaged(std::string(what) + " is not a whole number");
     // Unsigned values beyond int64 are as far out of range as any other.

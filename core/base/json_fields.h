@@ -25,8 +25,8 @@ public:
     const std::string& problem() const { return problem_; }
 
 protected:
-    bool Fail(std::string message);         // a message of its own
-    bool Damaged(const std::string& what);  // "The <kind> file is damaged: <what>."
+    bool Fail(std::string message);        // a message of its own
+    bool Damaged(const std::string& what); // "The <kind> file is damaged: <what>."
     bool Refuse(std::string problem, std::string error);
 
     // The object with "format": `format` and "version": `version`. With `tellNewer`, a newer
@@ -34,8 +34,7 @@ protected:
     bool Header(const Json& root, const char* format, int version, bool tellNewer);
     // The object's keys must be exactly `keys`.
     bool Keys(const Json& object, std::string_view where, std::initializer_list<const char*> keys);
-    bool Integer(const Json& value, std::string_view what, int64_t low, int64_t high,
-                 int64_t& out);
+    bool Integer(const Json& value, std::string_view what, int64_t low, int64_t high, int64_t& out);
     bool Int32(const Json& value, std::string_view what, int64_t low, int64_t high, int32_t& out);
     bool Real(const Json& value, std::string_view what, double& out); // finite
     bool Boolean(const Json& value, std::string_view what, bool& out);

@@ -454,10 +454,11 @@ void MeasurementSession::collectNotes(Trace trace, std::vector<std::string>& not
         // The exposure notes come over-exposed first, then too dark, each only where a point
         // of the run has it.
         const int count = std::clamp<int>(s.spectrum.Count, 0, s.spectrum.capacity());
-        const auto flags = std::span(s.details.flags)
-                               .first(std::min<std::size_t>(count, s.details.flags.size()));
+        const auto flags =
+            std::span(s.details.flags).first(std::min<std::size_t>(count, s.details.flags.size()));
         std::vector<ShadedRange::Kind> kinds;
-        if (std::any_of(flags.begin(), flags.end(), [](const PointFlags& f) { return f.overExposed; }))
+        if (std::any_of(flags.begin(), flags.end(),
+                        [](const PointFlags& f) { return f.overExposed; }))
             kinds.push_back(ShadedRange::Kind::OverExposed);
         if (std::any_of(flags.begin(), flags.end(), [](const PointFlags& f) { return f.tooDark; }))
             kinds.push_back(ShadedRange::Kind::TooDark);
