@@ -57,6 +57,8 @@ private slots:
     void clickLandsOnTheSamePixelAtEveryZoomAndScroll();
     void zoomStepsAndFit();
     void controlWheelZoomKeepsThePointUnderThePointer();
+    void controlWheelZoomFromFitKeepsTheFarCornerUnderThePointer_data();
+    void controlWheelZoomFromFitKeepsTheFarCornerUnderThePointer();
     void largePhotographOpensFittedSmallOneAtNaturalSize();
     void readoutAndMagnifierFollowThePointer();
     void readoutText_data();
@@ -180,6 +182,45 @@ void PicturePanesTest::controlWheelZoomKeepsThePointUnderThePointer() {
     QApplication::sendEvent(pane->viewport(), &plain);
     QCOMPARE(pane->zoom(), zoom);
     QVERIFY(Scroll(pane).y() > top);
+}
+
+void PicturePanesTest::controlWheelZoomFromFitKeepsTheFarCornerUnderThePointer_data() {
+    QTest::addColumn<QSize>("photograph");
+    QTest::newRow("wide: the zoomed picture still shorter than the pane") << QSize(1800, 720);
+    QTest::newRow("tall: the zoomed picture still narrower than the pane") << QSize(700, 1400);
+    QTest::newRow("just larger than the pane") << QSize(520, 310);
+}
+
+void PicturePanesTest::controlWheelZoomFromFitKeepsTheFarCornerUnderThePointer() {
+    QFETCH(QSize, photograph);
+    QTemporaryDir dir;
+    Program p;
+    QVERIFY(p.showActive());
+    LoadPhotograph(p, 0, photograph, dir);
+    PicturePane* pane = MainWindowProbe(*p.window).ui().sampleScroll;
+    QVERIFY(pane->fitting());
+    // Three pixels in from the fitted picture's bottom right corner.
+    const QPointF at = QPointF(pane->picture()->size().width(), pane->picture()->size().height()) -
+                       QPointF(3.5, 3.5);
+    const double before = pane->zoom();
+    const QPointF under = (at + QPointF(Scroll(pane))) / before; // in picture pixels
+    QWheelEvent wheel(at, pane->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane->viewport(), &wheel);
+    QCOMPARE(pane->zoom(), NextZoom(before, +1));
+    // Within a screen pixel of the pointer, which is a picture pixel at natural size and above.
+    const QPointF now = under * pane->zoom() - QPointF(Scroll(pane));
+    QVERIFY2(std::abs(now.x() - at.x()) <= 1 && std::abs(now.y() - at.y()) <= 1,
+             qPrintable(QStringLiteral("at (%1, %2), now (%3, %4)")
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(now.x())
+                            .arg(now.y())));
+    // Fitting again shows the whole picture with nothing to scroll.
+    pane->fitToPane();
+    QCOMPARE(Scroll(pane), QPoint(0, 0));
+    QVERIFY(!pane->horizontalScrollBar()->isVisible());
+    QVERIFY(!pane->verticalScrollBar()->isVisible());
 }
 
 void PicturePanesTest::largePhotographOpensFittedSmallOneAtNaturalSize() {

@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace prismara::ui {
 
 PixelMagnifier::PixelMagnifier(QWidget* parent) : QWidget(parent) {
@@ -47,24 +49,48 @@ void PixelMagnifier::paintEvent(QPaintEvent*) {
 }
 
 PicturePane::PicturePane(PictureControl* picture, QWidget* parent)
-    : QScrollArea(parent), picture_(picture), magnifier_(new PixelMagnifier(this)) {
-    setWidget(picture_);
+    : QScrollArea(parent), canvas_(new QWidget), picture_(picture),
+      magnifier_(new PixelMagnifier(this)) {
+    picture_->setParent(canvas_);
+    picture_->move(0, 0);
+    canvas_->resize(picture_->size());
+    setWidget(canvas_);
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(picture_, &PictureControl::pointerMoved, this, &PicturePane::PointerMoved);
     connect(picture_, &PictureControl::pointerLeft, magnifier_, &QWidget::hide);
-    connect(picture_, &PictureControl::sizeChanged, this, [this] {
-        if (fitting_)
-            Refit();
-    });
+    connect(picture_, &PictureControl::sizeChanged, this, &PicturePane::FollowPictureSize);
+}
+
+void PicturePane::FollowPictureSize() {
+    if (fitting_)
+        Refit();
+    canvas_->resize(picture_->size() + room_);
+}
+
+void PicturePane::ScrollTo(QPoint scroll) {
+    // Room only for what the picture's own scroll range cannot reach. A scroll bar that comes
+    // or goes with the new room changes the viewport, hence the second look.
+    for (int look = 0; look < 2; ++look) {
+        const QSize view = viewport()->size();
+        const QSize picture = picture_->size();
+        const int right = scroll.x() + view.width() - picture.width();
+        const int below = scroll.y() + view.height() - picture.height();
+        room_ =
+            QSize(scroll.x() > 0 ? std::max(0, right) : 0, scroll.y() > 0 ? std::max(0, below) : 0);
+        canvas_->resize(picture + room_);
+        if (viewport()->size() == view)
+            break;
+    }
+    horizontalScrollBar()->setValue(scroll.x());
+    verticalScrollBar()->setValue(scroll.y());
 }
 
 void PicturePane::showNewPicture(QSize pictureSize) {
     const QSize room = maximumViewportSize();
     fitting_ = pictureSize.width() > room.width() || pictureSize.height() > room.height();
     picture_->setZoom(fitting_ ? FitZoom(pictureSize, room) : 1.0);
-    horizontalScrollBar()->setValue(0);
-    verticalScrollBar()->setValue(0);
+    ScrollTo(QPoint(0, 0));
 }
 
 void PicturePane::fitToPane() {
@@ -87,14 +113,16 @@ void PicturePane::zoomAt(double zoom, QPointF viewportPoint) {
     const double before = this->zoom();
     picture_->setZoom(zoom);
     const QPoint kept = ScrollKeepingPoint(viewportPoint, scroll, before, this->zoom());
-    horizontalScrollBar()->setValue(kept.x());
-    verticalScrollBar()->setValue(kept.y());
+    // Left of or above the picture is out of reach: the picture stays at the top left.
+    ScrollTo(QPoint(std::max(0, kept.x()), std::max(0, kept.y())));
 }
 
 void PicturePane::Refit() {
     if (picture_->picture().isNull())
         return;
+    room_ = QSize(0, 0); // a fitted picture needs no room beyond it, nor scroll bars
     picture_->setZoom(FitZoom(picture_->picture().size(), maximumViewportSize()));
+    canvas_->resize(picture_->size());
 }
 
 QPointF PicturePane::Anchor() const {

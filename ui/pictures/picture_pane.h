@@ -31,7 +31,10 @@ private:
 };
 
 // A picture pane: the picture control in a scroll box that fits, zooms (Ctrl + wheel, the
-// zoom commands) and magnifies the pointer's neighbourhood while it is over a picture.
+// zoom commands) and magnifies the pointer's neighbourhood while it is over a picture. The
+// picture lies at the top left of a canvas that takes its size, and, after a zoom step, room
+// beyond its right and bottom edges when keeping the point under the pointer in place needs
+// more scroll than the zoomed picture gives (one step from a fitted picture, say).
 class PicturePane : public QScrollArea {
     Q_OBJECT
 public:
@@ -68,8 +71,13 @@ private:
     void Refit();
     void PointerMoved(QPoint pixel);
     QPointF Anchor() const;
+    void FollowPictureSize();
+    // Gives the canvas the room that `scroll` needs, beyond the picture, and scrolls there.
+    void ScrollTo(QPoint scroll);
 
+    QWidget* canvas_;
     PictureControl* picture_;
+    QSize room_; // the canvas's room beyond the picture's right and bottom edges
     PixelMagnifier* magnifier_;
     QMenu* contextMenu_ = nullptr;
     bool fitting_ = false;
