@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands: Print, Print Setup, Exit and the About window.
+#include "beer_lambert_window.h"
 #include "main_window_probe.h"
+#include "peak_table_window.h"
+#include "plot_edit_dialog.h"
 #include "program_windows.h"
 #include "user_dialogs.h"
+#include "whole_title.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -78,6 +84,8 @@ private slots:
     void aboutTwiceKeepsOneWindowInFront();
     void aboutWindowCloseBoxHides();
     void shortMessageKeepsItsTitleWhole();
+    void windowsAreWideEnoughForTheirWholeTitle_data();
+    void windowsAreWideEnoughForTheirWholeTitle();
 };
 
 void MenusTest::printCancelledDoesNothing() {
@@ -269,6 +277,54 @@ void MenusTest::shortMessageKeepsItsTitleWhole() {
     QTimer::singleShot(0, answer);
     QCOMPARE(dialogs.askToSave(nullptr, QStringLiteral("Save?")), SaveChoice::Cancel);
     QVERIFY(width > titleWidth + 60);
+}
+
+void MenusTest::windowsAreWideEnoughForTheirWholeTitle_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"about", "click meaning", "peaks", "series", "edit plot",
+                               "fixed and narrow", "laid out and narrow"})
+        QTest::newRow(window) << QString::fromLatin1(window);
+}
+
+void MenusTest::windowsAreWideEnoughForTheirWholeTitle() {
+    QFETCH(QString, window);
+    Program p;
+    const QString longTitle = QStringLiteral("A title far longer than the window it names");
+    std::unique_ptr<QWidget> owned;
+    QWidget* shown = nullptr;
+    if (window == "about") {
+        shown = p.about;
+    } else if (window == "click meaning") {
+        shown = p.clickDialog;
+    } else if (window == "peaks") {
+        shown = new PeakTableWindow(p.window.get());
+    } else if (window == "series") {
+        p.window->showBeerLambertSeries();
+        shown = MainWindowProbe(*p.window).seriesWindow();
+    } else if (window == "edit plot") {
+        shown =
+            new PlotEditDialog(*MainWindowProbe(*p.window).ui().plot, &p.dialogs, p.window.get());
+    } else if (window == "fixed and narrow") {
+        owned = std::make_unique<QWidget>();
+        owned->setWindowTitle(longTitle);
+        owned->setFixedSize(100, 60);
+        KeepTitleWhole(*owned);
+        shown = owned.get();
+    } else {
+        owned = std::make_unique<QDialog>();
+        owned->setWindowTitle(longTitle);
+        (new QVBoxLayout(owned.get()))->addWidget(new QLabel(QStringLiteral("OK."), owned.get()));
+        KeepTitleWhole(*owned);
+        shown = owned.get();
+    }
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    // As wide as the title needs, and it cannot be made narrower.
+    const int needed = WholeTitleWidth(*shown);
+    QVERIFY(needed > 120);
+    QVERIFY2(shown->width() >= needed,
+             qPrintable(QString("%1 < %2").arg(shown->width()).arg(needed)));
+    QVERIFY(std::max(shown->minimumWidth(), shown->minimumSizeHint().width()) >= needed);
 }
 
 QTEST_MAIN(MenusTest)

@@ -2,6 +2,7 @@
 #include "about_dialog.h"
 
 #include "about_picture.h"
+#include "whole_title.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -63,6 +64,7 @@ AboutDialog::AboutDialog(bool classic, QWidget* parent) : QDialog(parent) {
     closeButton->setDefault(true);
     closeButton->setFocus();
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    KeepTitleWhole(*this);
 }
 
 void AboutDialog::CentreOver(const QWidget& owner) {

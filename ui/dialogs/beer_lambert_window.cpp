@@ -3,6 +3,7 @@
 
 #include "plot_output.h"
 #include "user_dialogs.h"
+#include "whole_title.h"
 
 #include "series_file.h"
 
@@ -106,6 +107,7 @@ BeerLambertWindow::BeerLambertWindow(MeasurementSession& session, UserDialogs& d
     setWindowTitle(QString::fromUtf8("Beer\u2013Lambert Series"));
     BuildControls();
     refresh();
+    KeepTitleWhole(*this);
 }
 
 void BeerLambertWindow::refresh() {

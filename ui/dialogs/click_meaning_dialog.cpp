@@ -3,6 +3,7 @@
 
 #include "about_dialog.h"
 #include "controls.h"
+#include "whole_title.h"
 
 #include <QLabel>
 
@@ -74,6 +75,7 @@ ClickMeaningDialog::ClickMeaningDialog(bool /*classic*/, QWidget* parent) : QDia
             [this] { answer(ClickMeaning::RedEnd, kRedEndResult); });
     connect(neitherButton, &QPushButton::clicked, this,
             [this] { answer(ClickMeaning::Neither, kNeitherResult); });
+    KeepTitleWhole(*this);
 }
 
 void ClickMeaningDialog::showEvent(QShowEvent* event) {

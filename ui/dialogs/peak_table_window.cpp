@@ -2,6 +2,7 @@
 #include "peak_table_window.h"
 
 #include "out_of_date_mark.h"
+#include "whole_title.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,6 +45,7 @@ PeakTableWindow::PeakTableWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     copy->setContext(Qt::WidgetWithChildrenShortcut);
     connect(copy, &QShortcut::activated, this, &PeakTableWindow::copyTable);
     resize(360, 260);
+    KeepTitleWhole(*this);
 }
 
 void PeakTableWindow::setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixels,

@@ -4,6 +4,7 @@
 #include "number_format.h"
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
+#include "whole_title.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -94,6 +95,7 @@ PlotEditDialog::PlotEditDialog(SpectrumPlot& plot, UserDialogs* dialogs, QWidget
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    KeepTitleWhole(*this);
 }
 
 void PlotEditDialog::showColour(int channel) {

@@ -1,34 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "user_dialogs.h"
 
+#include "whole_title.h"
+
 #include <QDialog>
 #include <QFileDialog>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
 namespace prismara::ui {
-
-namespace {
-
-// A short message makes a narrow box, whose title the window manager then cuts short: the box
-// is made at least as wide as its title in a title bar's larger, bold type, with room for the
-// frame's buttons.
-void KeepTitleWhole(QMessageBox& box) {
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    QFont title = box.font();
-    title.setBold(true);
-    title.setPointSizeF(title.pointSizeF() * 1.2);
-    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 120;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-}
-
-} // namespace
 
 QString DisplayedMessageText(const QString& text) {
     QString shown = text;
