@@ -81,6 +81,8 @@ private slots:
     void seriesPlotSaveThatFailsKeepsTheOldFile();
     void peakTableIsMarkedOutOfDateUntilTheNextPeaks();
     void quittingWithAnUnsavedSeriesAsks();
+    void closingTheSeriesWindowWithAnUnsavedSeriesAsks_data();
+    void closingTheSeriesWindowWithAnUnsavedSeriesAsks();
 };
 
 void AnalysisTest::peaksAreMarkedAndListedUntilTheNextPlot() {
@@ -427,6 +429,55 @@ void AnalysisTest::quittingWithAnUnsavedSeriesAsks() {
     w.dialogs.saveChoice = SaveChoice::Discard;
     QVERIFY(w.window->close());
     QCOMPARE(asked(), 5);
+}
+
+void AnalysisTest::closingTheSeriesWindowWithAnUnsavedSeriesAsks_data() {
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<SaveChoice>("choice");
+    QTest::addColumn<bool>("fileChosen"); // in the save dialog, else it is cancelled
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("standardsLeft");
+    QTest::newRow("nothing to lose") << false << SaveChoice::Cancel << false << true << 0;
+    QTest::newRow("cancel") << true << SaveChoice::Cancel << false << false << 1;
+    QTest::newRow("save, dialog cancelled") << true << SaveChoice::Save << false << false << 1;
+    QTest::newRow("save") << true << SaveChoice::Save << true << true << 1;
+    QTest::newRow("discard") << true << SaveChoice::Discard << false << true << 0;
+}
+
+void AnalysisTest::closingTheSeriesWindowWithAnUnsavedSeriesAsks() {
+    QFETCH(bool, unsaved);
+    QFETCH(SaveChoice, choice);
+    QFETCH(bool, fileChosen);
+    QFETCH(bool, closes);
+    QFETCH(int, standardsLeft);
+    QTemporaryDir dir;
+    DyeWindow w;
+    QVERIFY(w.showActive());
+    if (unsaved)
+        w.addStandard("100", "1");
+    w.dialogs.saveChoice = choice;
+    if (fileChosen)
+        w.dialogs.saveAnswer = dir.filePath("series.csv");
+    else
+        w.dialogs.saveAnswer.reset();
+    const auto asked = [&] {
+        return std::count_if(w.dialogs.shown.begin(), w.dialogs.shown.end(),
+                             [](const auto& s) { return s.kind == "question"; });
+    };
+    BeerLambertWindow& series = w.series();
+    QCOMPARE(series.close(), closes);
+    QCOMPARE(series.isVisible(), !closes);
+    QCOMPARE(asked(), unsaved ? 1 : 0);
+    QCOMPARE(int(series.series().Standards.size()), standardsLeft);
+    QCOMPARE(series.ui().standards->rowCount(), standardsLeft);
+    if (fileChosen)
+        QCOMPARE(LoadSeriesFile(dir.filePath("series.csv").toStdString()).Series->Standards.size(),
+                 std::size_t(1));
+    // Closed: the series is saved or thrown away, and quitting asks nothing more.
+    if (closes) {
+        QVERIFY(w.window->close());
+        QCOMPARE(asked(), unsaved ? 1 : 0);
+    }
 }
 
 #include "test_analysis.moc"

@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -108,6 +109,33 @@ BeerLambertWindow::BeerLambertWindow(MeasurementSession& session, UserDialogs& d
     BuildControls();
     refresh();
     KeepTitleWhole(*this);
+}
+
+void BeerLambertWindow::closeEvent(QCloseEvent* event) {
+    if (!AskToKeepSeries()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool BeerLambertWindow::AskToKeepSeries() {
+    if (!session_.seriesUnsaved())
+        return true;
+    switch (dialogs_.askToSave(this, QString::fromUtf8("The Beer\u2013Lambert series has readings "
+                                                       "that are not saved.  Save them before "
+                                                       "closing?"))) {
+    case SaveChoice::Save:
+        return saveSeries();
+    case SaveChoice::Discard:
+        // Thrown away, as the student said: a fresh series, and nothing left to ask about.
+        work_.replaceSeries(BeerLambertWork().series());
+        refresh();
+        return true;
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 void BeerLambertWindow::refresh() {

@@ -90,8 +90,13 @@ public:
     const CalibrationFit& fit() const { return work_.fit(); }
     const std::vector<UnknownResult>& unknownResults() const { return work_.unknownResults(); }
 
+protected:
+    // An unsaved series asks to be saved, thrown away, or kept with the window open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildControls();
+    bool AskToKeepSeries(); // false: the window stays open
     bool CanRead() const;
     void UpdateButtons();
     // The setting fields into the work; how the path length fared, which only saving tells.
