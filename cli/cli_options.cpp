@@ -216,7 +216,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             SideOptions& side = isSample ? options.sample : options.reference;
             const std::string suffix = arg.substr(isSample ? 8 : 11);
             if (!suffix.empty() && suffix != "-blue" && suffix != "-red" && suffix != "-nm" &&
-                suffix != "-lines" && suffix != "-calibration") {
+                suffix != "-lines" && suffix != "-dips" && suffix != "-calibration") {
                 error = arg + ": unknown option";
                 return std::nullopt;
             }
@@ -225,10 +225,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (suffix.empty()) {
                 side.given = true;
                 side.file = v;
-            } else if (suffix == "-lines") {
+            } else if (suffix == "-lines" || suffix == "-dips") {
+                const bool dips = suffix == "-dips";
+                if (side.lines && side.lines->dips != dips) {
+                    error = arg + ": a side's lines are " + (isSample ? "--sample" : "--reference") +
+                            "-lines or -dips, not both";
+                    return std::nullopt;
+                }
                 LineChoice choice;
                 if (!ParseLineChoice(arg, v, choice, error))
                     return std::nullopt;
+                if (dips && !choice.setKey.empty()) {
+                    error = arg + ": give the dips' wavelengths in nm; a line set (" + v +
+                            ") goes with " + (isSample ? "--sample" : "--reference") + "-lines";
+                    return std::nullopt;
+                }
+                choice.dips = dips;
                 side.lines = choice;
             } else if (suffix == "-calibration") {
                 side.calibrationFile = v;
@@ -334,7 +346,8 @@ std::string UsageText() {
          [--reference FILE --reference-blue X,Y --reference-red X,Y [--reference-nm BLUE,RED]]
          [--plot IMAGE [--trace TRACE] [--abscissa pixel|wavelength] [--paper]]
          [--linear] [--background] [--notes]
-         [--sample-lines SET|LIST [--fit DEGREE] [--save-sample-calibration FILE]]
+         [--sample-lines SET|LIST | --sample-dips LIST [--fit DEGREE]
+          [--save-sample-calibration FILE]]
          [--sample-calibration FILE] (and the same for --reference-...) [--peaks FILE]
          [--save-measurement FILE]
        prismara-cli --measurement FILE [--width N] [-o FILE] [--plot IMAGE ...]
@@ -366,9 +379,13 @@ same file bytes.
            LineSetKeys() + R"(, or LIST
                          gives wavelengths in nm such as 404.66,435.83,546.07 (emission
                          lines; with blanks or ";" between them, "," is a decimal comma;
-                         200.0 to 999.9 nm, at least two different ones). --sample-nm is
-                         the first guess: each line snaps to the nearest peak within 10 nm
-                         of it, then within 3 nm of a straight fit.
+                         200.0 to 999.9 nm, at least two different ones). The lines are
+                         identified with no guess: every grating's dispersion is tried and
+                         only a clear winner explaining at least DEGREE + 2 lines is taken;
+                         otherwise nothing is written and the reason is given (exit 1).
+                         --sample-nm, when given, is a hint that narrows the search.
+  --sample-dips LIST     the same for dark lines (absorption) at the typed wavelengths, as
+                         in sunlight; not with --sample-lines
                          A polynomial through the lines found replaces the straight line
                          between the two ends; the table of lines, residuals and RMS goes to
                          standard error, each line starting "calibration: "
@@ -381,8 +398,8 @@ same file bytes.
                          its band's end points (--sample-blue/-red may repeat them) and holds
                          only for a photograph of the size it was made on. Its band width is
                          shown, not applied: --width serves both sides
-  --reference-lines, --save-reference-calibration, --reference-calibration   the same for the
-                         reference
+  --reference-lines, --reference-dips, --save-reference-calibration,
+  --reference-calibration   the same for the reference
   --peaks FILE           write the peaks of --trace (not both) as TSV: position (nm, or
                          pixel for an intensity against pixel), height and FWHM, strongest
                          first; transmittance gives its minima

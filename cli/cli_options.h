@@ -21,6 +21,7 @@ struct LineChoice {
     std::string text;                // as typed, for messages
     std::string setKey;              // a line set's key; empty for typed wavelengths
     std::vector<double> wavelengths; // nm, increasing, when typed
+    bool dips = false;               // --SIDE-dips: typed absorption lines
 };
 
 struct SideOptions {
@@ -32,7 +33,7 @@ struct SideOptions {
     double blueWavelength = kDefaultBlueWavelength;
     double redWavelength = kDefaultRedWavelength;
     bool wavelengthsGiven = false;
-    std::optional<LineChoice> lines;            // --SIDE-lines SET|LIST
+    std::optional<LineChoice> lines;            // --SIDE-lines SET|LIST or --SIDE-dips LIST
     std::optional<std::string> calibrationFile; // --SIDE-calibration FILE: a saved fit
     std::optional<std::string> saveCalibration; // --save-SIDE-calibration FILE
 };

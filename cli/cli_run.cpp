@@ -151,33 +151,31 @@ std::string Padded(std::string text, std::size_t width) {
     return text;
 }
 
-// What a line calibration found, for standard error, each line starting "calibration: ":
-// a summary, then a table of the lines used (reference wavelength, the peak's point, the
-// fit's residual), the lines not found and the fit's warnings.
+// What a line identification found, for standard error, each line starting "calibration: ":
+// a summary with how clear the winner was, then a table of the lines identified (reference
+// wavelength, the peak's point, the fit's residual; lines of the pattern alone are marked)
+// and the fit's warnings.
 std::vector<std::string> CalibrationReport(Side side, const std::string& title,
-                                           const LineCalibration& c, int degree) {
+                                           const LineIdentification& c, int degree) {
     const std::string head = std::string("calibration: ") + SideName(side) + ": ";
     std::vector<std::string> lines;
     const DispersionFitResult& fit = c.fit;
+    const std::size_t fitted = c.positions().size();
     lines.push_back(
-        head + title + ", degree " + std::to_string(degree) + ", " +
-        std::to_string(c.snap.matched.size()) + " lines used, RMS " +
-        (fit.rms ? Fixed("%.3f", *fit.rms) + " nm" : std::string("none (no check possible)")));
+        head + title + ", identified, degree " + std::to_string(degree) + ", " +
+        std::to_string(fitted) + " lines used, RMS " +
+        (fit.rms ? Fixed("%.3f", *fit.rms) + " nm" : std::string("none (no check possible)")) +
+        "; score " + Fixed("%.2f", c.score) + ", runner-up " +
+        (c.runnerUpScore ? Fixed("%.2f", *c.runnerUpScore) : std::string("none")));
     std::size_t labelWidth = 4;
-    for (const MatchedLine& m : c.snap.matched)
-        labelWidth = std::max(labelWidth, m.line.label.size());
+    for (const IdentifiedLine& m : c.lines)
+        labelWidth = std::max(labelWidth, m.label.size());
     lines.push_back(head + Padded("line", labelWidth) + "  wavelength nm      point  residual nm");
-    for (size_t k = 0; k < c.snap.matched.size(); ++k) {
-        const MatchedLine& m = c.snap.matched[k];
-        std::string line = head + Padded(m.line.label, labelWidth) + "  " +
-                           Fixed("%13.3f", m.line.wavelength) + "  " +
-                           Fixed("%9.2f", m.peak.position);
-        if (k < fit.residuals.size())
-            line += "  " + Fixed("%+11.3f", fit.residuals[k]);
-        lines.push_back(line);
-    }
-    for (const MissedLine& m : c.snap.missed)
-        lines.push_back(head + "not found: " + m.line.label + " (" + m.reason + ")");
+    for (const IdentifiedLine& m : c.lines)
+        lines.push_back(head + Padded(m.label, labelWidth) + "  " +
+                        Fixed("%13.3f", m.wavelength) + "  " + Fixed("%9.2f", m.peak.position) +
+                        "  " + Fixed("%+11.3f", m.residual) +
+                        (m.fitted ? "" : "  (pattern only, not fitted)"));
     for (const std::string& warning : fit.warnings)
         lines.push_back(head + "warning: " + warning);
     return lines;
@@ -198,43 +196,46 @@ ChosenLines LinesOf(const LineChoice& choice) {
         chosen.lines.assign(set->lines.begin(), set->lines.end());
         return chosen;
     }
-    chosen.title = "lines " + choice.text;
+    chosen.title = (choice.dips ? "dips " : "lines ") + choice.text;
+    chosen.kind = choice.dips ? LineKind::Absorption : LineKind::Emission;
     for (double wavelength : choice.wavelengths)
-        chosen.lines.push_back({"line", wavelength, 0.0});
+        chosen.lines.push_back({choice.dips ? "dip" : "line", wavelength, 0.0});
     return chosen;
 }
 
-// Fits the side's wavelengths to the known lines in its extracted total, with its two-point
-// calibration (as typed) as the first guess, and gives the fit to the session. False after
-// saying why when no fit could be made.
+// Identifies the known lines in the side's extracted total, with no guess unless the ends'
+// wavelengths were typed (then a hint), and gives the fit to the session. False after saying
+// why when nothing could be accepted.
 bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSession& session,
                             std::vector<std::string>& report, std::ostream& err) {
     const SideOptions& given = OptionsOf(options, side);
     const ChosenLines chosen = LinesOf(*given.lines);
     const TSpectrum& spectrum = session.spectrum(side);
     const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
-    const std::string option = std::string("--") + SideName(side) + "-lines " + given.lines->text;
+    const std::string option = std::string("--") + SideName(side) +
+                               (given.lines->dips ? "-dips " : "-lines ") + given.lines->text;
     const int64_t run = RunLength(spectrum);
     if (count != run) {
         err << "prismara-cli: " << option
             << ": the band is cut short, so its points cannot be fitted\n";
         return false;
     }
-    const LineCalibration calibration = CalibrateFromLines(
-        std::span<const double>(spectrum.Total.data(), size_t(count)), chosen.kind, chosen.lines,
-        StraightLineGuess(given.blueWavelength, given.redWavelength, run), options.fitDegree);
-    const std::vector<std::string> lines =
-        CalibrationReport(side, chosen.title, calibration, options.fitDegree);
-    if (!calibration.fit.fit) {
-        for (const std::string& line : lines)
-            err << line << '\n';
-        err << "prismara-cli: " << option << ": no calibration: " << calibration.fit.error << '\n';
+    IdentificationRequest request{std::span<const double>(spectrum.Total.data(), size_t(count)),
+                                  chosen.kind, chosen.lines, options.fitDegree, std::nullopt};
+    if (given.wavelengthsGiven)
+        request.hint = TypedEnds{given.blueWavelength, given.redWavelength};
+    const LineIdentification identification = IdentifyLines(request);
+    if (!identification.ok()) {
+        err << "prismara-cli: " << option << ": no calibration: " << identification.refusal
+            << '\n';
         return false;
     }
+    const std::vector<std::string> lines =
+        CalibrationReport(side, chosen.title, identification, options.fitDegree);
     report.insert(report.end(), lines.begin(), lines.end());
     const PictureView picture = session.picture(side);
-    const SideCalibration fitted =
-        SideCalibrationOf(spectrum, calibration, picture.width, picture.height);
+    const SideCalibration fitted = SideCalibrationOf(spectrum, identification, chosen.kind,
+                                                     picture.width, picture.height);
     if (given.saveCalibration) {
         const FileResult saved = WriteCalibrationFile(*given.saveCalibration, fitted);
         if (!saved.ok()) {

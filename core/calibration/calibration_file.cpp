@@ -32,8 +32,10 @@ public:
     CalibrationReading Run(const Json& root) {
         CalibrationReading reading;
         SideCalibration c;
-        if (Header(root, kCalibrationFormat, kCalibrationVersion, false) && Read(root, c) &&
-            Whole(c))
+        // Version 1 files (before lines had a kind: all of them emission lines) are still read.
+        firstVersion_ = root.is_object() && root.contains("version") && root["version"] == 1;
+        if (Header(root, kCalibrationFormat, firstVersion_ ? 1 : kCalibrationVersion, false) &&
+            Read(root, c) && Whole(c))
             reading.calibration = std::move(c);
         else
             reading.error = error();
@@ -41,6 +43,8 @@ public:
     }
 
 private:
+    bool firstVersion_ = false;
+
     bool Point(const Json& value, std::string_view what, int32_t& x, int32_t& y) {
         return JsonFieldReader::Point(value, what, 0, kCalibrationMaxPhotographSide, x, y);
     }
@@ -116,8 +120,17 @@ private:
             return Damaged("it lists more than " + FormatInteger(kCalibrationMaxLines) + " lines");
         for (const Json& line : lines) {
             CalibrationFileLine l;
-            if (!Keys(line, "a line", {"label", "wavelength", "position", "residual"}))
+            if (firstVersion_
+                    ? !Keys(line, "a line", {"label", "wavelength", "position", "residual"})
+                    : !Keys(line, "a line", {"label", "kind", "wavelength", "position", "residual"}))
                 return false;
+            if (!firstVersion_) {
+                const Json& kind = line["kind"];
+                if (kind == "absorption")
+                    l.kind = LineKind::Absorption;
+                else if (kind != "emission")
+                    return Damaged("a line's kind is neither \"emission\" nor \"absorption\"");
+            }
             if (!line["label"].is_string() || line["label"].get_ref<const std::string&>().empty())
                 return Damaged("a line's label is not a text");
             l.label = line["label"].get<std::string>();
@@ -174,6 +187,32 @@ SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibrati
     return side;
 }
 
+SideCalibration SideCalibrationOf(const TSpectrum& spectrum,
+                                  const LineIdentification& identification, LineKind kind,
+                                  int32_t photographWidth, int32_t photographHeight) {
+    SideCalibration side;
+    if (identification.fit.fit)
+        side.fit = *identification.fit.fit;
+    side.blueX = spectrum.BlueX;
+    side.blueY = spectrum.BlueY;
+    side.redX = spectrum.RedX;
+    side.redY = spectrum.RedY;
+    side.spectrumWidth = spectrum.SpectrumWidth;
+    side.photographWidth = photographWidth;
+    side.photographHeight = photographHeight;
+    side.date = CalibrationDateNow();
+    std::size_t k = 0;
+    for (const IdentifiedLine& line : identification.lines)
+        if (line.fitted) {
+            const double residual =
+                k < identification.fit.residuals.size() ? identification.fit.residuals[k] : 0.0;
+            side.lines.push_back({line.label, line.wavelength, line.peak.position, residual, kind});
+            ++k;
+        }
+    side.rms = identification.fit.rms;
+    return side;
+}
+
 SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration,
                                   int32_t photographWidth, int32_t photographHeight) {
     SideCalibration side = SideCalibrationOf(spectrum, calibration);
@@ -188,6 +227,7 @@ std::string CalibrationText(const SideCalibration& c) {
     Ordered lines = Ordered::array();
     for (const CalibrationFileLine& line : c.lines)
         lines.push_back({{"label", line.label},
+                         {"kind", line.kind == LineKind::Absorption ? "absorption" : "emission"},
                          {"wavelength", line.wavelength},
                          {"position", line.position},
                          {"residual", line.residual}});

@@ -3,6 +3,7 @@
 
 #include "dispersion_fit.h"
 #include "file_result.h"
+#include "line_identification.h"
 #include "line_snapping.h"
 #include "spectrum.h"
 
@@ -19,7 +20,7 @@ namespace prismara {
 //
 //   {
 //     "format": "Prismara calibration",       always this text
-//     "version": 1,                           this reader reads version 1 only
+//     "version": 2,                           this reader reads versions 1 and 2
 //     "date": "2024-06-11T14:05:09Z",         when it was made, UTC (ISO 8601)
 //     "photograph": {"width": 1600, "height": 1200},   pixels; the calibration holds only
 //                                             for photographs of this size
@@ -36,8 +37,10 @@ namespace prismara {
 //       "coefficients": [544.1, 181.7, -5.9], c0 .. c_degree (nm) of the polynomial in
 //                                             t = (i - m) / m, m = (N - 1) / 2 (dispersion_fit.h)
 //       "lines": [                            at least degree + 1, at most 500
-//         {"label": "Hg 435.833", "wavelength": 435.833, "position": 111.86,
-//          "residual": -0.052}               nm, point index of its peak, nm
+//         {"label": "Hg 435.833", "kind": "emission", "wavelength": 435.833,
+//          "position": 111.86, "residual": -0.052}   "emission" (a bright line) or
+//                                             "absorption" (a dip); nm, point index of its
+//                                             peak, nm. Version 1 has no "kind": emission.
 //       ],
 //       "rms": 0.28                           nm; null when no check was possible
 //     }
@@ -48,7 +51,7 @@ namespace prismara {
 // steadily over its run is refused as a whole.
 
 inline constexpr char kCalibrationFormat[] = "Prismara calibration";
-inline constexpr int kCalibrationVersion = 1;
+inline constexpr int kCalibrationVersion = 2;
 inline constexpr std::size_t kCalibrationFileLimit = 64 * 1024; // bytes
 inline constexpr int64_t kCalibrationMaxPoints = 1000000;
 inline constexpr std::size_t kCalibrationMaxLines = 500;
@@ -59,6 +62,7 @@ struct CalibrationFileLine {
     double wavelength = 0; // nm
     double position = 0;   // point index of its peak
     double residual = 0;   // nm
+    LineKind kind = LineKind::Emission;
 };
 
 struct SideCalibration {
@@ -77,6 +81,11 @@ struct SideCalibration {
 // photograph's size at 0 for the caller to fill in; a file needs it.
 SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration);
 SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration,
+                                  int32_t photographWidth, int32_t photographHeight);
+
+// The calibration of `spectrum`'s side from an accepted identification of lines of `kind`.
+SideCalibration SideCalibrationOf(const TSpectrum& spectrum,
+                                  const LineIdentification& identification, LineKind kind,
                                   int32_t photographWidth, int32_t photographHeight);
 
 // The current time as the file writes it, e.g. "2024-06-11T14:05:09Z".

@@ -89,6 +89,29 @@ std::string DispersionProblem(const DispersionFit& fit) {
     return {};
 }
 
+std::optional<DispersionFit> SolveDispersion(std::span<const LinePosition> lines, int degree,
+                                             int64_t pointCount) {
+    const std::size_t columns = static_cast<std::size_t>(degree) + 1;
+    if (degree < 1 || lines.size() < columns || pointCount < 2)
+        return std::nullopt;
+    std::vector<double> a;
+    std::vector<double> b;
+    a.reserve(lines.size() * columns);
+    for (const LinePosition& line : lines) {
+        const double weight = 1.0 / std::sqrt(line.uncertainty * line.uncertainty +
+                                              kPeakPositionError * kPeakPositionError);
+        const double t = ScaledIndex(pointCount, line.index);
+        double power = weight;
+        for (std::size_t c = 0; c < columns; ++c, power *= t)
+            a.push_back(power);
+        b.push_back(weight * line.wavelength);
+    }
+    auto coefficients = SolveLeastSquares(std::move(a), lines.size(), columns, std::move(b));
+    if (!coefficients)
+        return std::nullopt;
+    return DispersionFit{degree, std::move(*coefficients), pointCount};
+}
+
 DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degree,
                                   int64_t pointCount) {
     DispersionFitResult result;
@@ -119,25 +142,13 @@ DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degre
         }
     }
 
-    std::vector<double> a;
-    std::vector<double> b;
-    a.reserve(lines.size() * columns);
-    for (const LinePosition& line : lines) {
-        const double weight = 1.0 / std::sqrt(line.uncertainty * line.uncertainty +
-                                              kPeakPositionError * kPeakPositionError);
-        const double t = ScaledIndex(pointCount, line.index);
-        double power = weight;
-        for (std::size_t c = 0; c < columns; ++c, power *= t)
-            a.push_back(power);
-        b.push_back(weight * line.wavelength);
-    }
-    auto coefficients = SolveLeastSquares(std::move(a), lines.size(), columns, std::move(b));
-    if (!coefficients) {
+    std::optional<DispersionFit> solved = SolveDispersion(lines, degree, pointCount);
+    if (!solved) {
         result.error = "The lines do not fix a curve of degree " + FormatInteger(degree) +
                        ": too many of them lie at the same place.";
         return result;
     }
-    DispersionFit fit{degree, std::move(*coefficients), pointCount};
+    DispersionFit fit = std::move(*solved);
     if (std::string problem = DispersionProblem(fit); !problem.empty()) {
         result.error = std::move(problem);
         return result;

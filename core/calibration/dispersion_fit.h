@@ -49,6 +49,11 @@ struct DispersionFitResult {
 DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degree,
                                   int64_t pointCount);
 
+// The weighted least-squares polynomial alone, without FitDispersion's checks; nothing when
+// the lines do not fix it.
+std::optional<DispersionFit> SolveDispersion(std::span<const LinePosition> lines, int degree,
+                                             int64_t pointCount);
+
 // Why a fit cannot serve as a side's calibration, or "" when it can: wrong size, values
 // not finite, or wavelengths not strictly increasing over points 0 .. N-1 (with its own
 // message when they fall from the blue end to the red end, as when the ends are swapped).

@@ -28,7 +28,7 @@ std::string OneDecimal(double value) {
 
 CalibrationLine Single(const SpectralLine& line) {
     return {std::string(line.name) + " " + Nanometres(line.wavelength), line.wavelength,
-            line.uncertainty};
+            line.uncertainty, line.strength, line.patternOnly};
 }
 
 CalibrationLine Mean(std::span<const SpectralLine* const> parts) {
@@ -39,6 +39,9 @@ CalibrationLine Mean(std::span<const SpectralLine* const> parts) {
             mean.label += " + ";
         mean.label += std::string(part->name) + " " + Nanometres(part->wavelength);
         sum += part->wavelength;
+        mean.strength = (part == parts.front() ? 0.0 : mean.strength) + part->strength;
+        mean.patternOnly = part == parts.front() ? part->patternOnly
+                                                 : mean.patternOnly || part->patternOnly;
         largestUncertainty = std::max(largestUncertainty, part->uncertainty);
     }
     mean.label += " (mean)";
@@ -186,6 +189,16 @@ std::vector<LinePosition> Positions(const std::vector<MatchedLine>& matched) {
 }
 
 } // namespace
+
+std::vector<CalibrationLine> BlendedLines(std::span<const SpectralLine> lines) {
+    std::vector<CalibrationLine> seen;
+    for (const auto& group : Groups(lines))
+        seen.push_back(group.size() == 1 ? Single(*group[0]) : Mean(group));
+    std::sort(seen.begin(), seen.end(), [](const CalibrationLine& a, const CalibrationLine& b) {
+        return a.wavelength < b.wavelength;
+    });
+    return seen;
+}
 
 WavelengthGuess StraightLineGuess(double blueWavelength, double redWavelength, int64_t count) {
     const double divisor = count > 0 ? static_cast<double>(count) : 1.0;

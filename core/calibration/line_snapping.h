@@ -26,7 +26,13 @@ struct CalibrationLine {
     std::string label;      // e.g. "Hg 546.074", "Hg 576.960 + Hg 579.066 (mean)"
     double wavelength = 0;  // nm
     double uncertainty = 0; // nm; a blend's mean also carries half its spread
+    double strength = 1.0;  // a blend's is the sum of its parts'
+    bool patternOnly = false;
 };
+
+// The lines as a spectrum first shows them: each single line, and each blend as one line at
+// its mean; in increasing wavelength.
+std::vector<CalibrationLine> BlendedLines(std::span<const SpectralLine> lines);
 
 struct MatchedLine {
     CalibrationLine line;

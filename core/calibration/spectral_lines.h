@@ -25,6 +25,13 @@ struct SpectralLine {
     // spectrum shows a separate peak for each at the expected spacing, otherwise as a
     // single line at their mean (see line_snapping.h).
     int blend = 0;
+    // How strongly a camera's R+G+B records the line beside the set's others (0 to 1): the
+    // line's brightness in the lamp times the camera's response there, as identification
+    // weighs the lines that land on a peak.
+    double strength = 1.0;
+    // A broad or crowded feature that helps recognise the lamp's pattern but is too vague a
+    // place to be fitted.
+    bool patternOnly = false;
 };
 
 struct LineSet {

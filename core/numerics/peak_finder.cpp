@@ -93,14 +93,68 @@ double ParabolaVertex(std::span<const double> s, std::size_t first, std::size_t 
     return std::clamp(vertex, static_cast<double>(first), static_cast<double>(last));
 }
 
-Peak Locate(std::span<const double> s, const Candidate& c, double prominence) {
-    const double top = s[c.begin];
-    const double floor = top - 0.2 * prominence;
-    std::size_t first = c.begin, last = c.end;
-    while (first > 0 && s[first - 1] >= floor)
+// The points around the top at or above `level`, walking out from the run [begin, end].
+void Span(std::span<const double> s, const Candidate& c, double level, std::size_t& first,
+          std::size_t& last) {
+    first = c.begin, last = c.end;
+    while (first > 0 && s[first - 1] >= level)
         --first;
-    while (last + 1 < s.size() && s[last + 1] >= floor)
+    while (last + 1 < s.size() && s[last + 1] >= level)
         ++last;
+}
+
+// Where the series crosses `level` between points a (below) and b (at or above), as a
+// fractional index.
+double Crossing(std::span<const double> s, std::size_t a, std::size_t b, double level) {
+    const double rise = s[b] - s[a];
+    const double f = rise > 0 ? (level - s[a]) / rise : 0.0;
+    return static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * f;
+}
+
+// Centroid of the area above `level` between the interpolated crossings; each point weighs
+// its height above the level, and the two partial intervals at the edges count as triangles.
+double HalfHeightCentroid(std::span<const double> s, std::size_t first, std::size_t last,
+                          double level) {
+    double moment = 0, area = 0;
+    auto add = [&](double x0, double y0, double x1, double y1) {
+        // A trapezoid of heights y0, y1 above the level from x0 to x1.
+        const double w = x1 - x0;
+        const double a = w * (y0 + y1) / 2;
+        if (a <= 0)
+            return;
+        const double centre = x0 + w * (y0 + 2 * y1) / (3 * (y0 + y1));
+        moment += a * centre;
+        area += a;
+    };
+    if (first > 0)
+        add(Crossing(s, first - 1, first, level), 0.0, static_cast<double>(first),
+            s[first] - level);
+    for (std::size_t i = first; i < last; ++i)
+        add(static_cast<double>(i), s[i] - level, static_cast<double>(i + 1), s[i + 1] - level);
+    if (last + 1 < s.size())
+        add(static_cast<double>(last), s[last] - level, 2.0 * static_cast<double>(last) -
+            Crossing(s, last + 1, last, level), 0.0);
+    if (area <= 0)
+        return (static_cast<double>(first) + static_cast<double>(last)) / 2;
+    return moment / area;
+}
+
+// Vertex of a parabola through the logarithm of the heights above `base` of first..last,
+// i.e. a Gaussian's centre; the middle for a flat (clipped) top.
+double GaussianCentre(std::span<const double> s, std::size_t first, std::size_t last,
+                      double base) {
+    std::vector<double> logs(s.begin() + static_cast<std::ptrdiff_t>(first),
+                             s.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    for (double& v : logs)
+        v = std::log(std::max(v - base, 1e-300));
+    const double scale = std::fabs(*std::max_element(logs.begin(), logs.end())) + 1.0;
+    return static_cast<double>(first) + ParabolaVertex(logs, 0, logs.size() - 1, scale);
+}
+
+Peak Locate(std::span<const double> s, const Candidate& c, double prominence, PeakCentre centre) {
+    const double top = s[c.begin];
+    std::size_t first = 0, last = 0;
+    Span(s, c, top - 0.2 * prominence, first, last);
     // Too few points for a parabola: widen towards the higher neighbour.
     while (last - first + 1 < 3 && (first > 0 || last + 1 < s.size())) {
         const bool canLeft = first > 0, canRight = last + 1 < s.size();
@@ -117,7 +171,60 @@ Peak Locate(std::span<const double> s, const Candidate& c, double prominence) {
     peak.position = last - first + 1 >= 3
                         ? ParabolaVertex(s, first, last, prominence)
                         : (static_cast<double>(c.begin) + static_cast<double>(c.end)) / 2;
+
+    const double half = top - prominence / 2;
+    std::size_t halfFirst = 0, halfLast = 0;
+    Span(s, c, half, halfFirst, halfLast);
+    const double left = halfFirst > 0 ? Crossing(s, halfFirst - 1, halfFirst, half)
+                                      : static_cast<double>(halfFirst);
+    const double right = halfLast + 1 < s.size() ? Crossing(s, halfLast + 1, halfLast, half)
+                                                 : static_cast<double>(halfLast);
+    peak.width = right - left;
+    if (centre == PeakCentre::HalfHeightCentroid) {
+        peak.position = HalfHeightCentroid(s, halfFirst, halfLast, half);
+    } else if (centre == PeakCentre::Gaussian && halfLast - halfFirst + 1 >= 3) {
+        const bool flatTop = c.end > c.begin;
+        peak.position = flatTop ? (static_cast<double>(c.begin) + static_cast<double>(c.end)) / 2
+                                : GaussianCentre(s, halfFirst, halfLast, top - prominence);
+    }
+    if (centre != PeakCentre::TopParabola) {
+        peak.first = halfFirst;
+        peak.last = halfLast;
+    }
     return peak;
+}
+
+// Noise of what is left after the baseline: the differences between neighbouring points that
+// both lie in the lower half of it, where no line is.
+double LineFreeNoise(std::span<const double> residual) {
+    std::vector<double> sorted(residual.begin(), residual.end());
+    const double middle = Median(sorted);
+    std::vector<double> differences;
+    for (std::size_t i = 0; i + 1 < residual.size(); ++i)
+        if (residual[i] <= middle && residual[i + 1] <= middle)
+            differences.push_back(residual[i + 1] - residual[i]);
+    if (differences.size() < 8)
+        return RobustNoise(residual);
+    const double centre = Median(differences);
+    for (double& d : differences)
+        d = std::fabs(d - centre);
+    return 1.4826 * Median(std::move(differences)) / std::sqrt(2.0);
+}
+
+// Half the width of the lower envelope: one and a half times the median half-prominence
+// width of the five most prominent peaks, so the window spans about three line widths.
+std::size_t BaselineHalfWidth(std::span<const double> series) {
+    PeakSearch plain;
+    plain.centre = PeakCentre::TopParabola;
+    std::vector<Peak> peaks = FindPeaks(series, plain);
+    if (peaks.size() > 5)
+        peaks.resize(5);
+    std::vector<double> widths;
+    for (const Peak& p : peaks)
+        widths.push_back(p.width);
+    const double typical = widths.empty() ? 3.0 : Median(widths);
+    const double largest = std::max(2.0, static_cast<double>(series.size()) / 6);
+    return static_cast<std::size_t>(std::lround(std::clamp(1.5 * typical, 2.0, largest)));
 }
 
 } // namespace
@@ -134,6 +241,32 @@ double RobustNoise(std::span<const double> series) {
     return 1.4826 * Median(std::move(differences)) / std::sqrt(2.0);
 }
 
+std::vector<double> LowerEnvelope(std::span<const double> series, std::size_t halfWidth) {
+    const std::size_t n = series.size();
+    auto running = [&](std::span<const double> in, bool smallest) {
+        std::vector<double> out(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t from = i >= halfWidth ? i - halfWidth : 0;
+            const std::size_t to = std::min(n - 1, i + halfWidth);
+            const auto range = in.subspan(from, to - from + 1);
+            out[i] = smallest ? *std::min_element(range.begin(), range.end())
+                              : *std::max_element(range.begin(), range.end());
+        }
+        return out;
+    };
+    const std::vector<double> eroded = running(series, true);
+    return running(eroded, false);
+}
+
+PeakSearch LampLineSearch() {
+    PeakSearch search;
+    search.noiseMultiple = 6.0;
+    search.rangeFraction = 0.01;
+    search.subtractBaseline = true;
+    search.centre = PeakCentre::HalfHeightCentroid;
+    return search;
+}
+
 std::vector<Peak> FindPeaks(std::span<const double> series, const PeakSearch& search) {
     std::vector<Peak> peaks;
     if (series.size() < 2)
@@ -141,13 +274,25 @@ std::vector<Peak> FindPeaks(std::span<const double> series, const PeakSearch& se
     for (double v : series)
         if (!std::isfinite(v))
             return peaks;
+    std::vector<double> residual;
+    double noise = 0;
+    if (search.subtractBaseline && series.size() >= 3) {
+        const std::vector<double> base = LowerEnvelope(series, BaselineHalfWidth(series));
+        residual.resize(series.size());
+        for (std::size_t i = 0; i < series.size(); ++i)
+            residual[i] = series[i] - base[i];
+        noise = LineFreeNoise(residual);
+        series = residual;
+    } else {
+        noise = RobustNoise(series);
+    }
     const auto [low, high] = std::minmax_element(series.begin(), series.end());
     const double threshold =
-        std::max(search.noiseMultiple * RobustNoise(series), search.rangeFraction * (*high - *low));
+        std::max(search.noiseMultiple * noise, search.rangeFraction * (*high - *low));
     for (const Candidate& c : LocalMaxima(series)) {
         const double prominence = Prominence(series, c);
         if (prominence > threshold && prominence > 0)
-            peaks.push_back(Locate(series, c, prominence));
+            peaks.push_back(Locate(series, c, prominence, search.centre));
     }
     std::stable_sort(peaks.begin(), peaks.end(),
                      [](const Peak& a, const Peak& b) { return a.prominence > b.prominence; });

@@ -16,6 +16,19 @@ struct Peak {
                            // it from higher ground on either side (one side at an end)
     std::size_t first = 0; // the points whose parabola gave `position`
     std::size_t last = 0;
+    double width = 0; // points between the half-prominence crossings of the searched series
+};
+
+// Where a peak's top is placed between points.
+enum class PeakCentre {
+    // The vertex of a parabola through the top (see FindPeaks): the Peaks table's rule.
+    TopParabola,
+    // The centroid of the part above half the prominence, its edges interpolated between
+    // points: on modelled lamp lines it is the most accurate of the three (a Gaussian fit on
+    // the logarithm was the other), and it centres a clipped top without a special case.
+    HalfHeightCentroid,
+    // The vertex of a parabola through the logarithm of the part above half the prominence.
+    Gaussian,
 };
 
 struct PeakSearch {
@@ -30,10 +43,25 @@ struct PeakSearch {
     // points makes (its whole range is about 7 times the noise).
     double noiseMultiple = 10.0;
     double rangeFraction = 0.02;
+    // For lamp lines: subtract a running lower envelope (an opening over about three widths
+    // of the strongest lines) before searching, so that lines on a sloping continuum or on a
+    // floor of stray light stand out; the noise is then taken from the differences between
+    // line-free points only (those in the lower half of what is left), never from the flanks
+    // of strong lines. Positions, heights above the base and widths are of what is left.
+    bool subtractBaseline = false;
+    PeakCentre centre = PeakCentre::TopParabola;
 };
+
+// The search for the lines of a lamp or the dips of sunlight.
+PeakSearch LampLineSearch();
 
 // Noise of a series as described above (0 for fewer than 3 points).
 double RobustNoise(std::span<const double> series);
+
+// The running lower envelope of `series`: its smallest value within `halfWidth` points,
+// then the largest of those within `halfWidth` (a morphological opening), so peaks narrower
+// than 2 x halfWidth + 1 points are cut off and broader shapes kept.
+std::vector<double> LowerEnvelope(std::span<const double> series, std::size_t halfWidth);
 
 // The peaks of `series`, strongest (most prominent) first. A flat run of equal points is
 // one candidate; the first and last points can be peaks. Each position is the vertex of the

@@ -1,0 +1,496 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "line_identification.h"
+
+#include "calibration_rules.h"
+#include "line_snapping.h"
+#include "number_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+
+namespace prismara {
+
+namespace {
+
+// The strongest peaks tried as anchors: enough for every lamp's main lines, few enough that
+// the pairs stay cheap.
+constexpr std::size_t kAnchorPeaks = 14;
+constexpr std::size_t kMatchedPeaks = 40;
+// Lines at least this strong are expected to show; a candidate that puts one inside the band
+// with no peak there loses half its strength.
+constexpr double kExpectedStrength = 0.5;
+constexpr double kMissingPenalty = 0.5;
+constexpr std::size_t kExplainedPeaks = 5;
+constexpr double kUnexplainedPenalty = 0.5;
+// A prism's dispersion changes more than a grating's; beyond this even a prism is not tried.
+constexpr double kLargestPrismChange = 12.0;
+// How far a typed end may lie from the identified one and still count as a hint for it.
+constexpr double kHintReach = 20.0;         // nm
+constexpr double kHintReachFraction = 0.20; // of the typed span
+
+std::string Decimals(double value, int decimals) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::fixed, decimals)
+                         .ptr;
+    return std::string(buffer, end);
+}
+
+struct Candidate {
+    DispersionFit fit;
+    std::vector<int> peakOf; // per line, the peak's index or -1
+    double score = 0;
+    int fittedCount = 0;
+    bool grating = false; // passes GratingFitProblem
+    double change = 0;    // DispersionChange
+};
+
+class Identifier {
+  public:
+    explicit Identifier(const IdentificationRequest& request)
+        : request_(request), count_(static_cast<int64_t>(request.series.size())),
+          lines_(BlendedLines(request.lines)) {}
+
+    LineIdentification run();
+
+  private:
+    double reach(const CalibrationLine& line, const DispersionFit& fit, double index) const;
+    std::vector<int> match(const DispersionFit& fit, double looseFrom1, double looseFrom2,
+                           bool loose) const;
+    std::optional<DispersionFit> fitThrough(const std::vector<int>& peakOf, int degree) const;
+    int fittedCount(const std::vector<int>& peakOf) const;
+    std::optional<Candidate> refine(DispersionFit start, double anchor1, double anchor2) const;
+    double score(const DispersionFit& fit, const std::vector<int>& peakOf) const;
+    bool withinHint(const DispersionFit& fit) const;
+    LineIdentification refuse(LineIdentification result, std::string why) const;
+    std::vector<IdentifiedLine> linesOf(const Candidate& c) const;
+
+    const IdentificationRequest& request_;
+    int64_t count_;
+    std::vector<CalibrationLine> lines_;
+    std::vector<Peak> peaks_; // inside the band (not on its first or last points)
+    std::vector<double> wavelengthAt_;
+};
+
+// Whether two readings put some point of the band more than kLargestLandingReach apart.
+bool ReadDifferently(const DispersionFit& a, const DispersionFit& b) {
+    const double last = static_cast<double>(a.pointCount - 1);
+    for (int k = 0; k <= 64; ++k) {
+        const double at = last * k / 64;
+        if (std::fabs(FittedWavelength(a, at) - FittedWavelength(b, at)) > kLargestLandingReach)
+            return true;
+    }
+    return false;
+}
+
+bool Conflicts(const Candidate& a, const Candidate& b) {
+    for (std::size_t k = 0; k < a.peakOf.size(); ++k) {
+        const int pa = a.peakOf[k], pb = b.peakOf[k];
+        if (pa >= 0 && pb >= 0 && pa != pb)
+            return true;
+        if (pa >= 0 && pb < 0) {
+            // The line is left out by b: a conflict only when b gives its peak to another line.
+            if (std::find(b.peakOf.begin(), b.peakOf.end(), pa) != b.peakOf.end())
+                return true;
+        }
+        if (pb >= 0 && pa < 0 &&
+            std::find(a.peakOf.begin(), a.peakOf.end(), pb) != a.peakOf.end())
+            return true;
+    }
+    return false;
+}
+
+double Reach(double dispersion, double uncertainty) {
+    return std::min(std::max(kLandingReach, kLandingReachPoints * std::fabs(dispersion)),
+                    kLargestLandingReach) +
+           uncertainty;
+}
+
+double Dispersion(const DispersionFit& fit, double index) {
+    return FittedWavelength(fit, index + 0.5) - FittedWavelength(fit, index - 0.5);
+}
+
+// Whether the fit rises over the run, checked at a few dozen places (quick, for candidates).
+bool RisesRoughly(const DispersionFit& fit) {
+    const double last = static_cast<double>(fit.pointCount - 1);
+    for (int k = 0; k <= 32; ++k)
+        if (!(Dispersion(fit, last * k / 32) > 0))
+            return false;
+    return true;
+}
+
+DispersionFit Straight(double index1, double wavelength1, double index2, double wavelength2,
+                       int64_t count) {
+    const double slope = (wavelength2 - wavelength1) / (index2 - index1);
+    const double m = (static_cast<double>(count) - 1) / 2;
+    const double atMiddle = wavelength1 + slope * (m - index1);
+    return {1, {atMiddle, slope * m}, count};
+}
+
+double Identifier::reach(const CalibrationLine& line, const DispersionFit& fit,
+                         double index) const {
+    return Reach(Dispersion(fit, index), line.uncertainty);
+}
+
+// Each line's nearest peak within reach, one line to a peak (the nearest pairs first). With
+// `loose`, the reach grows with the distance from the nearer anchor wavelength, as a bend the
+// straight guess lacks would.
+std::vector<int> Identifier::match(const DispersionFit& fit, double anchor1, double anchor2,
+                                   bool loose) const {
+    struct Pair {
+        double distance;
+        int line, peak;
+    };
+    std::vector<Pair> pairs;
+    std::vector<double> at(peaks_.size());
+    for (std::size_t j = 0; j < peaks_.size(); ++j)
+        at[j] = FittedWavelength(fit, peaks_[j].position);
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const CalibrationLine& line = lines_[k];
+        for (std::size_t j = 0; j < peaks_.size(); ++j) {
+            const double distance = std::fabs(at[j] - line.wavelength);
+            double limit = reach(line, fit, peaks_[j].position);
+            if (loose) {
+                const double fromAnchor = std::min(std::fabs(line.wavelength - anchor1),
+                                                   std::fabs(line.wavelength - anchor2));
+                limit = std::min(3.0 + 0.08 * fromAnchor, 15.0) + line.uncertainty;
+            }
+            if (distance <= limit)
+                pairs.push_back({distance, static_cast<int>(k), static_cast<int>(j)});
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.line < b.line);
+    });
+    std::vector<int> peakOf(lines_.size(), -1);
+    std::vector<bool> taken(peaks_.size(), false);
+    for (const Pair& p : pairs) {
+        if (peakOf[static_cast<std::size_t>(p.line)] >= 0 || taken[static_cast<std::size_t>(p.peak)])
+            continue;
+        peakOf[static_cast<std::size_t>(p.line)] = p.peak;
+        taken[static_cast<std::size_t>(p.peak)] = true;
+    }
+    // Lines must keep the order of their peaks: drop any pair that crosses another.
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        for (std::size_t l = k + 1; l < lines_.size(); ++l)
+            if (peakOf[k] >= 0 && peakOf[l] >= 0 &&
+                peaks_[static_cast<std::size_t>(peakOf[k])].position >=
+                    peaks_[static_cast<std::size_t>(peakOf[l])].position)
+                peakOf[lines_[k].strength < lines_[l].strength ? k : l] = -1;
+    return peakOf;
+}
+
+int Identifier::fittedCount(const std::vector<int>& peakOf) const {
+    int n = 0;
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        n += peakOf[k] >= 0 && !lines_[k].patternOnly;
+    return n;
+}
+
+std::optional<DispersionFit> Identifier::fitThrough(const std::vector<int>& peakOf,
+                                                    int degree) const {
+    std::vector<LinePosition> positions;
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        if (peakOf[k] >= 0 && !lines_[k].patternOnly)
+            positions.push_back({peaks_[static_cast<std::size_t>(peakOf[k])].position,
+                                 lines_[k].wavelength, lines_[k].uncertainty});
+    degree = std::min(degree, static_cast<int>(positions.size()) - 1);
+    if (degree < 1)
+        return std::nullopt;
+    return SolveDispersion(positions, degree, count_);
+}
+
+double Identifier::score(const DispersionFit& fit, const std::vector<int>& peakOf) const {
+    const double first = FittedWavelength(fit, 2.0);
+    const double last = FittedWavelength(fit, static_cast<double>(count_ - 3));
+    double total = 0;
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const CalibrationLine& line = lines_[k];
+        if (peakOf[k] >= 0) {
+            // A line counts fully on its place and less the further the fit leaves it, so
+            // of two readings that land the same lines the truer one wins.
+            const double at = peaks_[static_cast<std::size_t>(peakOf[k])].position;
+            const double miss = (line.wavelength - FittedWavelength(fit, at)) /
+                                reach(line, fit, at);
+            const double closeness = std::exp(-2.0 * miss * miss);
+            total += line.strength * closeness;
+            // A strong line far off its peak is as good as missing.
+            if (line.strength >= kExpectedStrength)
+                total -= kMissingPenalty * line.strength * (1 - closeness);
+        } else if (line.strength >= kExpectedStrength && line.wavelength > first &&
+                   line.wavelength < last) {
+            total -= kMissingPenalty * line.strength;
+        }
+    }
+    // The band's most prominent peaks are what a reading must explain first: each of them left
+    // without a line costs in proportion to its prominence.
+    const double strongest = peaks_.empty() ? 0.0 : peaks_.front().prominence;
+    for (std::size_t j = 0; j < std::min(kExplainedPeaks, peaks_.size()); ++j)
+        if (std::find(peakOf.begin(), peakOf.end(), static_cast<int>(j)) == peakOf.end())
+            total -= kUnexplainedPenalty * peaks_[j].prominence / strongest;
+    return total;
+}
+
+// From a straight guess through two anchors: match loosely, fit, match again loosely around
+// the fit, then tightly twice; the identification's fit is of degree 2 at most (a grating's
+// gentle bend), of degree 1 while only two or three lines hold it.
+std::optional<Candidate> Identifier::refine(DispersionFit fit, double anchor1,
+                                            double anchor2) const {
+    std::vector<int> peakOf = match(fit, anchor1, anchor2, true);
+    for (int round = 0; round < 4; ++round) {
+        const int n = fittedCount(peakOf);
+        if (n < 2)
+            return std::nullopt;
+        auto next = fitThrough(peakOf, n >= 4 ? 2 : 1);
+        if (!next || !RisesRoughly(*next))
+            return std::nullopt;
+        fit = std::move(*next);
+        std::vector<int> again = match(fit, anchor1, anchor2, round == 0);
+        if (again == peakOf && round > 0)
+            break;
+        peakOf = std::move(again);
+    }
+    const int n = fittedCount(peakOf);
+    if (n < 2)
+        return std::nullopt;
+    Candidate c;
+    c.fit = std::move(fit);
+    c.peakOf = std::move(peakOf);
+    c.fittedCount = n;
+    c.score = score(c.fit, c.peakOf);
+    c.change = DispersionChange(c.fit);
+    c.grating = GratingFitProblem(c.fit).empty();
+    return c;
+}
+
+bool Identifier::withinHint(const DispersionFit& fit) const {
+    if (!request_.hint)
+        return true;
+    const TypedEnds& typed = *request_.hint;
+    const double reach = kHintReach + kHintReachFraction * std::fabs(typed.red - typed.blue);
+    return std::fabs(FittedWavelength(fit, 0) - typed.blue) <= reach &&
+           std::fabs(FittedWavelength(fit, static_cast<double>(count_ - 1)) - typed.red) <= reach;
+}
+
+LineIdentification Identifier::refuse(LineIdentification result, std::string why) const {
+    result.refusal = std::move(why);
+    result.fit = {};
+    result.fit.error = result.refusal;
+    return result;
+}
+
+std::vector<IdentifiedLine> Identifier::linesOf(const Candidate& c) const {
+    std::vector<IdentifiedLine> found;
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const int j = c.peakOf[k];
+        if (j < 0)
+            continue;
+        const CalibrationLine& line = lines_[k];
+        const Peak& peak = peaks_[static_cast<std::size_t>(j)];
+        found.push_back({line.label, line.wavelength, line.uncertainty, line.strength,
+                         !line.patternOnly, peak,
+                         line.wavelength - FittedWavelength(c.fit, peak.position)});
+    }
+    return found;
+}
+
+LineIdentification Identifier::run() {
+    LineIdentification result;
+    const int degree = request_.degree;
+    if (degree < 1 || degree > 3)
+        return refuse(std::move(result), "The degree of the fit must be 1, 2 or 3.");
+    result.peaks = FindLinePeaks(request_.series, request_.kind, LampLineSearch());
+    // Lines are matched to the strongest peaks only, and never to the band's first or last
+    // point, where a rising or falling edge makes a false top.
+    for (const Peak& p : result.peaks)
+        if (p.position >= 1.0 && p.position <= static_cast<double>(count_ - 2) &&
+            peaks_.size() < kMatchedPeaks)
+            peaks_.push_back(p);
+    const std::string needed = FormatInteger(degree + 2);
+    const char* what = request_.kind == LineKind::Emission ? "lines" : "dips";
+    if (count_ < 8 || peaks_.size() < static_cast<std::size_t>(degree + 2))
+        return refuse(std::move(result),
+                      "Only " + FormatInteger(peaks_.size()) + " " + what +
+                          " stand out in the band, and a fit of degree " +
+                          FormatInteger(degree) + " needs " + needed +
+                          " (one to check it): make the band cover the whole spectrum, expose "
+                          "so the " + what + " show clearly, or choose a lower degree.");
+
+    // Anchors: the strongest peaks, taken in pairs against every pair of the set's lines.
+    std::vector<std::size_t> anchors;
+    for (std::size_t j = 0; j < peaks_.size() && anchors.size() < kAnchorPeaks; ++j)
+        anchors.push_back(j);
+    const double length = static_cast<double>(count_ - 1);
+    std::vector<Candidate> candidates;
+    std::set<std::vector<int>> seen;
+    for (std::size_t a = 0; a < anchors.size(); ++a) {
+        for (std::size_t b = 0; b < anchors.size(); ++b) {
+            const Peak& p1 = peaks_[anchors[a]];
+            const Peak& p2 = peaks_[anchors[b]];
+            if (p2.position - p1.position < length / 12)
+                continue;
+            for (std::size_t k = 0; k < lines_.size(); ++k) {
+                for (std::size_t l = k + 1; l < lines_.size(); ++l) {
+                    const double w1 = lines_[k].wavelength, w2 = lines_[l].wavelength;
+                    const DispersionFit guess = Straight(p1.position, w1, p2.position, w2, count_);
+                    const double blue = FittedWavelength(guess, 0);
+                    const double red = FittedWavelength(guess, length);
+                    if (blue < kLowestFittedWavelength - 50 || red > kMaxWavelength + 50)
+                        continue;
+                    std::vector<int> start = match(guess, w1, w2, true);
+                    if (!seen.insert(start).second)
+                        continue;
+                    if (auto c = refine(guess, w1, w2))
+                        candidates.push_back(std::move(*c));
+                }
+            }
+        }
+    }
+
+    // The same assignment reached from different anchors is one candidate.
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& x, const Candidate& y) { return x.score > y.score; });
+    std::vector<Candidate> distinct;
+    std::set<std::vector<int>> assignments;
+    for (Candidate& c : candidates)
+        if (assignments.insert(c.peakOf).second)
+            distinct.push_back(std::move(c));
+
+    const Candidate* winner = nullptr;
+    for (const Candidate& c : distinct)
+        if (c.grating && withinHint(c.fit)) {
+            winner = &c;
+            break;
+        }
+    // A prism's band: a reading with a dispersion changing several-fold explains the lines
+    // better than any grating's.
+    const Candidate* prism = nullptr;
+    for (const Candidate& c : distinct)
+        if (!c.grating && c.change > kLargestDispersionChange && c.change < kLargestPrismChange &&
+            c.fittedCount >= 4 && RisesRoughly(c.fit)) {
+            prism = &c;
+            break;
+        }
+    if (prism && (!winner || prism->score > winner->score + kClearScoreGap))
+        return refuse(std::move(result),
+                      "The band's dispersion changes " + Decimals(prism->change, 1) +
+                          "-fold from one end to the other, as a prism's does; a grating's "
+                          "changes far less, and only a grating's band can be calibrated from "
+                          "its lines.");
+    if (!winner)
+        return refuse(std::move(result),
+                      "No reading of the band as these " + std::string(what) +
+                          " puts two of them on its peaks: check that the lamp is the one "
+                          "chosen, make the band cover the whole spectrum, or type the "
+                          "wavelengths of its ends as a hint.");
+
+    result.score = winner->score;
+    for (const Candidate& c : distinct) {
+        if (&c == winner || !c.grating || !Conflicts(c, *winner) ||
+            !ReadDifferently(c.fit, winner->fit))
+            continue;
+        // Only a hinted candidate competes for the hint; a better unhinted one shows the
+        // hint is wrong.
+        if (!withinHint(c.fit)) {
+            if (c.score > winner->score)
+                return refuse(std::move(result),
+                              "The " + std::string(what) +
+                                  " read best with the band's ends at " +
+                                  Decimals(FittedWavelength(c.fit, 0), 1) + " and " +
+                                  Decimals(FittedWavelength(c.fit, length), 1) +
+                                  " nm, far from the typed ends: check them, or identify the " +
+                                  what + " without them.");
+            continue;
+        }
+        if (!result.runnerUpScore || c.score > *result.runnerUpScore) {
+            result.runnerUpScore = c.score;
+            result.runnerUpLines = linesOf(c);
+        }
+    }
+    result.lines = linesOf(*winner);
+
+    if (result.runnerUpScore && (*result.runnerUpScore > kClearScoreRatio * result.score ||
+                                 *result.runnerUpScore > result.score - kClearScoreGap))
+        return refuse(std::move(result),
+                      "Two readings of the band explain its " + std::string(what) +
+                          " about equally well (scores " + Decimals(result.score, 2) + " and " +
+                          Decimals(*result.runnerUpScore, 2) +
+                          "): make the band cover more of the spectrum, try another set, or "
+                          "type the wavelengths of its ends as a hint.");
+    if (winner->fittedCount < degree + 2)
+        return refuse(std::move(result),
+                      "Only " + FormatInteger(winner->fittedCount) + " " + what +
+                          " were identified, and a fit of degree " + FormatInteger(degree) +
+                          " needs " + needed +
+                          " (one to check it): choose a lower degree, make the band cover "
+                          "more of the spectrum, or assign the lines by hand.");
+
+    result.fit = FitDispersion(result.positions(), degree, count_);
+    if (!result.fit.ok())
+        return refuse(std::move(result), result.fit.error);
+    std::size_t r = 0;
+    for (IdentifiedLine& line : result.lines)
+        line.residual = line.fitted ? result.fit.residuals[r++]
+                                    : line.wavelength -
+                                          FittedWavelength(*result.fit.fit, line.peak.position);
+    if (std::string problem = GratingFitProblem(*result.fit.fit); !problem.empty())
+        return refuse(std::move(result), problem);
+    double largest = 0;
+    for (double residual : result.fit.residuals)
+        largest = std::max(largest, std::fabs(residual));
+    if (largest > kLargestLineResidual || (result.fit.rms && *result.fit.rms > kLargestLineRms))
+        return refuse(std::move(result),
+                      "The " + std::string(what) + " do not lie on a curve of degree " +
+                          FormatInteger(degree) +
+                          (degree < 3 ? ": try degree " + FormatInteger(degree + 1) + "."
+                                      : ": check that the lamp is the one chosen."));
+    return result;
+}
+
+} // namespace
+
+std::vector<LinePosition> LineIdentification::positions() const {
+    std::vector<LinePosition> positions;
+    for (const IdentifiedLine& line : lines)
+        if (line.fitted)
+            positions.push_back({line.peak.position, line.wavelength, line.uncertainty});
+    return positions;
+}
+
+LineIdentification IdentifyLines(const IdentificationRequest& request) {
+    return Identifier(request).run();
+}
+
+double DispersionChange(const DispersionFit& fit) {
+    const double last = static_cast<double>(fit.pointCount - 1);
+    const double blue = Dispersion(fit, 0.5), red = Dispersion(fit, last - 0.5);
+    if (!(blue > 0) || !(red > 0))
+        return 0;
+    return std::max(blue / red, red / blue);
+}
+
+std::string GratingFitProblem(const DispersionFit& fit) {
+    if (std::string problem = DispersionProblem(fit); !problem.empty())
+        return problem;
+    const double last = static_cast<double>(fit.pointCount - 1);
+    const double blue = FittedWavelength(fit, 0), red = FittedWavelength(fit, last);
+    if (blue < kLowestFittedWavelength || red > kMaxWavelength)
+        return "The fit puts the band's ends at " + Decimals(blue, 1) + " and " +
+               Decimals(red, 1) + " nm, beyond 300 to 999.9 nm.";
+    // Checked at a few places along the run: a polynomial of degree 3 can bend in the middle.
+    double lowest = Dispersion(fit, 0.5), highest = lowest;
+    for (int k = 0; k <= 16; ++k) {
+        const double d = Dispersion(fit, std::clamp(last * k / 16, 0.5, last - 0.5));
+        lowest = std::min(lowest, d);
+        highest = std::max(highest, d);
+    }
+    if (!(lowest > 0) || highest / lowest > kLargestDispersionChange)
+        return "The fit's dispersion changes " +
+               (lowest > 0 ? Decimals(highest / lowest, 1) + "-fold" : std::string("sign")) +
+               " along the band; a grating's changes less than 2-fold.";
+    return {};
+}
+
+} // namespace prismara

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dispersion_fit.h"
+#include "peak_finder.h"
+#include "spectral_lines.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace prismara {
+
+// Finds which peaks of a side's band are which lines of a set, with nothing known beyond the
+// band itself: every grating dispersion that puts the band's ends within 300 to 999.9 nm is
+// tried, and only a clear winner is accepted.
+//
+// How: the strongest peaks are paired with pairs of the set's lines; each pairing gives a
+// straight line from point to wavelength, which is refined twice (lines matched to the
+// nearest peak, a fit through them, matched again more tightly). A candidate scores the
+// camera strengths of the lines that land on a peak, less half the strengths of the strong
+// lines it puts inside the band with no peak there, and half the relative prominence of each of
+// the band's five most prominent peaks it leaves without a line; a landed line counts less the
+// further from its place the candidate's fit puts it. Candidates whose fit does not behave as a
+// grating's (see GratingFitProblem) do not compete.
+//
+// The rule for a clear winner: it explains at least degree + 2 fitted lines (so the fit has
+// a check), and every candidate that assigns a line or a peak differently scores at most
+// kClearScoreRatio of the winner's score and at least kClearScoreGap below it. A candidate
+// that merely leaves out some of the winner's lines agrees with it and is no rival; nor is one
+// whose wavelengths lie within kLargestLandingReach of the winner's all along the band (the
+// same reading with a line on a neighbouring, worse-placed peak).
+inline constexpr double kClearScoreRatio = 0.8;
+inline constexpr double kClearScoreGap = 0.5;
+
+// The fitted lines must lie within this of the fit, and their RMS within kLargestLineRms;
+// otherwise the degree is too low for them.
+inline constexpr double kLargestLineResidual = 3.0; // nm
+inline constexpr double kLargestLineRms = 1.5;      // nm
+
+// A line lands on a peak when the fit puts the peak within max(1.5 nm, 2.5 points) of it,
+// at most 5 nm, widened by the line's own uncertainty.
+inline constexpr double kLandingReach = 1.5;        // nm
+inline constexpr double kLandingReachPoints = 2.5;  // points
+inline constexpr double kLargestLandingReach = 5.0; // nm
+
+struct TypedEnds {
+    double blue = 0; // nm
+    double red = 0;
+};
+
+struct IdentifiedLine {
+    std::string label;       // e.g. "Hg 435.833"
+    double wavelength = 0;   // nm, reference
+    double uncertainty = 0;  // nm
+    double strength = 0;     // as the set gives it
+    bool fitted = true;      // false for a line used only for the pattern
+    Peak peak;               // where it was found
+    double residual = 0;     // nm, reference - fitted (pattern lines too)
+};
+
+struct LineIdentification {
+    std::vector<Peak> peaks;              // all peaks found, strongest first
+    std::vector<IdentifiedLine> lines;    // the winner's, in increasing wavelength
+    DispersionFitResult fit;              // through the fitted lines; refused when !ok()
+    double score = 0;                     // the winner's
+    std::optional<double> runnerUpScore;  // the best candidate that disagrees with it
+    std::vector<IdentifiedLine> runnerUpLines; // and how it reads the band
+    std::string refusal;                  // why nothing was accepted, with what would help
+    bool ok() const { return refusal.empty() && fit.fit.has_value(); }
+    // The fitted lines only, for FitDispersion and the calibration file.
+    std::vector<LinePosition> positions() const;
+};
+
+struct IdentificationRequest {
+    std::span<const double> series; // the band's totals, point by point
+    LineKind kind = LineKind::Emission;
+    std::span<const SpectralLine> lines;
+    int degree = 2;
+    std::optional<TypedEnds> hint; // narrows the search; never forces a match
+};
+
+LineIdentification IdentifyLines(const IdentificationRequest& request);
+
+// Why a fit cannot be a grating's calibration of its run, or "" when it can: it rises over
+// the whole run, its ends lie within 300 to 999.9 nm, and its dispersion (nm per point)
+// changes by no more than a factor of 2 from end to end.
+inline constexpr double kLowestFittedWavelength = 300.0; // nm
+inline constexpr double kLargestDispersionChange = 2.0;
+std::string GratingFitProblem(const DispersionFit& fit);
+
+// The dispersion at the red end over that at the blue end (or its inverse, whichever is
+// larger); 0 when the fit does not rise at an end.
+double DispersionChange(const DispersionFit& fit);
+
+} // namespace prismara
