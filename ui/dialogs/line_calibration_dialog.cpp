@@ -4,9 +4,11 @@
 #include "line_snapping.h"
 #include "number_format.h"
 #include "typed_lines.h"
+#include "whole_title.h"
 
 #include <qcustomplot.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -34,8 +36,87 @@ QString Fixed(const char* format, double value) {
     return QString::fromLatin1(text);
 }
 
-// A peak a click lands near: within this many screen pixels of it along the axis.
-constexpr double kClickReach = 12.0;
+// A top a click may choose stands this far out of its surroundings: above the noise
+// (RobustNoise), and above the ripples of a series too smooth to have any.
+constexpr double kVisibleNoiseMultiple = 4.0;
+constexpr double kVisibleRangeFraction = 0.005;
+
+// The band's local top (a maximum, or a minimum for dips) nearest to `index` that stands out
+// of the noise: a point, or a flat run of points, higher than its neighbours on both sides, so
+// never the first or last point, where a rising or falling edge makes a false top. A top the
+// finder also found keeps the finder's centre.
+std::optional<Peak> LocalTopNear(std::span<const double> series, LineKind kind, double index,
+                                 std::span<const Peak> found) {
+    const auto n = std::ptrdiff_t(series.size());
+    if (n < 3 || !std::isfinite(index))
+        return std::nullopt;
+    const double sign = kind == LineKind::Absorption ? -1.0 : 1.0;
+    const auto v = [&](std::ptrdiff_t i) { return sign * series[size_t(i)]; };
+    const auto [low, high] = std::minmax_element(series.begin(), series.end());
+    const double visible = std::max(kVisibleNoiseMultiple * RobustNoise(series),
+                                    kVisibleRangeFraction * (*high - *low));
+    // Each top's height above the higher of the lowest points between it and higher ground.
+    const auto prominence = [&](std::ptrdiff_t first, std::ptrdiff_t last) {
+        const double top = v(first);
+        double left = top, right = top;
+        for (std::ptrdiff_t i = first - 1; i >= 0 && v(i) <= top; --i)
+            left = std::min(left, v(i));
+        for (std::ptrdiff_t i = last + 1; i < n && v(i) <= top; ++i)
+            right = std::min(right, v(i));
+        return top - std::max(left, right);
+    };
+    struct Top {
+        std::ptrdiff_t first, last;
+    };
+    std::optional<Top> best;
+    double bestDistance = 0;
+    for (std::ptrdiff_t i = 1; i + 1 < n; ++i) {
+        std::ptrdiff_t last = i;
+        while (last + 1 < n && v(last + 1) == v(i))
+            ++last;
+        const bool top = v(i - 1) < v(i) && last + 1 < n && v(last + 1) < v(i);
+        if (top && prominence(i, last) > visible) {
+            const double distance = std::fabs(double(i + last) / 2 - index);
+            if (!best || distance < bestDistance) {
+                best = Top{i, last};
+                bestDistance = distance;
+            }
+        }
+        i = last;
+    }
+    if (!best)
+        return std::nullopt;
+    const double a = double(best->first), b = double(best->last);
+    for (const Peak& peak : found)
+        if (peak.position >= a - 1.5 && peak.position <= b + 1.5)
+            return peak;
+    Peak peak;
+    peak.position = (a + b) / 2;
+    if (best->first == best->last) {
+        // The vertex of the parabola through the top and its neighbours.
+        const std::ptrdiff_t i = best->first;
+        const double curve = v(i - 1) - 2 * v(i) + v(i + 1);
+        if (curve < 0)
+            peak.position += std::clamp(0.5 * (v(i - 1) - v(i + 1)) / curve, -0.5, 0.5);
+    }
+    peak.height = v(best->first);
+    peak.prominence = prominence(best->first, best->last);
+    peak.first = size_t(best->first - 1);
+    peak.last = size_t(best->last + 1);
+    return peak;
+}
+
+double SeriesValueAt(const std::vector<double>& series, double index) {
+    if (series.empty())
+        return 0;
+    const auto at = std::clamp<long>(std::lround(index), 0, long(series.size()) - 1);
+    return series[size_t(at)];
+}
+
+bool AnyByHand(const std::vector<LineCalibrationDialog::Row>& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const LineCalibrationDialog::Row& row) { return row.byHand; });
+}
 
 } // namespace
 
@@ -44,7 +125,9 @@ LineCalibrationDialog::LineCalibrationDialog(LineCalibrationHost& host, Side sid
     setObjectName(QStringLiteral("lineCalibrationDialog"));
     setWindowTitle(QStringLiteral("Calibrate with Known Lines"));
     BuildControls();
+    Restore(host_.rememberedChoices());
     Reload();
+    KeepTitleWhole(*this);
 }
 
 void LineCalibrationDialog::BuildControls() {
@@ -60,14 +143,20 @@ void LineCalibrationDialog::BuildControls() {
         ui_.lineSetChoice->addItem(
             QString::fromUtf8(set.title.data(), qsizetype(set.title.size())));
     ui_.lineSetChoice->addItem(QStringLiteral("Wavelengths typed below"));
-    ui_.lineSetChoice->setCurrentIndex(1); // the fluorescent lamp: the classroom's usual lamp
     ui_.typedWavelengths = new QLineEdit(this);
     ui_.typedWavelengths->setPlaceholderText(QStringLiteral("e.g. 404.66 435.83 546.07 (nm)"));
-    ui_.typedWavelengths->setEnabled(false);
+    ui_.typedKindChoice = new QComboBox(this);
+    ui_.typedKindChoice->addItems({QStringLiteral("Bright lines (emission)"),
+                                   QStringLiteral("Dark lines (absorption dips)")});
+    auto* typedRow = new QHBoxLayout;
+    typedRow->addWidget(ui_.typedWavelengths, 1);
+    typedRow->addWidget(ui_.typedKindChoice);
     ui_.degreeChoice = new QComboBox(this);
     ui_.degreeChoice->addItems(
         {QStringLiteral("1 (straight line)"), QStringLiteral("2"), QStringLiteral("3")});
-    ui_.degreeChoice->setCurrentIndex(degree_ - 1);
+    ui_.hintBox = new QCheckBox(QStringLiteral("Use typed ends as a &hint"), this);
+    ui_.hintBox->setToolTip(QStringLiteral("The wavelengths typed for the band's ends narrow the "
+                                           "search; they never force a match."));
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
         l->setBuddy(buddy);
@@ -75,10 +164,15 @@ void LineCalibrationDialog::BuildControls() {
     };
     choices->addRow(label(QStringLiteral("&Side:"), ui_.sideChoice), ui_.sideChoice);
     choices->addRow(label(QStringLiteral("&Lamp:"), ui_.lineSetChoice), ui_.lineSetChoice);
-    choices->addRow(label(QStringLiteral("&Wavelengths:"), ui_.typedWavelengths),
-                    ui_.typedWavelengths);
+    choices->addRow(label(QStringLiteral("&Wavelengths:"), ui_.typedWavelengths), typedRow);
     choices->addRow(label(QStringLiteral("&Degree:"), ui_.degreeChoice), ui_.degreeChoice);
+    choices->addRow(QString(), ui_.hintBox);
     layout->addLayout(choices);
+
+    ui_.identificationLabel = new QLabel(this);
+    ui_.identificationLabel->setObjectName(QStringLiteral("identificationLabel"));
+    ui_.identificationLabel->setWordWrap(true);
+    layout->addWidget(ui_.identificationLabel);
 
     ui_.plot = new QCustomPlot(this);
     ui_.plot->setObjectName(QStringLiteral("lineCalibrationPlot"));
@@ -99,8 +193,10 @@ void LineCalibrationDialog::BuildControls() {
             [this](QMouseEvent* event) { PlotClicked(event); });
     layout->addWidget(ui_.plot, 1);
 
-    auto* hint = new QLabel(QStringLiteral("Choose a line in the table, then click its peak in "
-                                           "the plot (or choose the peak below)."),
+    auto* hint = new QLabel(QStringLiteral("Red: the lines placed; dashed green: where the fit "
+                                           "(or the typed ends) expects each line. To move a "
+                                           "line, choose it in the table and click its top in "
+                                           "the plot."),
                             this);
     hint->setWordWrap(true);
     layout->addWidget(hint);
@@ -140,6 +236,7 @@ void LineCalibrationDialog::BuildControls() {
     ui_.saveButton = buttons->addButton(QStringLiteral("Sa&ve…"), QDialogButtonBox::ActionRole);
     ui_.loadButton = buttons->addButton(QStringLiteral("L&oad…"), QDialogButtonBox::ActionRole);
     ui_.closeButton = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    // Only a checked fit is the default button (ShowState): Enter must not apply a guess.
     for (QPushButton* b : {ui_.applyButton, ui_.saveButton, ui_.loadButton, ui_.closeButton})
         b->setAutoDefault(false);
     layout->addWidget(buttons);
@@ -150,8 +247,11 @@ void LineCalibrationDialog::BuildControls() {
             [this](int index) { chooseLineSet(index); });
     connect(ui_.typedWavelengths, &QLineEdit::editingFinished, this,
             [this] { setTypedWavelengths(ui_.typedWavelengths->text()); });
+    connect(ui_.typedKindChoice, &QComboBox::activated, this,
+            [this](int index) { setTypedDips(index == 1); });
     connect(ui_.degreeChoice, &QComboBox::activated, this,
             [this](int index) { chooseDegree(index + 1); });
+    connect(ui_.hintBox, &QCheckBox::clicked, this, [this](bool on) { useTypedEndsAsHint(on); });
     connect(ui_.table, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (!updating_)
             chooseLine(row);
@@ -169,11 +269,48 @@ void LineCalibrationDialog::BuildControls() {
     connect(ui_.closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void LineCalibrationDialog::Restore(const LineCalibrationChoices& choices) {
+    const auto sets = LineSets();
+    int index = int(sets.size()); // typed
+    for (size_t k = 0; k < sets.size(); ++k)
+        if (sets[k].key == choices.lamp)
+            index = int(k);
+    if (index == int(sets.size()) && choices.lamp != kTypedLamp)
+        index = 1; // the fluorescent lamp: the classroom's usual lamp
+    ui_.lineSetChoice->setCurrentIndex(index);
+    ui_.typedWavelengths->setText(QString::fromStdString(choices.typed));
+    ui_.typedKindChoice->setCurrentIndex(choices.typedDips ? 1 : 0);
+    degree_ = std::clamp(choices.degree, 1, 3);
+    ui_.degreeChoice->setCurrentIndex(degree_ - 1);
+}
+
+LineCalibrationChoices LineCalibrationDialog::Choices() const {
+    LineCalibrationChoices choices;
+    const int index = ui_.lineSetChoice->currentIndex();
+    const auto sets = LineSets();
+    choices.lamp = index >= 0 && size_t(index) < sets.size() ? std::string(sets[size_t(index)].key)
+                                                             : std::string(kTypedLamp);
+    choices.typed = ui_.typedWavelengths->text().toStdString();
+    choices.typedDips = ui_.typedKindChoice->currentIndex() == 1;
+    choices.degree = degree_;
+    return choices;
+}
+
+void LineCalibrationDialog::done(int result) {
+    host_.rememberChoices(Choices());
+    QDialog::done(result);
+}
+
+bool LineCalibrationDialog::TypedChosen() const {
+    return ui_.lineSetChoice->currentIndex() == int(LineSets().size());
+}
+
 LineKind LineCalibrationDialog::ChosenKind() const {
     const int index = ui_.lineSetChoice->currentIndex();
     const auto sets = LineSets();
-    return index >= 0 && size_t(index) < sets.size() ? sets[size_t(index)].kind
-                                                     : LineKind::Emission;
+    if (index >= 0 && size_t(index) < sets.size())
+        return sets[size_t(index)].kind;
+    return ui_.typedKindChoice->currentIndex() == 1 ? LineKind::Absorption : LineKind::Emission;
 }
 
 std::vector<SpectralLine> LineCalibrationDialog::ChosenLines(std::string& problem) const {
@@ -193,45 +330,63 @@ std::vector<SpectralLine> LineCalibrationDialog::ChosenLines(std::string& proble
         problem = list.error;
         return {};
     }
+    // Named as prismara-cli names typed lines, so that their files read alike.
+    const char* name = ChosenKind() == LineKind::Absorption ? "dip" : "line";
     std::vector<SpectralLine> lines;
     for (const double nm : list.wavelengths)
-        lines.push_back({"line", nm, 0.0, 0});
+        lines.push_back({name, nm, 0.0});
     return lines;
 }
 
 void LineCalibrationDialog::Reload() {
-    loaded_.reset();
     series_ = host_.seriesOf(side_);
-    peaks_.clear();
-    if (series_.problem.empty()) {
-        peaks_ = FindLinePeaks(series_.total, ChosenKind());
-        std::sort(peaks_.begin(), peaks_.end(),
-                  [](const Peak& a, const Peak& b) { return a.position < b.position; });
-    }
-    Snap();
+    Identify();
 }
 
-void LineCalibrationDialog::Snap() {
+void LineCalibrationDialog::Identify() {
     loaded_.reset();
     rows_.clear();
     notes_.clear();
-    if (!series_.problem.empty()) {
-        notes_.push_back(series_.problem);
+    peaks_.clear();
+    identification_ = LineIdentification{};
+    std::string problem = series_.problem;
+    const std::vector<SpectralLine> lines =
+        problem.empty() ? ChosenLines(problem) : std::vector<SpectralLine>{};
+    if (!problem.empty()) {
+        notes_.push_back(problem);
         Refit();
         return;
     }
-    std::string problem;
-    const std::vector<SpectralLine> lines = ChosenLines(problem);
-    if (!problem.empty())
-        notes_.push_back(problem);
-    const auto count = static_cast<int64_t>(series_.total.size());
-    // The core's snapping, as the command line does it, with the typed ends as the guess.
-    const SnapResult snap =
-        SnapLines(lines, peaks_, StraightLineGuess(series_.blueNm, series_.redNm, count), count);
-    for (const MatchedLine& m : snap.matched)
-        rows_.push_back({m.line, m.peak, {}});
-    for (const MissedLine& m : snap.missed)
-        rows_.push_back({m.line, std::nullopt, m.reason});
+    IdentificationRequest request{series_.total, ChosenKind(), lines, degree_, std::nullopt};
+    if (ui_.hintBox->isChecked())
+        request.hint = TypedEnds{series_.blueNm, series_.redNm};
+    identification_ = IdentifyLines(request);
+    const double last = double(series_.total.size()) - 1;
+    for (const Peak& peak : identification_.peaks)
+        if (peak.position >= 1 && peak.position <= last - 1)
+            peaks_.push_back(peak);
+    std::sort(peaks_.begin(), peaks_.end(),
+              [](const Peak& a, const Peak& b) { return a.position < b.position; });
+
+    for (const CalibrationLine& line : BlendedLines(lines))
+        rows_.push_back({line, std::nullopt, false, std::nullopt});
+    // A refused identification places nothing: its best reading may be the wrong one.
+    if (identification_.ok())
+        for (const IdentifiedLine& found : identification_.lines) {
+            const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) {
+                return r.line.wavelength == found.wavelength && r.line.label == found.label;
+            });
+            if (row != rows_.end()) {
+                row->peak = found.peak;
+                row->line.patternOnly = !found.fitted;
+            } else {
+                rows_.push_back({{found.label, found.wavelength, found.uncertainty, found.strength,
+                                  !found.fitted},
+                                 found.peak,
+                                 false,
+                                 std::nullopt});
+            }
+        }
     std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
         return a.line.wavelength < b.line.wavelength;
     });
@@ -241,7 +396,7 @@ void LineCalibrationDialog::Snap() {
 void LineCalibrationDialog::Refit() {
     std::vector<LinePosition> positions;
     for (const Row& row : rows_)
-        if (row.peak)
+        if (row.peak && !row.line.patternOnly)
             positions.push_back({row.peak->position, row.line.wavelength, row.line.uncertainty});
     fit_ = series_.problem.empty()
                ? FitDispersion(positions, degree_, static_cast<int64_t>(series_.total.size()))
@@ -249,29 +404,100 @@ void LineCalibrationDialog::Refit() {
     ShowState();
 }
 
+bool LineCalibrationDialog::applicable() const {
+    if (loaded_)
+        return true;
+    if (!fit_.fit || !GratingFitProblem(*fit_.fit).empty())
+        return false;
+    if (fit_.rms)
+        return true;
+    // A fit through exactly degree + 1 lines has no check: only lines the user placed by hand.
+    return std::all_of(rows_.begin(), rows_.end(), [](const Row& row) {
+        return !row.peak || row.line.patternOnly || row.byHand;
+    });
+}
+
+bool LineCalibrationDialog::checked() const {
+    if (loaded_)
+        return loaded_->rms.has_value();
+    if (!applicable() || !fit_.rms || *fit_.rms > kLargestLineRms)
+        return false;
+    return std::all_of(fit_.residuals.begin(), fit_.residuals.end(),
+                       [](double r) { return std::fabs(r) <= kLargestLineResidual; });
+}
+
 std::optional<SideCalibration> LineCalibrationDialog::Calibration() const {
     if (loaded_)
         return loaded_;
-    if (!fit_.fit)
+    if (!applicable())
         return std::nullopt;
-    // The file keeps what the command line's --save-calibration keeps.
-    LineCalibration calibration;
-    calibration.fit = fit_;
-    for (const Row& row : rows_)
-        if (row.peak)
-            calibration.snap.matched.push_back({row.line, *row.peak, 0.0});
-    SideCalibration side = SideCalibrationOf(TSpectrum(0), calibration);
-    // The band the series was extracted from.
+    // The file keeps what prismara-cli's --save-calibration keeps, for the band the series
+    // was extracted from.
+    SideCalibration side;
+    side.fit = *fit_.fit;
     side.blueX = series_.blueX;
     side.blueY = series_.blueY;
     side.redX = series_.redX;
     side.redY = series_.redY;
     side.spectrumWidth = series_.spectrumWidth;
+    side.date = CalibrationDateNow();
+    for (const Row& row : rows_)
+        if (row.peak && !row.line.patternOnly)
+            side.lines.push_back(
+                {row.line.label, row.line.wavelength, row.peak->position,
+                 row.line.wavelength - FittedWavelength(side.fit, row.peak->position),
+                 ChosenKind()});
+    side.rms = fit_.rms;
     return side;
+}
+
+std::optional<double> LineCalibrationDialog::ExpectedIndex(double wavelength) const {
+    const auto count = static_cast<int64_t>(series_.total.size());
+    if (count < 2)
+        return std::nullopt;
+    const double last = double(count - 1);
+    if (!fit_.fit) {
+        // The typed ends, as the side is calibrated without a fit.
+        if (!(series_.redNm > series_.blueNm))
+            return std::nullopt;
+        const double at =
+            (wavelength - series_.blueNm) * double(count) / (series_.redNm - series_.blueNm);
+        return at >= 0 && at <= last ? std::optional<double>(at) : std::nullopt;
+    }
+    // A fit the dialog shows rises over the band, so its inverse is found by halving.
+    const DispersionFit& fit = *fit_.fit;
+    if (wavelength < FittedWavelength(fit, 0) || wavelength > FittedWavelength(fit, last))
+        return std::nullopt;
+    double low = 0, high = last;
+    for (int k = 0; k < 60; ++k) {
+        const double middle = (low + high) / 2;
+        (FittedWavelength(fit, middle) < wavelength ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+void LineCalibrationDialog::ShowIdentification() {
+    QString text;
+    if (loaded_) {
+        text = QStringLiteral("Lines and fit loaded from a file.");
+    } else if (identification_.ok()) {
+        text =
+            QStringLiteral("Identified: score %1; the next best reading scores %2.")
+                .arg(Fixed("%.2f", identification_.score),
+                     identification_.runnerUpScore ? Fixed("%.2f", *identification_.runnerUpScore)
+                                                   : QStringLiteral("nothing (there is none)"));
+    } else if (!identification_.refusal.empty()) {
+        text = QStringLiteral("Not identified: ") + QString::fromStdString(identification_.refusal);
+    }
+    if (!loaded_ && AnyByHand(rows_))
+        text += QStringLiteral(" Lines placed by hand since.");
+    ui_.identificationLabel->setText(text.trimmed());
 }
 
 void LineCalibrationDialog::ShowState() {
     updating_ = true;
+    for (Row& row : rows_)
+        row.expected = ExpectedIndex(row.line.wavelength);
     const int chosen = std::max(0, ui_.table->currentRow());
     ui_.table->setRowCount(int(rows_.size()));
     size_t fitted = 0;
@@ -280,11 +506,15 @@ void LineCalibrationDialog::ShowState() {
         QString peak, wavelength, residual;
         if (row.peak) {
             peak = Fixed("%.2f", row.peak->position);
-            if (fit_.fit)
-                wavelength = Fixed("%.2f", FittedWavelength(*fit_.fit, row.peak->position));
-            if (fitted < fit_.residuals.size())
-                residual = Fixed("%+.3f", fit_.residuals[fitted]);
-            ++fitted;
+            if (fit_.fit) {
+                const double at = FittedWavelength(*fit_.fit, row.peak->position);
+                wavelength = Fixed("%.2f", at);
+                // A line used for the pattern only is not in the fit: its residual in brackets.
+                residual =
+                    Fixed(row.line.patternOnly ? "(%+.3f)" : "%+.3f", row.line.wavelength - at);
+            }
+            if (!row.line.patternOnly)
+                ++fitted;
         } else {
             peak = QStringLiteral("—");
         }
@@ -294,8 +524,9 @@ void LineCalibrationDialog::ShowState() {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (!row.note.empty() && !row.peak)
-                item->setToolTip(QString::fromStdString(row.note));
+            if (row.line.patternOnly)
+                item->setToolTip(QStringLiteral("Recognises the lamp's pattern; too broad a "
+                                                "feature to be fitted."));
             ui_.table->setItem(int(r), c, item);
         }
     }
@@ -317,21 +548,32 @@ void LineCalibrationDialog::ShowState() {
     ui_.messageList->clear();
     for (const std::string& note : notes_)
         ui_.messageList->addItem(QString::fromStdString(note));
-    for (const Row& row : rows_)
-        if (!row.peak && !row.note.empty())
-            ui_.messageList->addItem(
-                QStringLiteral("not found: %1 (%2)")
-                    .arg(QString::fromStdString(row.line.label), QString::fromStdString(row.note)));
-    if (!fit_.error.empty() && series_.problem.empty())
-        ui_.messageList->addItem(QStringLiteral("no calibration: ") +
-                                 QString::fromStdString(fit_.error));
+    if (!loaded_ && series_.problem.empty() && fitted > 0) {
+        if (!fit_.error.empty())
+            ui_.messageList->addItem(QStringLiteral("no calibration: ") +
+                                     QString::fromStdString(fit_.error));
+        else if (const std::string problem = GratingFitProblem(*fit_.fit); !problem.empty())
+            ui_.messageList->addItem(QStringLiteral("no calibration: ") +
+                                     QString::fromStdString(problem));
+        else if (!applicable())
+            ui_.messageList->addItem(QStringLiteral(
+                "no calibration: a fit through exactly degree + 1 lines has no check; place "
+                "each of its lines by hand, or add a line"));
+        else if (!checked() && fit_.rms)
+            ui_.messageList->addItem(QStringLiteral(
+                "warning: a line lies far from the fit; is it on the right peak, or is the "
+                "degree too low?"));
+    }
     for (const std::string& warning : fit_.warnings)
         ui_.messageList->addItem(QStringLiteral("warning: ") + QString::fromStdString(warning));
 
     const bool usable = Calibration().has_value();
     ui_.applyButton->setEnabled(usable);
+    ui_.applyButton->setDefault(usable && checked());
     ui_.saveButton->setEnabled(usable);
-    ui_.typedWavelengths->setEnabled(ui_.lineSetChoice->currentIndex() == int(LineSets().size()));
+    ui_.typedWavelengths->setEnabled(TypedChosen());
+    ui_.typedKindChoice->setEnabled(TypedChosen());
+    ShowIdentification();
     ShowPeakChoice();
     ShowPlot();
     updating_ = false;
@@ -365,25 +607,45 @@ void LineCalibrationDialog::ShowPlot() {
         y.push_back(series_.total[i]);
     }
     ui_.plot->graph(0)->setData(x, y, true);
-    QVector<double> px, py, ax, ay;
     ui_.plot->clearItems();
+    QVector<double> px, py, ax, ay;
     for (const Peak& peak : peaks_) {
-        const double top = ChosenKind() == LineKind::Absorption ? -peak.height : peak.height;
-        const auto owner = std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) {
+        const bool owned = std::any_of(rows_.begin(), rows_.end(), [&](const Row& row) {
             return row.peak && row.peak->position == peak.position;
         });
-        if (owner == rows_.end()) {
+        if (!owned) {
             px.push_back(peak.position);
-            py.push_back(top);
-            continue;
+            py.push_back(SeriesValueAt(series_.total, peak.position));
         }
-        ax.push_back(peak.position);
+    }
+    const QColor placed(200, 0, 0), expected(0, 130, 0);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    for (const Row& row : rows_) {
+        if (row.expected) {
+            // Where the current guess puts the line: a line far from its place shows here.
+            auto* mark = new QCPItemStraightLine(ui_.plot);
+            mark->point1->setCoords(*row.expected, 0);
+            mark->point2->setCoords(*row.expected, 1);
+            mark->setPen(QPen(expected, 1, Qt::DashLine));
+            auto* name = new QCPItemText(ui_.plot);
+            name->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            name->position->setCoords(*row.expected, 0);
+            name->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
+            name->setText(Fixed("%.1f", row.line.wavelength));
+            name->setColor(expected);
+            name->setFont(small);
+        }
+        if (!row.peak)
+            continue;
+        const double top = SeriesValueAt(series_.total, row.peak->position);
+        ax.push_back(row.peak->position);
         ay.push_back(top);
         auto* text = new QCPItemText(ui_.plot);
-        text->position->setCoords(peak.position, top);
+        text->position->setCoords(row.peak->position, top);
         text->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
-        text->setText(Fixed("%.1f", owner->line.wavelength));
-        text->setColor(QColor(200, 0, 0));
+        text->setText(Fixed("%.1f", row.line.wavelength));
+        text->setColor(placed);
         text->setClipToAxisRect(false);
     }
     ui_.plot->graph(1)->setData(px, py, true);
@@ -395,29 +657,17 @@ void LineCalibrationDialog::ShowPlot() {
 }
 
 QPoint LineCalibrationDialog::plotPositionOf(double index) const {
-    const auto at = std::find_if(peaks_.begin(), peaks_.end(),
-                                 [&](const Peak& p) { return p.position == index; });
-    const double y = at != peaks_.end() ? at->height : 0.0;
+    const double y = SeriesValueAt(series_.total, index);
     ui_.plot->replot(); // the axes' pixels as shown now
     return QPoint(int(std::lround(ui_.plot->xAxis->coordToPixel(index))),
                   int(std::lround(ui_.plot->yAxis->coordToPixel(y))));
 }
 
 void LineCalibrationDialog::PlotClicked(QMouseEvent* event) {
-    if (peaks_.empty())
+    // A click on the curve's area, not on an axis or its labels.
+    if (!ui_.plot->axisRect()->rect().contains(event->position().toPoint()))
         return;
-    const double clickX = event->position().x();
-    const Peak* nearest = nullptr;
-    double distance = kClickReach;
-    for (const Peak& peak : peaks_) {
-        const double d = std::fabs(ui_.plot->xAxis->coordToPixel(peak.position) - clickX);
-        if (d <= distance) {
-            distance = d;
-            nearest = &peak;
-        }
-    }
-    if (nearest)
-        assignPeakNear(nearest->position);
+    assignPeakNear(ui_.plot->xAxis->pixelToCoord(event->position().x()));
 }
 
 void LineCalibrationDialog::chooseSide(Side side) {
@@ -428,24 +678,42 @@ void LineCalibrationDialog::chooseSide(Side side) {
 
 void LineCalibrationDialog::chooseLineSet(int index) {
     ui_.lineSetChoice->setCurrentIndex(index);
-    ui_.typedWavelengths->setEnabled(index == int(LineSets().size()));
-    if (ui_.typedWavelengths->isEnabled())
+    if (TypedChosen()) {
+        ui_.typedWavelengths->setEnabled(true);
         ui_.typedWavelengths->setFocus();
-    Reload(); // an absorption set looks for dips
+    }
+    Identify(); // an absorption set looks for dips
 }
 
 void LineCalibrationDialog::setTypedWavelengths(const QString& text) {
     if (ui_.typedWavelengths->text() != text)
         ui_.typedWavelengths->setText(text);
-    if (ui_.lineSetChoice->currentIndex() == int(LineSets().size()))
-        Snap();
+    if (TypedChosen())
+        Identify();
+}
+
+void LineCalibrationDialog::setTypedDips(bool dips) {
+    ui_.typedKindChoice->setCurrentIndex(dips ? 1 : 0);
+    if (TypedChosen())
+        Identify();
+}
+
+void LineCalibrationDialog::useTypedEndsAsHint(bool use) {
+    ui_.hintBox->setChecked(use);
+    Identify();
 }
 
 void LineCalibrationDialog::chooseDegree(int degree) {
     degree_ = std::clamp(degree, 1, 3);
     ui_.degreeChoice->setCurrentIndex(degree_ - 1);
-    loaded_.reset();
-    Refit();
+    // Lines placed by hand stay; otherwise the new degree is identified afresh, as it needs
+    // as many lines again as it has coefficients, plus one to check them.
+    if (AnyByHand(rows_)) {
+        loaded_.reset();
+        Refit();
+    } else {
+        Identify();
+    }
 }
 
 void LineCalibrationDialog::chooseLine(int row) {
@@ -461,18 +729,21 @@ void LineCalibrationDialog::chooseLine(int row) {
 
 void LineCalibrationDialog::assignPeakNear(double index) {
     const int row = ui_.table->currentRow();
-    if (row < 0 || size_t(row) >= rows_.size() || peaks_.empty())
+    if (row < 0 || size_t(row) >= rows_.size())
         return;
-    const auto nearest =
-        std::min_element(peaks_.begin(), peaks_.end(), [&](const Peak& a, const Peak& b) {
-            return std::fabs(a.position - index) < std::fabs(b.position - index);
-        });
+    const auto exact = std::find_if(peaks_.begin(), peaks_.end(),
+                                    [&](const Peak& p) { return p.position == index; });
+    const std::optional<Peak> top = exact != peaks_.end()
+                                        ? std::optional<Peak>(*exact)
+                                        : LocalTopNear(series_.total, ChosenKind(), index, peaks_);
+    if (!top)
+        return;
     // A peak takes at most one line: the one the user gives it now.
     for (Row& other : rows_)
-        if (other.peak && other.peak->position == nearest->position)
+        if (other.peak && std::fabs(other.peak->position - top->position) < 0.5)
             other.peak.reset();
-    rows_[size_t(row)].peak = *nearest;
-    rows_[size_t(row)].note.clear();
+    rows_[size_t(row)].peak = *top;
+    rows_[size_t(row)].byHand = true;
     loaded_.reset();
     Refit();
 }
@@ -482,7 +753,7 @@ void LineCalibrationDialog::clearAssignment() {
     if (row < 0 || size_t(row) >= rows_.size())
         return;
     rows_[size_t(row)].peak.reset();
-    rows_[size_t(row)].note = "cleared";
+    rows_[size_t(row)].byHand = false;
     loaded_.reset();
     Refit();
 }
@@ -514,7 +785,7 @@ void LineCalibrationDialog::load() {
         });
         if (found != peaks_.end())
             peak = *found;
-        rows_.push_back({{line.label, line.wavelength, 0.0}, peak, {}});
+        rows_.push_back({{line.label, line.wavelength, 0.0}, peak, false, std::nullopt});
     }
     fit_ = DispersionFitResult{};
     fit_.fit = calibration->fit;

@@ -3,18 +3,21 @@
 
 #include "calibration_file.h"
 #include "dispersion_fit.h"
+#include "line_identification.h"
 #include "measurement_session.h"
 #include "peak_finder.h"
 #include "plot_rules.h"
 #include "spectral_lines.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
@@ -28,6 +31,15 @@ namespace prismara::ui {
 
 // A side's intensity as the dialog needs it, or why there is none.
 using SideLineSeries = BandTotals;
+
+// The dialog's choices kept from one opening to the next.
+struct LineCalibrationChoices {
+    std::string lamp = "fluorescent"; // a LineSets() key, or kTypedLamp
+    std::string typed;                // the typed wavelengths, as typed
+    bool typedDips = false;           // the typed wavelengths are dark lines
+    int degree = 2;
+};
+inline constexpr char kTypedLamp[] = "typed";
 
 // What the dialog asks of the window it calibrates.
 class LineCalibrationHost {
@@ -43,13 +55,17 @@ public:
     virtual std::optional<SideCalibration> readCalibration() = 0;
     // A message box over the dialog.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // The choices the dialog was last closed with, as the window keeps choices.
+    virtual LineCalibrationChoices rememberedChoices() { return {}; }
+    virtual void rememberChoices(const LineCalibrationChoices&) {}
 };
 
 // Calibrating one side from the known lines of a lamp: the side's total intensity against
 // point index with the peaks found, a line set (or typed wavelengths), the lines each with
-// the peak it was given, and the fit of the chosen degree with its residuals and RMS. The
-// peaks are given to the lines by the core's snapping first; a line takes another peak by
-// choosing the line in the table and clicking the peak (or choosing it in the peak list).
+// the peak it was given and the place the current fit expects it, and the fit of the chosen
+// degree with its residuals and RMS. The core identifies the lines at once (with the typed
+// ends as a hint only when asked) and the dialog shows how clear its winner was; a line takes
+// another top by choosing the line in the table and clicking near the top in the plot.
 class LineCalibrationDialog : public QDialog {
     Q_OBJECT
 public:
@@ -60,8 +76,12 @@ public:
     void chooseLineSet(int index); // an index of LineSets(), or LineSets().size() for typed
     void setTypedWavelengths(const QString& text);
     void chooseDegree(int degree);
+    void setTypedDips(bool dips);
+    void useTypedEndsAsHint(bool use);
     void chooseLine(int row);
-    // Gives the chosen line the peak nearest to `index` (a point index), as a click does.
+    // Gives the chosen line the local top (maximum, or minimum for dips) of the band nearest
+    // to `index` (a point index), found or not by the peak finder, never the band's first or
+    // last point; as a click does.
     void assignPeakNear(double index);
     void clearAssignment();
     void apply();
@@ -74,10 +94,16 @@ public:
     struct Row {
         CalibrationLine line;
         std::optional<Peak> peak;
-        std::string note; // why the line has no peak, from the snapping
+        bool byHand = false;            // the user gave it its peak
+        std::optional<double> expected; // point index where the current guess puts it
     };
     const std::vector<Row>& rows() const { return rows_; }
     const DispersionFitResult& fit() const { return fit_; }
+    const LineIdentification& identification() const { return identification_; }
+    // Whether the fit shown may be applied, and whether it has a check (then Apply is the
+    // default button).
+    bool applicable() const;
+    bool checked() const;
     // The peaks' points in the plot widget's coordinates, for a click.
     QPoint plotPositionOf(double index) const;
 
@@ -86,6 +112,9 @@ public:
         QComboBox* sideChoice = nullptr;
         QComboBox* lineSetChoice = nullptr;
         QLineEdit* typedWavelengths = nullptr;
+        QComboBox* typedKindChoice = nullptr;
+        QCheckBox* hintBox = nullptr;
+        QLabel* identificationLabel = nullptr;
         QCustomPlot* plot = nullptr;
         QTableWidget* table = nullptr;
         QComboBox* peakChoice = nullptr;
@@ -100,17 +129,24 @@ public:
     };
     const Controls& controls() const { return ui_; }
 
+    void done(int result) override;
+
 private:
     void BuildControls();
-    void Reload();    // the side's series, the peaks and a fresh snapping
-    void Snap();      // the core's snapping of the chosen lines onto the peaks
+    void Restore(const LineCalibrationChoices& choices);
+    LineCalibrationChoices Choices() const;
+    void Reload();    // the side's series and a fresh identification
+    void Identify();  // the core's identification of the chosen lines
     void Refit();     // the fit of the rows with a peak
     void ShowState(); // the table, plot, RMS, messages and buttons
+    void ShowIdentification();
     void ShowPlot();
     void ShowPeakChoice();
     void PlotClicked(QMouseEvent* event);
     std::vector<SpectralLine> ChosenLines(std::string& problem) const;
     LineKind ChosenKind() const;
+    bool TypedChosen() const;
+    std::optional<double> ExpectedIndex(double wavelength) const;
     std::optional<SideCalibration> Calibration() const;
 
     Controls ui_;
@@ -118,10 +154,11 @@ private:
     Side side_;
     int degree_ = 2;
     SideLineSeries series_;
-    std::vector<Peak> peaks_;
+    std::vector<Peak> peaks_; // the finder's, inside the band, in increasing position
     std::vector<Row> rows_;
+    LineIdentification identification_;
     DispersionFitResult fit_;
-    std::vector<std::string> notes_;        // what the snapping or a loaded file said
+    std::vector<std::string> notes_;        // what the choices or a loaded file said
     std::optional<SideCalibration> loaded_; // a file's calibration, until a line changes
     bool updating_ = false;
 };

@@ -7,12 +7,18 @@
 #include "number_format.h"
 
 #include <QMenu>
+#include <QSettings>
 
 #include <algorithm>
 
 namespace prismara::ui {
 
 namespace {
+
+const QString kLampKey = QStringLiteral("LineCalibration/Lamp");
+const QString kTypedKey = QStringLiteral("LineCalibration/TypedWavelengths");
+const QString kTypedDipsKey = QStringLiteral("LineCalibration/TypedDips");
+const QString kDegreeKey = QStringLiteral("LineCalibration/Degree");
 
 Side OtherSide(Side side) {
     return side == Side::Sample ? Side::Reference : Side::Sample;
@@ -62,6 +68,29 @@ public:
 
     void showMessage(QWidget* parent, const QString& text) override {
         w_.dialogs_.showMessage(parent, text);
+    }
+
+    LineCalibrationChoices rememberedChoices() override {
+        LineCalibrationChoices choices;
+        if (!MainWindow::KeepsChoices())
+            return choices;
+        const QSettings settings;
+        choices.lamp =
+            settings.value(kLampKey, QString::fromStdString(choices.lamp)).toString().toStdString();
+        choices.typed = settings.value(kTypedKey).toString().toStdString();
+        choices.typedDips = settings.value(kTypedDipsKey, false).toBool();
+        choices.degree = settings.value(kDegreeKey, choices.degree).toInt();
+        return choices;
+    }
+
+    void rememberChoices(const LineCalibrationChoices& choices) override {
+        if (!MainWindow::KeepsChoices())
+            return;
+        QSettings settings;
+        settings.setValue(kLampKey, QString::fromStdString(choices.lamp));
+        settings.setValue(kTypedKey, QString::fromStdString(choices.typed));
+        settings.setValue(kTypedDipsKey, choices.typedDips);
+        settings.setValue(kDegreeKey, choices.degree);
     }
 
 private:
