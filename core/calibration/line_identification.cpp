@@ -24,6 +24,9 @@ constexpr double kExpectedStrength = 0.5;
 constexpr double kMissingPenalty = 0.5;
 constexpr std::size_t kExplainedPeaks = 5;
 constexpr double kUnexplainedPenalty = 0.5;
+// A line of strength s is expected on a peak at least kFaintestShare x s as prominent as the
+// band's most prominent; on a fainter one it counts in proportion.
+constexpr double kFaintestShare = 0.25;
 // A prism's dispersion changes more than a grating's; beyond this even a prism is not tried.
 constexpr double kLargestPrismChange = 12.0;
 // How far a typed end may lie from the identified one and still count as a hint for it.
@@ -50,8 +53,14 @@ struct Candidate {
 class Identifier {
   public:
     explicit Identifier(const IdentificationRequest& request)
-        : request_(request), count_(static_cast<int64_t>(request.series.size())),
-          lines_(BlendedLines(request.lines)) {}
+        : request_(request), count_(static_cast<int64_t>(request.series.size())) {
+        groups_ = LineGroups(request.lines);
+        std::sort(groups_.begin(), groups_.end(), [](const auto& a, const auto& b) {
+            return LineOfGroup(a).wavelength < LineOfGroup(b).wavelength;
+        });
+        for (const auto& group : groups_)
+            lines_.push_back(LineOfGroup(group));
+    }
 
     LineIdentification run();
 
@@ -66,9 +75,11 @@ class Identifier {
     bool withinHint(const DispersionFit& fit) const;
     LineIdentification refuse(LineIdentification result, std::string why) const;
     std::vector<IdentifiedLine> linesOf(const Candidate& c) const;
+    std::vector<IdentifiedLine> resolveBlends(const Candidate& c) const;
 
     const IdentificationRequest& request_;
     int64_t count_;
+    std::vector<std::vector<const SpectralLine*>> groups_; // each line's parts
     std::vector<CalibrationLine> lines_;
     std::vector<Peak> peaks_; // inside the band (not on its first or last points)
     std::vector<double> wavelengthAt_;
@@ -205,6 +216,7 @@ std::optional<DispersionFit> Identifier::fitThrough(const std::vector<int>& peak
 double Identifier::score(const DispersionFit& fit, const std::vector<int>& peakOf) const {
     const double first = FittedWavelength(fit, 2.0);
     const double last = FittedWavelength(fit, static_cast<double>(count_ - 3));
+    const double strongest = peaks_.front().prominence;
     double total = 0;
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         const CalibrationLine& line = lines_[k];
@@ -214,7 +226,11 @@ double Identifier::score(const DispersionFit& fit, const std::vector<int>& peakO
             const double at = peaks_[static_cast<std::size_t>(peakOf[k])].position;
             const double miss = (line.wavelength - FittedWavelength(fit, at)) /
                                 reach(line, fit, at);
-            const double closeness = std::exp(-2.0 * miss * miss);
+            // A strong line on a faint peak is more likely noise than the line.
+            const double relative =
+                peaks_[static_cast<std::size_t>(peakOf[k])].prominence / strongest;
+            const double closeness = std::exp(-2.0 * miss * miss) *
+                                     std::min(1.0, relative / (kFaintestShare * line.strength));
             total += line.strength * closeness;
             // A strong line far off its peak is as good as missing.
             if (line.strength >= kExpectedStrength)
@@ -226,7 +242,6 @@ double Identifier::score(const DispersionFit& fit, const std::vector<int>& peakO
     }
     // The band's most prominent peaks are what a reading must explain first: each of them left
     // without a line costs in proportion to its prominence.
-    const double strongest = peaks_.empty() ? 0.0 : peaks_.front().prominence;
     for (std::size_t j = 0; j < std::min(kExplainedPeaks, peaks_.size()); ++j)
         if (std::find(peakOf.begin(), peakOf.end(), static_cast<int>(j)) == peakOf.end())
             total -= kUnexplainedPenalty * peaks_[j].prominence / strongest;
@@ -292,6 +307,42 @@ std::vector<IdentifiedLine> Identifier::linesOf(const Candidate& c) const {
         found.push_back({line.label, line.wavelength, line.uncertainty, line.strength,
                          !line.patternOnly, peak,
                          line.wavelength - FittedWavelength(c.fit, peak.position)});
+    }
+    return found;
+}
+
+// The winner's lines with each blend it found used part by part where the band shows a
+// separate peak for each part at the true spacing (and no other line holds those peaks).
+std::vector<IdentifiedLine> Identifier::resolveBlends(const Candidate& c) const {
+    std::vector<IdentifiedLine> found;
+    const WavelengthGuess guess = [&c](double index) { return FittedWavelength(c.fit, index); };
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const int j = c.peakOf[k];
+        if (j < 0)
+            continue;
+        const CalibrationLine& line = lines_[k];
+        const auto& parts = groups_[k];
+        if (parts.size() > 1) {
+            if (const auto separate = SeparatePeaks(parts, peaks_, guess, kSecondSnapReach)) {
+                bool free = true;
+                for (std::size_t p : *separate)
+                    for (std::size_t other = 0; other < lines_.size(); ++other)
+                        free = free && (other == k || c.peakOf[other] != static_cast<int>(p));
+                if (free) {
+                    for (std::size_t q = 0; q < parts.size(); ++q) {
+                        const CalibrationLine part = LineOfGroup(std::span(&parts[q], 1));
+                        const Peak& peak = peaks_[(*separate)[q]];
+                        found.push_back({part.label, part.wavelength, part.uncertainty,
+                                         part.strength, !part.patternOnly, peak,
+                                         part.wavelength - guess(peak.position)});
+                    }
+                    continue;
+                }
+            }
+        }
+        const Peak& peak = peaks_[static_cast<std::size_t>(j)];
+        found.push_back({line.label, line.wavelength, line.uncertainty, line.strength,
+                         !line.patternOnly, peak, line.wavelength - guess(peak.position)});
     }
     return found;
 }
@@ -369,11 +420,11 @@ LineIdentification Identifier::run() {
     const Candidate* prism = nullptr;
     for (const Candidate& c : distinct)
         if (!c.grating && c.change > kLargestDispersionChange && c.change < kLargestPrismChange &&
-            c.fittedCount >= 4 && RisesRoughly(c.fit)) {
+            c.fittedCount >= 3 && RisesRoughly(c.fit)) {
             prism = &c;
             break;
         }
-    if (prism && (!winner || prism->score > winner->score + kClearScoreGap))
+    if (prism && (!winner || prism->score > winner->score))
         return refuse(std::move(result),
                       "The band's dispersion changes " + Decimals(prism->change, 1) +
                           "-fold from one end to the other, as a prism's does; a grating's "
@@ -409,7 +460,10 @@ LineIdentification Identifier::run() {
             result.runnerUpLines = linesOf(c);
         }
     }
-    result.lines = linesOf(*winner);
+    result.lines = resolveBlends(*winner);
+    int fittedLines = 0;
+    for (const IdentifiedLine& line : result.lines)
+        fittedLines += line.fitted;
 
     if (result.runnerUpScore && (*result.runnerUpScore > kClearScoreRatio * result.score ||
                                  *result.runnerUpScore > result.score - kClearScoreGap))
@@ -419,9 +473,9 @@ LineIdentification Identifier::run() {
                           Decimals(*result.runnerUpScore, 2) +
                           "): make the band cover more of the spectrum, try another set, or "
                           "type the wavelengths of its ends as a hint.");
-    if (winner->fittedCount < degree + 2)
+    if (fittedLines < degree + 2)
         return refuse(std::move(result),
-                      "Only " + FormatInteger(winner->fittedCount) + " " + what +
+                      "Only " + FormatInteger(fittedLines) + " " + what +
                           " were identified, and a fit of degree " + FormatInteger(degree) +
                           " needs " + needed +
                           " (one to check it): choose a lower degree, make the band cover "

@@ -39,20 +39,24 @@ CalibrationLine Mean(std::span<const SpectralLine* const> parts) {
             mean.label += " + ";
         mean.label += std::string(part->name) + " " + Nanometres(part->wavelength);
         sum += part->wavelength;
-        mean.strength = (part == parts.front() ? 0.0 : mean.strength) + part->strength;
+        mean.strength = part == parts.front() ? part->strength
+                                              : std::max(mean.strength, part->strength);
         mean.patternOnly = part == parts.front() ? part->patternOnly
                                                  : mean.patternOnly || part->patternOnly;
         largestUncertainty = std::max(largestUncertainty, part->uncertainty);
     }
-    mean.label += " (mean)";
-    mean.wavelength = sum / static_cast<double>(parts.size());
+    const double seenAs = parts.front()->seenAs;
+    mean.label += seenAs > 0 ? " (seen as one)" : " (mean)";
+    mean.wavelength = seenAs > 0 ? seenAs : sum / static_cast<double>(parts.size());
     const double halfSpread = (parts.back()->wavelength - parts.front()->wavelength) / 2;
     mean.uncertainty = std::hypot(halfSpread, largestUncertainty);
     return mean;
 }
 
 // The lines grouped: a single line, or all parts of one blend, each in wavelength order.
-std::vector<std::vector<const SpectralLine*>> Groups(std::span<const SpectralLine> lines) {
+} // namespace
+
+std::vector<std::vector<const SpectralLine*>> LineGroups(std::span<const SpectralLine> lines) {
     std::vector<std::vector<const SpectralLine*>> groups;
     std::map<int, std::size_t> blendGroup;
     for (const SpectralLine& line : lines) {
@@ -71,6 +75,12 @@ std::vector<std::vector<const SpectralLine*>> Groups(std::span<const SpectralLin
         });
     return groups;
 }
+
+CalibrationLine LineOfGroup(std::span<const SpectralLine* const> group) {
+    return group.size() == 1 ? Single(*group[0]) : Mean(group);
+}
+
+namespace {
 
 // Index of the peak whose guessed wavelength is nearest to `wavelength` within `reach`.
 std::optional<std::size_t> NearestPeak(std::span<const Peak> peaks, const WavelengthGuess& guess,
@@ -97,6 +107,8 @@ struct Target {
 // within half of the true one and each within reach of its part; of several such choices
 // the one nearest to the parts. Nothing when the spectrum does not tell the parts apart.
 // Spacings, not places, decide, since the guess may be off by a nm or two locally.
+} // namespace
+
 std::optional<std::vector<std::size_t>> SeparatePeaks(std::span<const SpectralLine* const> parts,
                                                       std::span<const Peak> peaks,
                                                       const WavelengthGuess& guess, double reach) {
@@ -141,6 +153,8 @@ std::optional<std::vector<std::size_t>> SeparatePeaks(std::span<const SpectralLi
     search(search, 0, 0.0);
     return best;
 }
+
+namespace {
 
 void Assign(const std::vector<Target>& targets, std::span<const Peak> peaks,
             const WavelengthGuess& guess, double reach, SnapResult& result) {
@@ -192,8 +206,8 @@ std::vector<LinePosition> Positions(const std::vector<MatchedLine>& matched) {
 
 std::vector<CalibrationLine> BlendedLines(std::span<const SpectralLine> lines) {
     std::vector<CalibrationLine> seen;
-    for (const auto& group : Groups(lines))
-        seen.push_back(group.size() == 1 ? Single(*group[0]) : Mean(group));
+    for (const auto& group : LineGroups(lines))
+        seen.push_back(LineOfGroup(group));
     std::sort(seen.begin(), seen.end(), [](const CalibrationLine& a, const CalibrationLine& b) {
         return a.wavelength < b.wavelength;
     });
@@ -210,7 +224,7 @@ WavelengthGuess StraightLineGuess(double blueWavelength, double redWavelength, i
 SnapResult SnapLines(std::span<const SpectralLine> lines, std::span<const Peak> peaks,
                      const WavelengthGuess& firstGuess, int64_t pointCount) {
     SnapResult result;
-    const auto groups = Groups(lines);
+    const auto groups = LineGroups(lines);
 
     std::vector<Target> targets;
     for (const auto& group : groups)

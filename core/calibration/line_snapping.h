@@ -26,9 +26,22 @@ struct CalibrationLine {
     std::string label;      // e.g. "Hg 546.074", "Hg 576.960 + Hg 579.066 (mean)"
     double wavelength = 0;  // nm
     double uncertainty = 0; // nm; a blend's mean also carries half its spread
-    double strength = 1.0;  // a blend's is the sum of its parts'
+    double strength = 1.0;  // a blend's is its strongest part's
     bool patternOnly = false;
 };
+
+// The lines grouped: a single line, or all parts of one blend, each in wavelength order.
+std::vector<std::vector<const SpectralLine*>> LineGroups(std::span<const SpectralLine> lines);
+
+// A group as one line: the single line, or the blend at its mean (or where it is seen as one).
+CalibrationLine LineOfGroup(std::span<const SpectralLine* const> group);
+
+// Distinct peaks for the parts of a blend, one each in the same order, every spacing within
+// half of the true one and each within `reach` of its part under `guess`; of several such
+// choices the one nearest to the parts. Nothing when the spectrum does not tell them apart.
+std::optional<std::vector<std::size_t>> SeparatePeaks(std::span<const SpectralLine* const> parts,
+                                                      std::span<const Peak> peaks,
+                                                      const WavelengthGuess& guess, double reach);
 
 // The lines as a spectrum first shows them: each single line, and each blend as one line at
 // its mean; in increasing wavelength.

@@ -19,20 +19,22 @@ constexpr double kPhosphor = 0.5;
 // Hg I strong visible lines (NIST). The violet 407.784 nm line is left out: it is weak and
 // 3 nm from 404.656 nm, where it would only pull the stronger line's peak.
 constexpr SpectralLine kMercury[] = {
-    {"Hg", 404.656, kAtomic, 0, 0.4},    {"Hg", 435.833, kAtomic, 0, 0.9},
-    {"Hg", 546.074, kAtomic, 0, 1.0},    {"Hg", 576.960, kAtomic, 1, 0.25},
-    {"Hg", 579.066, kAtomic, 1, 0.25},
+    {"Hg", 404.656, kAtomic, 0, 0.4}, {"Hg", 435.833, kAtomic, 0, 0.9},
+    {"Hg", 546.074, kAtomic, 0, 1.0}, {"Hg", 576.960, kAtomic, 1, 0.4},
+    {"Hg", 579.066, kAtomic, 1, 0.4},
 };
 
 // A compact or tube fluorescent lamp: the mercury lines above plus the narrow emissions of
 // its tri-phosphor coating (Tb3+ 487.7 nm, Eu3+ in Y2O3 611.6 nm), read from the labelled
 // spectrum of a fluorescent lamp in Wikipedia's "Fluorescent lamp" article.
 // - The green Tb3+ band lies 3.5 to 4 nm below Hg 546.074 nm (Public Lab research note "Twin
-//   Peaks, Tb or Hg?", C. Fastie, 2015); a camera shows the two as one peak. Its entry is
-//   where the peak finder puts a modelled blend of the two at a camera's resolution (the
-//   narrow, brighter mercury line dominates; the centroid moves by less than 0.3 nm), not
-//   their mean: on the fluorescent-lamp photographs of the tests the green peak lies within
-//   0.3 nm of where fits through the mercury lines alone put 546.1 nm.
+//   Peaks, Tb or Hg?", C. Fastie, 2015). Where a camera separates them each is used; where it
+//   shows one peak, that peak is seen at 545.0 nm, not at their mean: the narrow, brighter
+//   mercury line dominates. 545.0 is where the peak finder put the green peak on the
+//   fluorescent-lamp photographs of the tests (544.8 to 545.4 nm) under fits through Hg 404.7,
+//   Hg 435.8 and Eu 611.6 alone.
+// - The Tb3+ blue-green band's peak is taken at 489.0 nm (+-1 nm): the same fits put it at
+//   488.0 to 490.6 nm.
 // - The Hg 577/579 pair drowns in the 580-595 nm cluster of Tb and Eu bands, and the 622-631
 //   nm group is a hump of several; both help recognise the lamp's pattern but are not fitted,
 //   each placed where the photographs' peaks lie under fits through the other lines.
@@ -43,7 +45,8 @@ constexpr SpectralLine kFluorescent[] = {
     {"Hg", 404.656, kAtomic, 0, 0.4},
     {"Hg", 435.833, kAtomic, 0, 0.9},
     {"Tb", 489.0, 1.0, 0, 0.6},
-    {"Hg 546.074 + Tb", 545.2, 0.8, 0, 1.0},
+    {"Tb", 542.4, kPhosphor, 1, 0.5, false, 545.0},
+    {"Hg", 546.074, kAtomic, 1, 1.0, false, 545.0},
     {"Tb/Eu cluster", 587.0, 3.0, 0, 0.5, true},
     {"Eu", 611.6, kPhosphor, 0, 0.9},
     {"Tb/Eu group", 628.0, 4.0, 0, 0.3, true},

@@ -32,6 +32,9 @@ struct SpectralLine {
     // A broad or crowded feature that helps recognise the lamp's pattern but is too vague a
     // place to be fitted.
     bool patternOnly = false;
+    // Where a camera that cannot separate a blend's parts sees their single peak, when that is
+    // not their mean (a narrow bright line beside a broad faint band); 0: the mean.
+    double seenAs = 0;
 };
 
 struct LineSet {

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A fluorescent lamp photographed through a transmission grating by a pinhole camera whose
+// lens bends straight lines by about 1 % at the picture's edge, with known truth: where each
+// point of the band lies in wavelength, and the lamp's true lines.
+//
+// The geometry: a grating of `linesPerMm` in first order sends wavelength L out at the angle
+// asin(L x linesPerMm x 1e-6); the camera looks along `axisDegrees` with a focal length of
+// `focalPixels`, so the undistorted place is f tan(angle - axis), and the lens moves a place u
+// to u (1 + k (u / halfWidth)^2) with k = distortion. The band runs from the place of
+// `blueEnd` to that of `redEnd`, one point a pixel. The lamp: mercury lines at their NIST
+// wavelengths and the phosphor bands where real lamps put them, a weak 404.7 nm line on a
+// continuum that rises towards the violet (stray light and the phosphors' blue wing), the
+// camera's R+G+B response, a Gaussian blur of the camera's resolution, noise, and full-scale
+// clipping.
+
+#include "model_series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace prismara::model {
+
+struct GratingCamera {
+    double linesPerMm = 1000;
+    double focalPixels = 1400;
+    double axisDegrees = 30;
+    double distortion = 0.01;
+    double halfWidth = 400; // pixels from the axis to the picture's edge
+    double blueEnd = 390;    // nm at point 0
+    double redEnd = 700;     // nm at the last point
+    double resolution = 1.2; // nm, the Gaussian blur's standard deviation
+    double noise = 0.004;    // of full scale
+    double gain = 1.0;       // 1: the strongest line just reaches full scale
+    uint64_t seed = 1;
+};
+
+struct TrueLine {
+    double wavelength; // nm
+    double amplitude;  // before the camera's response
+    double width;      // nm, the line's own standard deviation
+};
+
+// Hg 404.7 weak, as a camera behind its filters sees it; Tb and Eu bands of the phosphors.
+inline const std::vector<TrueLine>& FluorescentLines() {
+    static const std::vector<TrueLine> lines = {
+        {404.656, 0.20, 0.3}, {435.833, 0.80, 0.3}, {489.0, 0.35, 1.2}, {542.4, 0.55, 1.4},
+        {546.074, 1.10, 0.3}, {576.960, 0.08, 0.3}, {579.066, 0.09, 0.3}, {584.0, 0.12, 1.5},
+        {587.6, 0.10, 1.2},   {593.4, 0.12, 1.2},   {599.7, 0.08, 1.2},   {611.6, 0.75, 1.0},
+        {625.7, 0.10, 1.5},   {631.1, 0.08, 1.2},   {650.8, 0.04, 1.2},
+    };
+    return lines;
+}
+
+class GratingLamp {
+public:
+    explicit GratingLamp(const GratingCamera& camera) : c_(camera) {
+        first_ = Place(c_.blueEnd);
+        count_ = static_cast<int64_t>(std::floor(Place(c_.redEnd) - first_)) + 1;
+    }
+
+    int64_t count() const { return count_; }
+
+    // The true wavelength at a fractional point index (bisection on the rising place).
+    double wavelength(double index) const {
+        const double target = first_ + index;
+        double low = 250, high = 1100;
+        for (int k = 0; k < 80; ++k) {
+            const double middle = (low + high) / 2;
+            (Place(middle) < target ? low : high) = middle;
+        }
+        return (low + high) / 2;
+    }
+
+    std::vector<double> series() const {
+        test::NoiseSource noise(c_.seed);
+        std::vector<double> s(static_cast<std::size_t>(count_));
+        double strongest = 0;
+        for (int64_t i = 0; i < count_; ++i) {
+            const double lambda = wavelength(static_cast<double>(i));
+            double value = 0.03 + 0.10 * std::exp(-(lambda - 380) / 40); // rising to the violet
+            for (const TrueLine& line : FluorescentLines()) {
+                const double sigma = std::hypot(line.width, c_.resolution);
+                const double d = (lambda - line.wavelength) / sigma;
+                value += line.amplitude * std::exp(-0.5 * d * d);
+            }
+            value *= Response(lambda);
+            s[static_cast<std::size_t>(i)] = value;
+            strongest = std::max(strongest, value);
+        }
+        for (double& v : s)
+            v = std::min(1.0, v / strongest * c_.gain + c_.noise * noise.Gaussian());
+        return s;
+    }
+
+private:
+    // A phone camera's summed R+G+B: broad, highest in the green, falling steeply in the
+    // violet and beyond the IR-cut filter.
+    static double Response(double lambda) {
+        const double d = (lambda - 540) / 95;
+        const double edge = 1 / (1 + std::exp(-(lambda - 405) / 8));
+        return std::exp(-0.5 * d * d * d * d) * edge + 0.02;
+    }
+
+    // Distorted place in pixels of a wavelength along the picture's axis.
+    double Place(double lambda) const {
+        const double angle = std::asin(lambda * c_.linesPerMm * 1e-6);
+        const double u = c_.focalPixels * std::tan(angle - c_.axisDegrees * M_PI / 180);
+        const double r = u / c_.halfWidth;
+        return u * (1 + c_.distortion * r * r);
+    }
+
+    GratingCamera c_;
+    double first_ = 0;
+    int64_t count_ = 0;
+};
+
+} // namespace prismara::model

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "line_identification.h"
+#include "modelled_grating_lamp.h"
+#include "spectral_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace prismara {
+namespace {
+
+using model::GratingCamera;
+using model::GratingLamp;
+
+LineIdentification Identify(const std::vector<double>& series, const char* set, int degree,
+                            std::optional<TypedEnds> hint = std::nullopt) {
+    const LineSet* lines = FindLineSet(set);
+    return IdentifyLines({series, lines->kind, lines->lines, degree, hint});
+}
+
+// The true point index of a wavelength in the modelled band.
+double TrueIndex(const GratingLamp& lamp, double wavelength) {
+    double low = 0, high = static_cast<double>(lamp.count() - 1);
+    for (int k = 0; k < 80; ++k) {
+        const double middle = (low + high) / 2;
+        (lamp.wavelength(middle) < wavelength ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+// The largest error of the fit at the true places of these wavelengths inside the band.
+double LargestLineError(const GratingLamp& lamp, const DispersionFit& fit,
+                        std::initializer_list<double> wavelengths) {
+    double largest = 0;
+    const double first = lamp.wavelength(0), last = lamp.wavelength(lamp.count() - 1.0);
+    for (double w : wavelengths)
+        if (w > first && w < last)
+            largest = std::max(largest, std::fabs(FittedWavelength(fit, TrueIndex(lamp, w)) - w));
+    return largest;
+}
+
+constexpr std::initializer_list<double> kCheckedLines = {404.656, 435.833, 546.074, 611.6};
+
+TEST(IdentifyLines, ModelledGratingLampIsCalibratedWithinAFewTenths) {
+    for (int degree : {2, 3}) {
+        for (const char* set : {"fluorescent", "mercury"}) {
+            // A slit narrow enough to part the green Tb band from Hg 546.1 nm.
+            GratingCamera camera;
+            camera.blueEnd = 395, camera.redEnd = 660, camera.resolution = 0.8;
+            const GratingLamp lamp(camera);
+            const LineIdentification id = Identify(lamp.series(), set, degree);
+            ASSERT_TRUE(id.ok()) << set << " degree " << degree << ": " << id.refusal;
+            const DispersionFit& fit = *id.fit.fit;
+            const bool mercury = std::string(set) == "mercury";
+            for (double w : kCheckedLines) {
+                if (mercury && w > 600)
+                    continue;
+                EXPECT_LT(LargestLineError(lamp, fit, {w}), 0.3) << set << ' ' << degree << ' ' << w;
+            }
+            if (mercury)
+                continue;
+            for (double i = TrueIndex(lamp, 404.656); i <= TrueIndex(lamp, 611.6); i += 1)
+                ASSERT_LT(std::fabs(FittedWavelength(fit, i) - lamp.wavelength(i)), 0.5)
+                    << set << " degree " << degree << " at point " << i;
+        }
+    }
+}
+
+// A seeded sweep over gratings, cameras, crops, noise and exposure: a refusal is allowed, a
+// wrong fit never.
+TEST(IdentifyLines, NoAcceptedFitOfAModelledLampPutsALineMoreThanFiveNanometresOff) {
+    test::NoiseSource pick(424242);
+    auto between = [&](double low, double high) { return low + (high - low) * pick.Uniform(); };
+    int runs = 0, refused = 0;
+    for (int k = 0; k < 240; ++k) {
+        GratingCamera camera;
+        camera.linesPerMm = between(500, 1200);
+        camera.focalPixels = between(300, 3500);
+        camera.axisDegrees = std::asin(between(480, 560) * camera.linesPerMm * 1e-6) * 180 / M_PI;
+        camera.distortion = between(-0.01, 0.01);
+        camera.blueEnd = between(385, 450);
+        camera.redEnd = between(590, 720);
+        camera.resolution = between(0.4, 3.0);
+        camera.noise = between(0.001, 0.03);
+        camera.gain = between(0.6, 1.8);
+        camera.seed = 1000 + static_cast<uint64_t>(k);
+        const GratingLamp lamp(camera);
+        if (lamp.count() < 40)
+            continue;
+        const char* set = k % 3 == 2 ? "mercury" : "fluorescent";
+        const int degree = 1 + k % 3;
+        const LineIdentification id = Identify(lamp.series(), set, degree);
+        ++runs;
+        if (!id.ok()) {
+            ++refused;
+            continue;
+        }
+        EXPECT_LE(LargestLineError(lamp, *id.fit.fit, kCheckedLines), 5.0)
+            << "run " << k << ": " << set << " degree " << degree << ", " << lamp.count()
+            << " points, " << camera.blueEnd << " to " << camera.redEnd << " nm";
+    }
+    EXPECT_GE(runs, 200);
+    std::printf("modelled lamps: %d runs, %d refused\n", runs, refused);
+}
+
+// A hint narrows the search; a wrong one ends in a refusal, never in a fit that follows it.
+TEST(IdentifyLines, AHintNeverLeadsToAWrongFit) {
+    GratingCamera camera;
+    camera.blueEnd = 395, camera.redEnd = 660, camera.resolution = 0.8;
+    const GratingLamp lamp(camera);
+    const auto series = lamp.series();
+    const LineIdentification right = Identify(series, "fluorescent", 2, TypedEnds{400, 700});
+    ASSERT_TRUE(right.ok()) << right.refusal;
+    EXPECT_LT(LargestLineError(lamp, *right.fit.fit, kCheckedLines), 0.3);
+    const LineIdentification wrong = Identify(series, "fluorescent", 2, TypedEnds{480, 800});
+    EXPECT_FALSE(wrong.ok());
+    EXPECT_NE(wrong.refusal.find("far from the typed ends"), std::string::npos) << wrong.refusal;
+}
+
+std::vector<double> LinesAt(std::size_t n, std::initializer_list<std::pair<double, double>> lines,
+                            double width = 1.5) {
+    std::vector<double> s(n, 0.02);
+    test::NoiseSource noise(5);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const auto& [centre, amplitude] : lines) {
+            const double d = (static_cast<double>(i) - centre) / width;
+            s[i] += amplitude * std::exp(-0.5 * d * d);
+        }
+        s[i] += 0.002 * noise.Gaussian();
+    }
+    return s;
+}
+
+// A prism's band: wavelength from the index with a dispersion four times larger in the red.
+std::vector<double> PrismBand(const char* set) {
+    const std::size_t n = 600;
+    auto index = [&](double lambda) {
+        const double a = 1 / (390.0 * 390.0), b = 1 / (700.0 * 700.0);
+        return (a - 1 / (lambda * lambda)) / (a - b) * (n - 1);
+    };
+    std::vector<double> s(n, 0.02);
+    for (const SpectralLine& line : FindLineSet(set)->lines)
+        for (std::size_t i = 0; i < n; ++i) {
+            const double d = (static_cast<double>(i) - index(line.wavelength)) / 1.5;
+            s[i] += line.strength * std::exp(-0.5 * d * d);
+        }
+    return s;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<double> series;
+    const char* set;
+    int degree;
+    const char* reason; // part of the refusal
+};
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, AmbiguousOrUnphysicalPatternsAreRefusedNotMatched) {
+    const RefusalCase& c = GetParam();
+    const LineIdentification id = Identify(c.series, c.set, c.degree);
+    EXPECT_FALSE(id.ok());
+    EXPECT_NE(id.refusal.find(c.reason), std::string::npos) << id.refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refusals,
+    ::testing::Values(
+        RefusalCase{"two_lines", LinesAt(400, {{100, 1.0}, {300, 0.8}}), "mercury", 1,
+                    "stand out in the band"},
+        // A crop holding 435.8 and 546.1 alone: any two lines of the set fit two peaks.
+        RefusalCase{"crop_with_two_lines", LinesAt(400, {{60, 0.9}, {340, 1.0}, {200, 0.05}}),
+                    "fluorescent", 1, "readings of the band"},
+        RefusalCase{"three_evenly_spaced_peaks",
+                    LinesAt(400, {{50, 1.0}, {200, 1.0}, {350, 1.0}}), "mercury", 1,
+                    "readings of the band"},
+        RefusalCase{"prism", PrismBand("fluorescent"), "fluorescent", 2, "prism"},
+        RefusalCase{"degree_out_of_range", LinesAt(100, {{50, 1}}), "mercury", 4, "degree"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Dips of a typed list are found as minima of the series.
+TEST(IdentifyLines, TypedDipsAreFoundAsMinima) {
+    GratingCamera camera;
+    camera.blueEnd = 395, camera.redEnd = 660, camera.resolution = 0.8;
+    const GratingLamp lamp(camera);
+    std::vector<double> dark = lamp.series();
+    for (double& v : dark)
+        v = 1.0 - v;
+    std::vector<SpectralLine> dips;
+    for (double w : {404.656, 435.833, 489.0, 546.074, 611.6})
+        dips.push_back({"dip", w, 0.5});
+    const LineIdentification id = IdentifyLines({dark, LineKind::Absorption, dips, 2, {}});
+    ASSERT_TRUE(id.ok()) << id.refusal;
+    EXPECT_LT(LargestLineError(lamp, *id.fit.fit, {435.833, 546.074}), 0.5);
+}
+
+} // namespace
+} // namespace prismara
