@@ -7,16 +7,21 @@
 
 #include "calibration_file.h"
 #include "number_format.h"
+#include "whole_title.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <qcustomplot.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace prismara;
@@ -24,11 +29,29 @@ using namespace prismara::ui;
 
 namespace {
 
-// The modelled lamp (tests/make_lamp_photograph.py) on the sample side, its band along row 10
-// from x 10 (380 nm) to x 809 (740 nm), 5 pixels wide; the same photograph on the reference side
-// as the next one taken, its fields at their start values.
+const QString kLampJpeg = QStringLiteral(PRISMARA_TEST_DATA "/ui/fluorescent-lamp.jpg");
+const QString kLampPng = QStringLiteral(PRISMARA_TEST_DATA "/cli/fluorescent-lamp.png");
+
+// Where the modelled lamp (tests/make_lamp_photograph.py) truly has a wavelength: its band's
+// 800 points bow away from the straight line between 380 and 740 nm.
+double TrueWavelength(double index) {
+    const double s = index / 799, bow = s * (1 - s);
+    return 380 + 360 * s + 24 * bow + 4 * bow * (1 - 2 * s);
+}
+
+double TrueIndex(double wavelength) {
+    double low = 0, high = 799;
+    for (int k = 0; k < 60; ++k)
+        (TrueWavelength((low + high) / 2) < wavelength ? low : high) = (low + high) / 2;
+    return (low + high) / 2;
+}
+
+// The modelled lamp on the sample side, its band along row 10 from x 10 (380 nm) to x 809
+// (740 nm), 5 pixels wide; the same photograph on the reference side as the next one taken,
+// its fields at their start values.
 struct Program : testing::ProgramWindows {
-    explicit Program(bool classic = false) : ProgramWindows(classic) {
+    explicit Program(bool classic = false, const QString& photograph = kLampJpeg)
+        : ProgramWindows(classic) {
         MainWindowProbe probe(*window);
         const SideFields& f = probe.fields(0);
         f.blueNm->setText(QStringLiteral("380.0"));
@@ -41,8 +64,7 @@ struct Program : testing::ProgramWindows {
         window->checkField(Field::BandWidth);
         window->guarded([&] {
             for (int side : {0, 1})
-                probe.loadSpectrumImage(
-                    QStringLiteral(PRISMARA_TEST_DATA "/ui/fluorescent-lamp.jpg"), side);
+                probe.loadSpectrumImage(photograph, side);
         });
     }
 
@@ -95,6 +117,39 @@ QString OneDecimal(double value) {
     return QString::fromStdString(FormatWavelength(value, '.'));
 }
 
+QString TwoDecimals(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+// Chooses the typed wavelengths as the user does: the last entry of the lamp list, then the list.
+void ChooseTyped(LineCalibrationDialog& d, const QString& typed) {
+    d.chooseLineSet(int(LineSets().size()));
+    d.setTypedWavelengths(typed);
+}
+
+// Clicks the plot at a point index, as the user clicks near a top.
+void ClickPlotAt(LineCalibrationDialog& d, double index) {
+    QTest::mouseClick(d.controls().plot, Qt::LeftButton, {}, d.plotPositionOf(index));
+}
+
+// A band with no photograph behind it, for the tops a click may take.
+class BandOnly : public LineCalibrationHost {
+public:
+    explicit BandOnly(std::vector<double> total) {
+        series_.total = std::move(total);
+        series_.blueNm = 400;
+        series_.redNm = 700;
+    }
+    SideLineSeries seriesOf(Side) override { return series_; }
+    void applyCalibration(Side, const SideCalibration&) override {}
+    void saveCalibration(Side, const SideCalibration&) override {}
+    std::optional<SideCalibration> readCalibration() override { return std::nullopt; }
+    void showMessage(QWidget*, const QString&) override {}
+
+private:
+    SideLineSeries series_;
+};
+
 } // namespace
 
 class LineCalibrationTest : public QObject {
@@ -107,6 +162,13 @@ private slots:
     void typedListsFollowTheToolsRule();
     void calibrationFilesGoThroughTheDialogsInterface();
     void copyCommandSetsTheOtherSideAsIfTyped();
+    void identifiesWhenOpened();
+    void applyIsTheDefaultOnlyForACheckedFit();
+    void clickTakesTheNearestVisibleTopInsideTheBand_data();
+    void clickTakesTheNearestVisibleTopInsideTheBand();
+    void typedEndsAreAHintOnlyWhenTicked_data();
+    void typedEndsAreAHintOnlyWhenTicked();
+    void lampAndDegreeRemembered();
 };
 
 void LineCalibrationTest::clickAssignsALineAndApplyMakesTheSideFitted_data() {
@@ -124,7 +186,7 @@ void LineCalibrationTest::clickAssignsALineAndApplyMakesTheSideFitted() {
         QCOMPARE(d.side(), Side::Sample);
         const int row = RowOf(d, "Hg 546.074");
         QVERIFY(row >= 0);
-        QVERIFY(d.rows()[size_t(row)].peak); // the snapping found it
+        QVERIFY(d.rows()[size_t(row)].peak); // identified when opened
         green = d.rows()[size_t(row)].peak->position;
         d.chooseLine(row);
         d.controls().clearButton->click();
@@ -299,6 +361,218 @@ void LineCalibrationTest::copyCommandSetsTheOtherSideAsIfTyped() {
     QVERIFY(p.fit(1));
     QCOMPARE(p.fit(1)->coefficients, p.fit(0)->coefficients);
     QVERIFY(p.dialogs.shown.isEmpty());
+}
+
+// Nothing to do but look: the lines are on their true peaks, each drawn where the fit
+// expects it, and the winner's score beside the next reading's.
+void LineCalibrationTest::identifiesWhenOpened() {
+    Program p(false, kLampPng);
+    p.calibrate([](LineCalibrationDialog& d) {
+        QVERIFY(d.width() >= WholeTitleWidth(d));
+        const LineIdentification& found = d.identification();
+        QVERIFY2(found.ok(), found.refusal.c_str());
+        QVERIFY(found.runnerUpScore);
+        const QString label = d.controls().identificationLabel->text();
+        QVERIFY2(label.contains(TwoDecimals(found.score)) &&
+                     label.contains(TwoDecimals(*found.runnerUpScore)),
+                 qPrintable(label));
+        int placed = 0, expected = 0;
+        for (size_t r = 0; r < d.rows().size(); ++r) {
+            const LineCalibrationDialog::Row& row = d.rows()[r];
+            expected += row.expected ? 1 : 0;
+            if (!row.peak)
+                continue;
+            ++placed;
+            // On its own peak: the next lines lie 3 nm and more away.
+            QVERIFY2(std::abs(TrueWavelength(row.peak->position) - row.line.wavelength) <
+                         1.5 + row.line.uncertainty,
+                     row.line.label.c_str());
+            QVERIFY(row.expected && std::abs(FittedWavelength(*d.fit().fit, *row.expected) -
+                                             row.line.wavelength) < 0.01);
+            QVERIFY(!d.controls().table->item(int(r), 3)->text().isEmpty()); // its residual
+        }
+        QVERIFY(placed >= 4); // a fit of degree 2 with a check
+        QCOMPARE(d.controls().plot->graph(2)->dataCount(), placed);
+        QCOMPARE(d.controls().plot->itemCount() - d.controls().plot->graph(2)->dataCount(),
+                 2 * expected); // a dashed mark and its wavelength for each line
+        // A checked fit is the default: Enter applies it.
+        QVERIFY(d.controls().applyButton->isEnabled() && d.controls().applyButton->isDefault());
+        QTest::keyClick(&d, Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+    });
+    QVERIFY(p.fit(0));
+}
+
+// A fit through degree + 1 lines is exact, so nothing checks it: it is applied only from lines
+// the user placed by hand, and never by Enter.
+void LineCalibrationTest::applyIsTheDefaultOnlyForACheckedFit() {
+    Program p(false, kLampPng);
+    p.calibrate([](LineCalibrationDialog& d) {
+        // The identified lines, cleared down to three, are no hand's choice.
+        for (int r = int(d.rows().size()) - 1; r >= 0 && d.fit().rms; --r)
+            if (d.rows()[size_t(r)].peak) {
+                d.chooseLine(r);
+                d.controls().clearButton->click();
+            }
+        QVERIFY(d.fit().fit && !d.fit().rms);
+        QVERIFY(!d.controls().applyButton->isEnabled());
+
+        // Three typed lines cannot be told apart without a hint; placed by hand they can.
+        ChooseTyped(d, QStringLiteral("404.656 435.833 546.074"));
+        QVERIFY(!d.identification().ok());
+        QCOMPARE(d.controls().identificationLabel->text(),
+                 "Not identified: " + QString::fromStdString(d.identification().refusal));
+        for (int r = 0; r < 3; ++r) {
+            QVERIFY(!d.controls().applyButton->isEnabled());
+            d.chooseLine(r);
+            ClickPlotAt(d, TrueIndex(d.rows()[size_t(r)].line.wavelength) + 1);
+            QVERIFY(d.rows()[size_t(r)].byHand);
+        }
+        QVERIFY(d.fit().fit && !d.fit().rms);
+        QVERIFY(d.controls().rmsLabel->text().contains(QStringLiteral("RMS none")));
+        QVERIFY(d.controls().applyButton->isEnabled());
+        QVERIFY(!d.controls().applyButton->isDefault());
+        QTest::keyClick(&d, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        d.controls().applyButton->click();
+    });
+    QVERIFY(p.fit(0));
+    QVERIFY(std::abs(FittedWavelength(*p.fit(0), TrueIndex(500)) - 500) < 1.0);
+}
+
+void LineCalibrationTest::clickTakesTheNearestVisibleTopInsideTheBand_data() {
+    QTest::addColumn<bool>("dips");
+    QTest::addColumn<double>("click");
+    QTest::addColumn<double>("top");
+    for (const bool dips : {false, true}) {
+        const char* kind = dips ? "dip" : "line";
+        QTest::addRow("%s: a faint top the finder leaves out", kind) << dips << 206.0 << 200.0;
+        QTest::addRow("%s: beside a strong top", kind) << dips << 147.0 << 150.0;
+        QTest::addRow("%s: on the first point", kind) << dips << 0.0 << 60.0;
+        QTest::addRow("%s: on the last point", kind) << dips << 299.0 << 250.0;
+    }
+}
+
+// The band falls from its first point and rises to its last, as at a band's cut edges, and
+// holds a faint top too small for the finder; a dip is the same band upside down.
+void LineCalibrationTest::clickTakesTheNearestVisibleTopInsideTheBand() {
+    QFETCH(bool, dips);
+    QFETCH(double, click);
+    QFETCH(double, top);
+    std::vector<double> total(300);
+    for (size_t i = 0; i < total.size(); ++i) {
+        const double x = double(i);
+        const auto line = [x](double at, double height) {
+            return height * std::exp(-(x - at) * (x - at) / 8);
+        };
+        const double value = 100 + 900 * std::exp(-x / 4) + 900 * std::exp((x - 299) / 4) +
+                             line(60, 1000) + line(150, 800) + line(200, 7) + line(250, 600);
+        total[i] = dips ? 2000 - value : value;
+    }
+    BandOnly host(std::move(total));
+    LineCalibrationDialog d(host, Side::Sample);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.chooseLineSet(int(LineSets().size()));
+    d.setTypedDips(dips);
+    d.setTypedWavelengths(QStringLiteral("450 500 550 600"));
+    QVERIFY(std::none_of(d.peaks().begin(), d.peaks().end(),
+                         [](const Peak& peak) { return std::abs(peak.position - 200) < 3; }));
+    d.chooseLine(1);
+    ClickPlotAt(d, click);
+    QVERIFY(d.rows()[1].peak);
+    QVERIFY2(std::abs(d.rows()[1].peak->position - top) < 0.6,
+             qPrintable(QString::number(d.rows()[1].peak->position)));
+}
+
+void LineCalibrationTest::typedEndsAreAHintOnlyWhenTicked_data() {
+    QTest::addColumn<double>("blue");
+    QTest::addColumn<double>("red");
+    QTest::addColumn<bool>("hint");
+    QTest::addColumn<bool>("identified");
+    QTest::newRow("right ends, not ticked") << 380.0 << 740.0 << false << false;
+    QTest::newRow("right ends as a hint") << 380.0 << 740.0 << true << true;
+    QTest::newRow("wrong ends, not ticked") << 450.0 << 650.0 << false << false;
+    QTest::newRow("wrong ends as a hint") << 450.0 << 650.0 << true << false;
+}
+
+// Three lines read two ways alike; the typed ends, when ticked, choose between them, and ends
+// far from the lines' best reading refuse it rather than force another.
+void LineCalibrationTest::typedEndsAreAHintOnlyWhenTicked() {
+    QFETCH(double, blue);
+    QFETCH(double, red);
+    QFETCH(bool, hint);
+    QFETCH(bool, identified);
+    Program p;
+    p.leave(Field::SampleBlueNm, OneDecimal(blue));
+    p.leave(Field::SampleRedNm, OneDecimal(red));
+    p.calibrate([&](LineCalibrationDialog& d) {
+        QVERIFY(!d.controls().hintBox->isChecked()); // the window's default
+        // The whole lamp's reading, identified when opened, says where the three lie.
+        QVERIFY(d.fit().fit);
+        const DispersionFit lamp = *d.fit().fit;
+        d.chooseDegree(1);
+        ChooseTyped(d, QStringLiteral("404.656 435.833 546.074"));
+        if (hint)
+            d.controls().hintBox->click();
+        QCOMPARE(d.controls().hintBox->isChecked(), hint);
+        QCOMPARE(d.identification().ok(), identified);
+        QCOMPARE(d.controls().applyButton->isEnabled(), identified);
+        if (!identified) {
+            QVERIFY(d.controls().identificationLabel->text().startsWith("Not identified: "));
+            return;
+        }
+        // The same reading as the whole lamp's, within a landing's reach.
+        for (const LineCalibrationDialog::Row& row : d.rows())
+            QVERIFY(row.peak && std::abs(FittedWavelength(lamp, row.peak->position) -
+                                         row.line.wavelength) < kLargestLandingReach);
+    });
+}
+
+// The lamp and degree last chosen come back at the next opening and the next run; a program
+// that names no maker (the other tests) keeps nothing.
+void LineCalibrationTest::lampAndDegreeRemembered() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("PrismaraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("LineCalibrationTest"));
+    QSettings().clear();
+    const int mercury = 0, fluorescent = 1, typed = int(LineSets().size());
+    auto chosen = [](LineCalibrationDialog& d) {
+        return std::tuple(d.controls().lineSetChoice->currentIndex(),
+                          d.controls().degreeChoice->currentIndex() + 1,
+                          d.controls().typedWavelengths->text(),
+                          d.controls().typedKindChoice->currentIndex());
+    };
+    {
+        Program p;
+        p.calibrate([&](LineCalibrationDialog& d) {
+            QCOMPARE(chosen(d), std::tuple(fluorescent, 2, QString(), 0));
+            d.chooseLineSet(mercury);
+            d.chooseDegree(3);
+        });
+        p.calibrate([&](LineCalibrationDialog& d) {
+            QCOMPARE(chosen(d), std::tuple(mercury, 3, QString(), 0));
+            QCOMPARE(d.fit().fit->degree, 3); // identified with them
+            ChooseTyped(d, QStringLiteral("589.0 589.6"));
+            d.setTypedDips(true);
+        });
+    }
+    {
+        Program next; // the next run
+        next.calibrate([&](LineCalibrationDialog& d) {
+            QCOMPARE(chosen(d), std::tuple(typed, 3, QStringLiteral("589.0 589.6"), 1));
+        });
+    }
+    QSettings().clear();
+    QCoreApplication::setOrganizationName(QString());
+    Program unnamed;
+    unnamed.calibrate([&](LineCalibrationDialog& d) {
+        QCOMPARE(chosen(d), std::tuple(fluorescent, 2, QString(), 0));
+        d.chooseDegree(1);
+    });
+    unnamed.calibrate([&](LineCalibrationDialog& d) {
+        QCOMPARE(chosen(d), std::tuple(fluorescent, 2, QString(), 0));
+    });
 }
 
 QTEST_MAIN(LineCalibrationTest)

@@ -664,8 +664,8 @@ QPoint LineCalibrationDialog::plotPositionOf(double index) const {
 }
 
 void LineCalibrationDialog::PlotClicked(QMouseEvent* event) {
-    // A click on the curve's area, not on an axis or its labels.
-    if (!ui_.plot->axisRect()->rect().contains(event->position().toPoint()))
+    // A click on the curve's area (its edges included), not on an axis's labels.
+    if (!ui_.plot->axisRect()->rect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint()))
         return;
     assignPeakNear(ui_.plot->xAxis->pixelToCoord(event->position().x()));
 }
