@@ -168,25 +168,6 @@ std::string CalibrationDateNow() {
     return text;
 }
 
-SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration) {
-    SideCalibration side;
-    if (calibration.fit.fit)
-        side.fit = *calibration.fit.fit;
-    side.blueX = spectrum.BlueX;
-    side.blueY = spectrum.BlueY;
-    side.redX = spectrum.RedX;
-    side.redY = spectrum.RedY;
-    side.spectrumWidth = spectrum.SpectrumWidth;
-    side.date = CalibrationDateNow();
-    const auto& matched = calibration.snap.matched;
-    for (std::size_t k = 0; k < matched.size(); ++k)
-        side.lines.push_back(
-            {matched[k].line.label, matched[k].line.wavelength, matched[k].peak.position,
-             k < calibration.fit.residuals.size() ? calibration.fit.residuals[k] : 0.0});
-    side.rms = calibration.fit.rms;
-    return side;
-}
-
 SideCalibration SideCalibrationOf(const TSpectrum& spectrum,
                                   const LineIdentification& identification, LineKind kind,
                                   int32_t photographWidth, int32_t photographHeight) {
@@ -210,14 +191,6 @@ SideCalibration SideCalibrationOf(const TSpectrum& spectrum,
             ++k;
         }
     side.rms = identification.fit.rms;
-    return side;
-}
-
-SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration,
-                                  int32_t photographWidth, int32_t photographHeight) {
-    SideCalibration side = SideCalibrationOf(spectrum, calibration);
-    side.photographWidth = photographWidth;
-    side.photographHeight = photographHeight;
     return side;
 }
 

@@ -76,13 +76,6 @@ struct SideCalibration {
     std::optional<double> rms;
 };
 
-// The calibration of `spectrum`'s side from a successful line calibration (which must hold
-// a fit), with the side's points and band width, dated now. The first form leaves the
-// photograph's size at 0 for the caller to fill in; a file needs it.
-SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration);
-SideCalibration SideCalibrationOf(const TSpectrum& spectrum, const LineCalibration& calibration,
-                                  int32_t photographWidth, int32_t photographHeight);
-
 // The calibration of `spectrum`'s side from an accepted identification of lines of `kind`.
 SideCalibration SideCalibrationOf(const TSpectrum& spectrum,
                                   const LineIdentification& identification, LineKind kind,

@@ -18,6 +18,9 @@ namespace {
 // the pairs stay cheap.
 constexpr std::size_t kAnchorPeaks = 14;
 constexpr std::size_t kMatchedPeaks = 40;
+constexpr std::size_t kCurvedAnchorPeaks = 6;
+// How far from the winner's fit a blend's parts are looked for, each on its own peak.
+constexpr double kBlendReach = 3.0; // nm
 // Lines at least this strong are expected to show; a candidate that puts one inside the band
 // with no peak there loses half its strength.
 constexpr double kExpectedStrength = 0.5;
@@ -27,8 +30,14 @@ constexpr double kUnexplainedPenalty = 0.5;
 // A line of strength s is expected on a peak at least kFaintestShare x s as prominent as the
 // band's most prominent; on a fainter one it counts in proportion.
 constexpr double kFaintestShare = 0.25;
+// A line is never matched to a peak with less than half the prominence expected of it: a
+// faint bump (noise, a ripple) must not be the check that makes a reading look sure.
+constexpr double kLeastCredibility = 0.5;
 // A prism's dispersion changes more than a grating's; beyond this even a prism is not tried.
 constexpr double kLargestPrismChange = 12.0;
+// A prism's dispersion changes several-fold along the visible band; a reading that changes
+// less is no evidence of one.
+constexpr double kLeastPrismChange = 3.0;
 // How far a typed end may lie from the identified one and still count as a hint for it.
 constexpr double kHintReach = 20.0;         // nm
 constexpr double kHintReachFraction = 0.20; // of the typed span
@@ -66,11 +75,16 @@ class Identifier {
 
   private:
     double reach(const CalibrationLine& line, const DispersionFit& fit, double index) const;
+    double credibility(const CalibrationLine& line, const Peak& peak) const {
+        const double relative = peak.prominence / peaks_.front().prominence;
+        return std::min(1.0, relative / (kFaintestShare * std::max(line.strength, 0.01)));
+    }
     std::vector<int> match(const DispersionFit& fit, double looseFrom1, double looseFrom2,
                            bool loose) const;
     std::optional<DispersionFit> fitThrough(const std::vector<int>& peakOf, int degree) const;
     int fittedCount(const std::vector<int>& peakOf) const;
-    std::optional<Candidate> refine(DispersionFit start, double anchor1, double anchor2) const;
+    std::optional<Candidate> refine(DispersionFit start, double anchor1, double anchor2,
+                                    int largestDegree = 2) const;
     double score(const DispersionFit& fit, const std::vector<int>& peakOf) const;
     bool withinHint(const DispersionFit& fit) const;
     LineIdentification refuse(LineIdentification result, std::string why) const;
@@ -132,6 +146,19 @@ bool RisesRoughly(const DispersionFit& fit) {
     return true;
 }
 
+// The largest over the smallest dispersion between two points of the run, at a few places;
+// 0 when it does not rise there.
+double ChangeWithin(const DispersionFit& fit, double from, double to) {
+    const double last = static_cast<double>(fit.pointCount - 1);
+    double lowest = 0, highest = 0;
+    for (int k = 0; k <= 16; ++k) {
+        const double d = Dispersion(fit, std::clamp(from + (to - from) * k / 16, 0.5, last - 0.5));
+        lowest = k == 0 ? d : std::min(lowest, d);
+        highest = k == 0 ? d : std::max(highest, d);
+    }
+    return lowest > 0 ? highest / lowest : 0.0;
+}
+
 DispersionFit Straight(double index1, double wavelength1, double index2, double wavelength2,
                        int64_t count) {
     const double slope = (wavelength2 - wavelength1) / (index2 - index1);
@@ -162,6 +189,8 @@ std::vector<int> Identifier::match(const DispersionFit& fit, double anchor1, dou
         const CalibrationLine& line = lines_[k];
         for (std::size_t j = 0; j < peaks_.size(); ++j) {
             const double distance = std::fabs(at[j] - line.wavelength);
+            if (credibility(line, peaks_[j]) < kLeastCredibility)
+                continue;
             double limit = reach(line, fit, peaks_[j].position);
             if (loose) {
                 const double fromAnchor = std::min(std::fabs(line.wavelength - anchor1),
@@ -218,6 +247,7 @@ double Identifier::score(const DispersionFit& fit, const std::vector<int>& peakO
     const double last = FittedWavelength(fit, static_cast<double>(count_ - 3));
     const double strongest = peaks_.front().prominence;
     double total = 0;
+
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         const CalibrationLine& line = lines_[k];
         if (peakOf[k] >= 0) {
@@ -227,10 +257,8 @@ double Identifier::score(const DispersionFit& fit, const std::vector<int>& peakO
             const double miss = (line.wavelength - FittedWavelength(fit, at)) /
                                 reach(line, fit, at);
             // A strong line on a faint peak is more likely noise than the line.
-            const double relative =
-                peaks_[static_cast<std::size_t>(peakOf[k])].prominence / strongest;
             const double closeness = std::exp(-2.0 * miss * miss) *
-                                     std::min(1.0, relative / (kFaintestShare * line.strength));
+                                     credibility(line, peaks_[static_cast<std::size_t>(peakOf[k])]);
             total += line.strength * closeness;
             // A strong line far off its peak is as good as missing.
             if (line.strength >= kExpectedStrength)
@@ -251,14 +279,14 @@ double Identifier::score(const DispersionFit& fit, const std::vector<int>& peakO
 // From a straight guess through two anchors: match loosely, fit, match again loosely around
 // the fit, then tightly twice; the identification's fit is of degree 2 at most (a grating's
 // gentle bend), of degree 1 while only two or three lines hold it.
-std::optional<Candidate> Identifier::refine(DispersionFit fit, double anchor1,
-                                            double anchor2) const {
+std::optional<Candidate> Identifier::refine(DispersionFit fit, double anchor1, double anchor2,
+                                            int largestDegree) const {
     std::vector<int> peakOf = match(fit, anchor1, anchor2, true);
     for (int round = 0; round < 4; ++round) {
         const int n = fittedCount(peakOf);
         if (n < 2)
             return std::nullopt;
-        auto next = fitThrough(peakOf, n >= 4 ? 2 : 1);
+        auto next = fitThrough(peakOf, std::min(largestDegree, n >= 4 ? n - 2 : 1));
         if (!next || !RisesRoughly(*next))
             return std::nullopt;
         fit = std::move(*next);
@@ -275,8 +303,19 @@ std::optional<Candidate> Identifier::refine(DispersionFit fit, double anchor1,
     c.peakOf = std::move(peakOf);
     c.fittedCount = n;
     c.score = score(c.fit, c.peakOf);
-    c.change = DispersionChange(c.fit);
-    c.grating = GratingFitProblem(c.fit).empty();
+    // A candidate is judged where its lines hold it: beyond the outermost ones its curve is
+    // extrapolated, and the final fit's checks look there.
+    double from = static_cast<double>(count_ - 1), to = 0;
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        if (c.peakOf[k] >= 0) {
+            from = std::min(from, peaks_[static_cast<std::size_t>(c.peakOf[k])].position);
+            to = std::max(to, peaks_[static_cast<std::size_t>(c.peakOf[k])].position);
+        }
+    c.change = ChangeWithin(c.fit, from, to);
+    const double blue = FittedWavelength(c.fit, 0);
+    const double red = FittedWavelength(c.fit, static_cast<double>(count_ - 1));
+    c.grating = RisesRoughly(c.fit) && blue >= kLowestFittedWavelength && red <= kMaxWavelength &&
+                c.change > 0 && c.change <= kLargestDispersionChange;
     return c;
 }
 
@@ -323,7 +362,7 @@ std::vector<IdentifiedLine> Identifier::resolveBlends(const Candidate& c) const 
         const CalibrationLine& line = lines_[k];
         const auto& parts = groups_[k];
         if (parts.size() > 1) {
-            if (const auto separate = SeparatePeaks(parts, peaks_, guess, kSecondSnapReach)) {
+            if (const auto separate = SeparatePeaks(parts, peaks_, guess, kBlendReach)) {
                 bool free = true;
                 for (std::size_t p : *separate)
                     for (std::size_t other = 0; other < lines_.size(); ++other)
@@ -400,6 +439,40 @@ LineIdentification Identifier::run() {
         }
     }
 
+    // Triples of the strongest peaks against triples of lines start from a curve, so a band
+    // whose dispersion changes several-fold (a prism's) is recognised as such.
+    const std::size_t strongest = std::min<std::size_t>(kCurvedAnchorPeaks, peaks_.size());
+    for (std::size_t a = 0; a < strongest; ++a)
+        for (std::size_t b = 0; b < strongest; ++b)
+            for (std::size_t d = 0; d < strongest; ++d) {
+                const double x1 = peaks_[a].position, x2 = peaks_[b].position,
+                             x3 = peaks_[d].position;
+                if (!(x1 < x2 && x2 < x3) || x3 - x1 < length / 4)
+                    continue;
+                for (std::size_t k = 0; k < lines_.size(); ++k)
+                    for (std::size_t l = k + 1; l < lines_.size(); ++l)
+                        for (std::size_t m = l + 1; m < lines_.size(); ++m) {
+                            const LinePosition through[] = {
+                                {x1, lines_[k].wavelength, 0.0},
+                                {x2, lines_[l].wavelength, 0.0},
+                                {x3, lines_[m].wavelength, 0.0}};
+                            auto guess = SolveDispersion(through, 2, count_);
+                            if (!guess || !RisesRoughly(*guess) ||
+                                FittedWavelength(*guess, 0) < kLowestFittedWavelength - 50 ||
+                                FittedWavelength(*guess, length) > kMaxWavelength + 50)
+                                continue;
+                            const double w1 = lines_[k].wavelength, w3 = lines_[m].wavelength;
+                            if (!seen.insert(match(*guess, w1, w3, true)).second)
+                                continue;
+                            if (auto c = refine(*guess, w1, w3))
+                                candidates.push_back(std::move(*c));
+                            // A prism's curve needs a cubic to follow; it is only told apart,
+                            // never accepted.
+                            if (auto c = refine(*guess, w1, w3, 3); c && !c->grating)
+                                candidates.push_back(std::move(*c));
+                        }
+            }
+
     // The same assignment reached from different anchors is one candidate.
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& x, const Candidate& y) { return x.score > y.score; });
@@ -419,12 +492,12 @@ LineIdentification Identifier::run() {
     // better than any grating's.
     const Candidate* prism = nullptr;
     for (const Candidate& c : distinct)
-        if (!c.grating && c.change > kLargestDispersionChange && c.change < kLargestPrismChange &&
-            c.fittedCount >= 3 && RisesRoughly(c.fit)) {
+        if (!c.grating && c.change > kLeastPrismChange && c.change < kLargestPrismChange &&
+            c.fittedCount >= 4 && RisesRoughly(c.fit)) {
             prism = &c;
             break;
         }
-    if (prism && (!winner || prism->score > winner->score))
+    if (prism && (!winner || prism->score > winner->score + kClearScoreGap))
         return refuse(std::move(result),
                       "The band's dispersion changes " + Decimals(prism->change, 1) +
                           "-fold from one end to the other, as a prism's does; a grating's "
@@ -534,15 +607,10 @@ std::string GratingFitProblem(const DispersionFit& fit) {
         return "The fit puts the band's ends at " + Decimals(blue, 1) + " and " +
                Decimals(red, 1) + " nm, beyond 300 to 999.9 nm.";
     // Checked at a few places along the run: a polynomial of degree 3 can bend in the middle.
-    double lowest = Dispersion(fit, 0.5), highest = lowest;
-    for (int k = 0; k <= 16; ++k) {
-        const double d = Dispersion(fit, std::clamp(last * k / 16, 0.5, last - 0.5));
-        lowest = std::min(lowest, d);
-        highest = std::max(highest, d);
-    }
-    if (!(lowest > 0) || highest / lowest > kLargestDispersionChange)
+    const double change = ChangeWithin(fit, 0, last);
+    if (!(change > 0) || change > kLargestDispersionChange)
         return "The fit's dispersion changes " +
-               (lowest > 0 ? Decimals(highest / lowest, 1) + "-fold" : std::string("sign")) +
+               (change > 0 ? Decimals(change, 1) + "-fold" : std::string("sign")) +
                " along the band; a grating's changes less than 2-fold.";
     return {};
 }

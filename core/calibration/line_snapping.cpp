@@ -53,7 +53,6 @@ CalibrationLine Mean(std::span<const SpectralLine* const> parts) {
     return mean;
 }
 
-// The lines grouped: a single line, or all parts of one blend, each in wavelength order.
 } // namespace
 
 std::vector<std::vector<const SpectralLine*>> LineGroups(std::span<const SpectralLine> lines) {
@@ -80,35 +79,7 @@ CalibrationLine LineOfGroup(std::span<const SpectralLine* const> group) {
     return group.size() == 1 ? Single(*group[0]) : Mean(group);
 }
 
-namespace {
-
-// Index of the peak whose guessed wavelength is nearest to `wavelength` within `reach`.
-std::optional<std::size_t> NearestPeak(std::span<const Peak> peaks, const WavelengthGuess& guess,
-                                       double wavelength, double reach) {
-    std::optional<std::size_t> best;
-    double bestDistance = reach;
-    for (std::size_t p = 0; p < peaks.size(); ++p) {
-        const double distance = std::fabs(guess(peaks[p].position) - wavelength);
-        if (distance <= bestDistance && (!best || distance < bestDistance)) {
-            best = p;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-// A reference line to pair, with its peak already chosen for the parts of a resolved blend.
-struct Target {
-    CalibrationLine line;
-    std::optional<std::size_t> peak;
-};
-
-// Distinct peaks for the parts of a blend, one each in the same order, every spacing
-// within half of the true one and each within reach of its part; of several such choices
-// the one nearest to the parts. Nothing when the spectrum does not tell the parts apart.
 // Spacings, not places, decide, since the guess may be off by a nm or two locally.
-} // namespace
-
 std::optional<std::vector<std::size_t>> SeparatePeaks(std::span<const SpectralLine* const> parts,
                                                       std::span<const Peak> peaks,
                                                       const WavelengthGuess& guess, double reach) {
@@ -154,56 +125,6 @@ std::optional<std::vector<std::size_t>> SeparatePeaks(std::span<const SpectralLi
     return best;
 }
 
-namespace {
-
-void Assign(const std::vector<Target>& targets, std::span<const Peak> peaks,
-            const WavelengthGuess& guess, double reach, SnapResult& result) {
-    result.matched.clear();
-    result.missed.clear();
-    std::vector<std::optional<std::size_t>> choice(targets.size());
-    for (std::size_t k = 0; k < targets.size(); ++k)
-        choice[k] = targets[k].peak ? targets[k].peak
-                                    : NearestPeak(peaks, guess, targets[k].line.wavelength, reach);
-    for (std::size_t k = 0; k < targets.size(); ++k) {
-        const CalibrationLine& line = targets[k].line;
-        if (!choice[k]) {
-            result.missed.push_back(
-                {line, "no peak within " + OneDecimal(reach) + " nm of where it is expected"});
-            continue;
-        }
-        const Peak& peak = peaks[*choice[k]];
-        const double offset = line.wavelength - guess(peak.position);
-        // The nearer of the lines that chose this peak keeps it; a tie goes to the first.
-        std::optional<std::size_t> rival;
-        for (std::size_t j = 0; j < targets.size(); ++j) {
-            if (j == k || choice[j] != choice[k])
-                continue;
-            const double other = std::fabs(targets[j].line.wavelength - guess(peak.position));
-            if (other < std::fabs(offset) || (other == std::fabs(offset) && j < k))
-                rival = j;
-        }
-        if (rival) {
-            result.missed.push_back(
-                {line, "its nearest peak is nearer to " + targets[*rival].line.label});
-            continue;
-        }
-        result.matched.push_back({line, peak, offset});
-    }
-    std::sort(result.matched.begin(), result.matched.end(),
-              [](const MatchedLine& a, const MatchedLine& b) {
-                  return a.line.wavelength < b.line.wavelength;
-              });
-}
-
-std::vector<LinePosition> Positions(const std::vector<MatchedLine>& matched) {
-    std::vector<LinePosition> positions;
-    for (const MatchedLine& m : matched)
-        positions.push_back({m.peak.position, m.line.wavelength, m.line.uncertainty});
-    return positions;
-}
-
-} // namespace
-
 std::vector<CalibrationLine> BlendedLines(std::span<const SpectralLine> lines) {
     std::vector<CalibrationLine> seen;
     for (const auto& group : LineGroups(lines))
@@ -221,43 +142,6 @@ WavelengthGuess StraightLineGuess(double blueWavelength, double redWavelength, i
     };
 }
 
-SnapResult SnapLines(std::span<const SpectralLine> lines, std::span<const Peak> peaks,
-                     const WavelengthGuess& firstGuess, int64_t pointCount) {
-    SnapResult result;
-    const auto groups = LineGroups(lines);
-
-    std::vector<Target> targets;
-    for (const auto& group : groups)
-        targets.push_back({group.size() == 1 ? Single(*group[0]) : Mean(group), std::nullopt});
-    Assign(targets, peaks, firstGuess, kFirstSnapReach, result);
-    if (result.matched.size() < 2)
-        return result;
-
-    const DispersionFitResult straight = FitDispersion(Positions(result.matched), 1, pointCount);
-    if (!straight.fit)
-        return result;
-    result.straightFit = straight.fit;
-    const DispersionFit fit = *straight.fit;
-    const WavelengthGuess guess = [fit](double index) { return FittedWavelength(fit, index); };
-
-    targets.clear();
-    for (const auto& group : groups) {
-        if (group.size() == 1) {
-            targets.push_back({Single(*group[0]), std::nullopt});
-            continue;
-        }
-        const auto separate = SeparatePeaks(group, peaks, guess, kSecondSnapReach);
-        if (!separate) {
-            targets.push_back({Mean(group), std::nullopt});
-            continue;
-        }
-        for (std::size_t k = 0; k < group.size(); ++k)
-            targets.push_back({Single(*group[k]), (*separate)[k]});
-    }
-    Assign(targets, peaks, guess, kSecondSnapReach, result);
-    return result;
-}
-
 std::vector<Peak> FindLinePeaks(std::span<const double> series, LineKind kind,
                                 const PeakSearch& search) {
     if (kind == LineKind::Emission)
@@ -266,18 +150,6 @@ std::vector<Peak> FindLinePeaks(std::span<const double> series, LineKind kind,
     for (double& v : negated)
         v = -v;
     return FindPeaks(negated, search);
-}
-
-LineCalibration CalibrateFromLines(std::span<const double> series, LineKind kind,
-                                   std::span<const SpectralLine> lines,
-                                   const WavelengthGuess& firstGuess, int degree,
-                                   const PeakSearch& search) {
-    LineCalibration calibration;
-    calibration.peaks = FindLinePeaks(series, kind, search);
-    const auto pointCount = static_cast<int64_t>(series.size());
-    calibration.snap = SnapLines(lines, calibration.peaks, firstGuess, pointCount);
-    calibration.fit = FitDispersion(Positions(calibration.snap.matched), degree, pointCount);
-    return calibration;
 }
 
 } // namespace prismara

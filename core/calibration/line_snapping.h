@@ -47,53 +47,9 @@ std::optional<std::vector<std::size_t>> SeparatePeaks(std::span<const SpectralLi
 // its mean; in increasing wavelength.
 std::vector<CalibrationLine> BlendedLines(std::span<const SpectralLine> lines);
 
-struct MatchedLine {
-    CalibrationLine line;
-    Peak peak;
-    double offset = 0; // nm, the line's wavelength minus the guess at its peak, last snap
-};
-
-struct MissedLine {
-    CalibrationLine line;
-    std::string reason;
-};
-
-struct SnapResult {
-    std::vector<MatchedLine> matched; // in increasing wavelength
-    std::vector<MissedLine> missed;
-    std::optional<DispersionFit> straightFit; // the degree-1 fit between the two snaps
-};
-
-inline constexpr double kFirstSnapReach = 10.0; // nm, around the first guess
-inline constexpr double kSecondSnapReach = 3.0; // nm, around the degree-1 fit
-
-// Pairs the chosen reference lines with found peaks in two rounds.
-// 1. Each line snaps to the nearest peak whose guessed wavelength lies within 10 nm; every
-//    blend is one line at its mean here, as the first guess cannot tell its parts apart.
-// 2. A degree-1 fit through those pairs becomes the guess, and each line snaps again
-//    within 3 nm. A blend is used part by part when each part's nearest peak within reach
-//    is a different peak and every spacing between them matches the true one within half of
-//    it; otherwise it is one line at its mean, with half its spread added to its uncertainty.
-// In each round a peak takes at most one line, the nearer; a line left without a peak is
-// reported with the reason. With fewer than two pairs after round 1 there is no round 2.
-SnapResult SnapLines(std::span<const SpectralLine> lines, std::span<const Peak> peaks,
-                     const WavelengthGuess& firstGuess, int64_t pointCount);
-
 // The peaks where a lamp's lines may lie: those of the series for emission lines, of its
 // negative for absorption lines (dark lines on a bright continuum).
 std::vector<Peak> FindLinePeaks(std::span<const double> series, LineKind kind,
                                 const PeakSearch& search = {});
-
-// The whole calibration of a side from one spectrum (its Total, say): peaks of the series
-// (of its negative for absorption lines), the two snapping rounds, and the fit.
-struct LineCalibration {
-    std::vector<Peak> peaks;
-    SnapResult snap;
-    DispersionFitResult fit;
-};
-LineCalibration CalibrateFromLines(std::span<const double> series, LineKind kind,
-                                   std::span<const SpectralLine> lines,
-                                   const WavelengthGuess& firstGuess, int degree,
-                                   const PeakSearch& search = {});
 
 } // namespace prismara

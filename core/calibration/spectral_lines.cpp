@@ -84,18 +84,26 @@ constexpr SpectralLine kSodium[] = {
     {"Na D1", 589.592, kAtomic, 2}, {"Na", 615.423, kAtomic, 3}, {"Na", 616.075, kAtomic, 3},
 };
 
-// Fraunhofer lines of sunlight, absorption; the table of designations and air wavelengths
+// Fraunhofer lines of sunlight, absorption: the table of designations and air wavelengths
 // of Wikipedia's "Fraunhofer lines" article (from the NIST and solar-atlas values). The Mg b
-// triplet and the Na D doublet are blends; A (O2, 759.370 nm) lies beyond the visible range.
+// triplet and the Na D doublet are blends. The O2 bands B and A of the air are dips whose
+// heads lie at 686.719 and 759.370 nm; a camera sees each band's dip 1 to 2 nm to the red of
+// its head, where its strongest lines crowd (the band's R branch), so they are entered there,
+// +-1 nm; an IR-cut filter often hides A, so it weighs little.
+// Strengths: the depth of each dip in a phone photograph of daylight through a grating
+// (F, D, b and C clear; H and K deep but where a camera hardly sees; the rest shallow).
 constexpr double kSolar = 0.002;
 constexpr SpectralLine kSun[] = {
-    {"K Ca+", 393.368, kSolar},    {"H Ca+", 396.847, kSolar},    {"h H delta", 410.175, kSolar},
-    {"g Ca", 422.673, kSolar},     {"G Fe", 430.790, kSolar},     {"G' H gamma", 434.047, kSolar},
-    {"e Fe", 438.355, kSolar},     {"d Fe", 466.814, kSolar},     {"F H beta", 486.134, kSolar},
-    {"c Fe", 495.761, kSolar},     {"b4 Mg", 516.733, kSolar, 1}, {"b2 Mg", 517.270, kSolar, 1},
-    {"b1 Mg", 518.362, kSolar, 1}, {"E2 Fe", 527.039, kSolar},    {"D2 Na", 588.995, kSolar, 2},
-    {"D1 Na", 589.592, kSolar, 2}, {"a O2", 627.661, kSolar},     {"C H alpha", 656.281, kSolar},
-    {"B O2", 686.719, kSolar},
+    {"K Ca+", 393.368, kSolar, 0, 0.3},       {"H Ca+", 396.847, kSolar, 0, 0.3},
+    {"h H delta", 410.175, kSolar, 0, 0.2},   {"g Ca", 422.673, kSolar, 0, 0.2},
+    {"G Fe", 430.790, kSolar, 0, 0.4},        {"G' H gamma", 434.047, kSolar, 0, 0.2},
+    {"e Fe", 438.355, kSolar, 0, 0.2},        {"d Fe", 466.814, kSolar, 0, 0.2},
+    {"F H beta", 486.134, kSolar, 0, 0.8},    {"c Fe", 495.761, kSolar, 0, 0.2},
+    {"b4 Mg", 516.733, kSolar, 1, 0.7},       {"b2 Mg", 517.270, kSolar, 1, 0.7},
+    {"b1 Mg", 518.362, kSolar, 1, 0.7},       {"E2 Fe", 527.039, kSolar, 0, 0.4},
+    {"D2 Na", 588.995, kSolar, 2, 0.9},       {"D1 Na", 589.592, kSolar, 2, 0.9},
+    {"a O2", 627.661, kSolar, 0, 0.2},        {"C H alpha", 656.281, kSolar, 0, 0.7},
+    {"B O2", 688.0, 1.0, 0, 0.4},             {"A O2", 760.6, 1.0, 0, 0.2},
 };
 
 constexpr LineSet kSets[] = {

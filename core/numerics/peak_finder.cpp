@@ -172,9 +172,21 @@ Peak Locate(std::span<const double> s, const Candidate& c, double prominence, Pe
                         ? ParabolaVertex(s, first, last, prominence)
                         : (static_cast<double>(c.begin) + static_cast<double>(c.end)) / 2;
 
+    // The half-height part stops where the series climbs again by a fifth of the prominence
+    // (more than a ripple), so a neighbouring line above the level is not taken in.
     const double half = top - prominence / 2;
-    std::size_t halfFirst = 0, halfLast = 0;
-    Span(s, c, half, halfFirst, halfLast);
+    const double climb = 0.2 * prominence;
+    std::size_t halfFirst = c.begin, halfLast = c.end;
+    for (double lowest = top; halfFirst > 0 && s[halfFirst - 1] >= half &&
+                              s[halfFirst - 1] <= lowest + climb;) {
+        --halfFirst;
+        lowest = std::min(lowest, s[halfFirst]);
+    }
+    for (double lowest = top; halfLast + 1 < s.size() && s[halfLast + 1] >= half &&
+                              s[halfLast + 1] <= lowest + climb;) {
+        ++halfLast;
+        lowest = std::min(lowest, s[halfLast]);
+    }
     const double left = halfFirst > 0 ? Crossing(s, halfFirst - 1, halfFirst, half)
                                       : static_cast<double>(halfFirst);
     const double right = halfLast + 1 < s.size() ? Crossing(s, halfLast + 1, halfLast, half)
@@ -208,7 +220,10 @@ double LineFreeNoise(std::span<const double> residual) {
     const double centre = Median(differences);
     for (double& d : differences)
         d = std::fabs(d - centre);
-    return 1.4826 * Median(std::move(differences)) / std::sqrt(2.0);
+    // Points kept below the median scatter less than the noise itself: for white noise this
+    // estimate comes out at 0.557 of it (measured on 20000 Gaussian points), so it is scaled up.
+    constexpr double kLowerHalfShare = 0.557;
+    return 1.4826 * Median(std::move(differences)) / std::sqrt(2.0) / kLowerHalfShare;
 }
 
 // Half the width of the lower envelope: one and a half times the median half-prominence
@@ -263,7 +278,7 @@ PeakSearch LampLineSearch() {
     search.noiseMultiple = 6.0;
     search.rangeFraction = 0.01;
     search.subtractBaseline = true;
-    search.centre = PeakCentre::HalfHeightCentroid;
+    search.centre = PeakCentre::Gaussian;
     return search;
 }
 

@@ -20,14 +20,17 @@ struct Peak {
 };
 
 // Where a peak's top is placed between points.
+// Measured on the modelled grating lamp of the tests (lines of 0.8 nm blur, a weak line on a
+// rising continuum, Hg 546.1 beside the green Tb band): the Gaussian put the mercury and
+// europium lines within 0.05 nm of their true places, the top parabola within 0.06 nm, and the
+// centroid above half height up to 0.2 nm off (pulled by the neighbouring band and the slope).
 enum class PeakCentre {
     // The vertex of a parabola through the top (see FindPeaks): the Peaks table's rule.
     TopParabola,
-    // The centroid of the part above half the prominence, its edges interpolated between
-    // points: on modelled lamp lines it is the most accurate of the three (a Gaussian fit on
-    // the logarithm was the other), and it centres a clipped top without a special case.
+    // The centroid of the part above half the prominence, its edges interpolated.
     HalfHeightCentroid,
-    // The vertex of a parabola through the logarithm of the part above half the prominence.
+    // The vertex of a parabola through the logarithm of the part above half the prominence
+    // (a Gaussian's centre); the middle of a flat, clipped top. Lamp lines use it.
     Gaussian,
 };
 

@@ -231,6 +231,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--sample", "@sample.jpg", "--reference-lines", "404.66,1546.07"},
                 2,
                 "--reference-lines: wavelengths must lie from 200.0 to 999.9 nm"},
+        Refusal{"DipsFromASet",
+                {"--sample", "@sample.jpg", "--sample-dips", "sun"},
+                2,
+                "--sample-dips: give the dips' wavelengths in nm; a line set (sun) goes with "
+                "--sample-lines"},
+        Refusal{"LinesAndDips",
+                {"--sample", "@sample.jpg", "--sample-lines", "mercury", "--sample-dips",
+                 "486.1,589.3"},
+                2,
+                "--sample-dips: a side's lines are --sample-lines or -dips, not both"},
         Refusal{"DegreeFour", {"--fit", "4"}, 2, "--fit: '4' is not a degree 1, 2 or 3"},
         Refusal{
             "CalibrationAndWavelengths",
@@ -486,12 +496,13 @@ TEST_F(CliTest, LampLinesCalibrateTheSideWithinHalfANanometreAtTheGreenMercuryLi
     const std::vector<std::string> err = Lines(o.err);
     ASSERT_GE(err.size(), 3u);
     EXPECT_EQ(err.front().rfind("calibration: sample: Fluorescent lamp", 0), 0u) << err.front();
-    EXPECT_NE(err.front().find(", degree 2, "), std::string::npos);
+    EXPECT_NE(err.front().find(", identified, degree 2, "), std::string::npos);
+    EXPECT_NE(err.front().find(", runner-up "), std::string::npos); // how clear the winner was
     EXPECT_NE(err.front().find(" nm"), std::string::npos); // the RMS
     EXPECT_EQ(err[1].rfind("calibration: sample: line ", 0), 0u);
     EXPECT_TRUE(err[1].ends_with("  wavelength nm      point  residual nm")) << err[1];
     EXPECT_NE(o.err.find("\ncalibration: sample: Hg 546.074 "), std::string::npos);
-    EXPECT_EQ(err[err.size() - 2].rfind("note: Sample: fitted, degree 2, 8 lines, RMS ", 0), 0u)
+    EXPECT_EQ(err[err.size() - 2].rfind("note: Sample: fitted, degree 2, 6 lines, RMS ", 0), 0u)
         << err[err.size() - 2];
     EXPECT_EQ(err.back(), "TXT tab-delimited output data reflect most recent plot.");
     EXPECT_EQ(o.out.rfind("pixel number\twavelength [fit]\tIsample(red)\t", 0), 0u);
@@ -542,7 +553,7 @@ TEST_F(CliTest, SavedCalibrationGivesTheSameExportOnAnotherPhotographOfTheSameSi
         ASSERT_EQ(err.size(), 3u) << reused.err;
         EXPECT_EQ(err[0].rfind("calibration: sample: from " + file + " (20", 0), 0u) << err[0];
         EXPECT_TRUE(err[0].ends_with("; band width then 5, now 5")) << err[0];
-        EXPECT_EQ(err[1].rfind("note: Sample: fitted, degree 3, 8 lines, RMS ", 0), 0u);
+        EXPECT_EQ(err[1].rfind("note: Sample: fitted, degree 3, 6 lines, RMS ", 0), 0u);
 
         // Another photograph of the same size: its own intensities at the same wavelengths.
         reuse[1] = kData + "fluorescent-lamp-again.png";
@@ -591,29 +602,40 @@ TEST_F(CliTest, SavedCalibrationGivesTheSameExportOnAnotherPhotographOfTheSameSi
     EXPECT_TRUE(damaged.out.empty());
 }
 
-// Wavelengths typed instead of a set; exactly degree + 1 lines are fitted without a check.
-TEST_F(CliTest, TypedLinesCalibrateTooAndThreeLinesGiveNoCheck) {
-    std::vector<std::string> args = Lamp();
-    args.insert(args.end(), {"--sample-lines", "404.656,435.833,546.074"});
-    Outcome o = Run(args);
+// Wavelengths typed instead of a set are identified too, with no guess needed; too few of
+// them for a checked fit are refused with the reason, and nothing is written.
+TEST_F(CliTest, TypedLinesAreIdentifiedAndTooFewAreRefused) {
+    std::vector<std::string> blind = Lamp();
+    blind.erase(blind.begin() + 6, blind.begin() + 8); // no --sample-nm
+    blind.insert(blind.end(), {"--sample-lines", "404.656,435.833,546.074,611.6"});
+    Outcome o = Run(blind);
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.err.rfind("calibration: sample: lines 404.656,435.833,546.074, degree 2, 3 lines "
-                          "used, RMS none (no check possible)\n",
+    EXPECT_EQ(o.err.rfind("calibration: sample: lines 404.656,435.833,546.074,611.6, identified, "
+                          "degree 2, 4 lines used, RMS ",
                           0),
               0u)
         << o.err;
-    EXPECT_NE(o.err.find("note: Sample: fitted, degree 2, 3 lines, no check possible\n"),
-              std::string::npos);
     const std::vector<double> fitted = SampleWavelengths(o.out);
     EXPECT_NEAR(WavelengthAt(fitted, prismara::model::TrueIndex(435.833)), 435.833, 0.3);
+
+    std::vector<std::string> three = Lamp();
+    three.insert(three.end(), {"--sample-lines", "404.656,435.833,546.074", "-o",
+                               (dir / "never.txt").string()});
+    const Outcome refused = Run(three);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("--sample-lines 404.656,435.833,546.074: no calibration: "),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.txt"));
 }
 
 // Blanks or ";" between the values make "," a decimal comma, as in the window.
 TEST_F(CliTest, TypedLinesWithDecimalCommasGiveTheSameCalibration) {
     std::vector<std::string> commas = Lamp();
-    commas.insert(commas.end(), {"--sample-lines", "404.656,435.833,546.074"});
+    commas.insert(commas.end(), {"--sample-lines", "404.656,435.833,546.074,611.6"});
     std::vector<std::string> decimalCommas = Lamp();
-    decimalCommas.insert(decimalCommas.end(), {"--sample-lines", "404,656; 435,833; 546,074"});
+    decimalCommas.insert(decimalCommas.end(),
+                         {"--sample-lines", "404,656; 435,833; 546,074; 611,6"});
     const Outcome a = Run(commas), b = Run(decimalCommas);
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(b.out, a.out);

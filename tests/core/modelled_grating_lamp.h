@@ -26,10 +26,10 @@ namespace prismara::model {
 
 struct GratingCamera {
     double linesPerMm = 1000;
-    double focalPixels = 1400;
+    double focalPixels = 3000; // a phone camera's, for a picture 4000 pixels wide
     double axisDegrees = 30;
     double distortion = 0.01;
-    double halfWidth = 400; // pixels from the axis to the picture's edge
+    double halfWidth = 1000; // pixels from the axis to the farthest end of the band
     double blueEnd = 390;    // nm at point 0
     double redEnd = 700;     // nm at the last point
     double resolution = 1.2; // nm, the Gaussian blur's standard deviation
@@ -100,9 +100,10 @@ private:
     // A phone camera's summed R+G+B: broad, highest in the green, falling steeply in the
     // violet and beyond the IR-cut filter.
     static double Response(double lambda) {
-        const double d = (lambda - 540) / 95;
-        const double edge = 1 / (1 + std::exp(-(lambda - 405) / 8));
-        return std::exp(-0.5 * d * d * d * d) * edge + 0.02;
+        const double d = (lambda - 540) / 120;
+        const double violet = 1 / (1 + std::exp(-(lambda - 400) / 8));
+        const double infrared = 1 / (1 + std::exp((lambda - 680) / 10));
+        return std::exp(-0.5 * d * d) * violet * infrared + 0.02;
     }
 
     // Distorted place in pixels of a wavelength along the picture's axis.

@@ -21,6 +21,62 @@ SideCalibration Example() {
 
 const char kExampleText[] = R"json({
   "format": "Prismara calibration",
+  "version": 2,
+  "date": "2024-06-11T14:05:09Z",
+  "photograph": {
+    "width": 1600,
+    "height": 1200
+  },
+  "band": {
+    "blue": [
+      120,
+      340
+    ],
+    "red": [
+      880,
+      352
+    ],
+    "width": 5
+  },
+  "fit": {
+    "degree": 2,
+    "points": 761,
+    "coefficients": [
+      544.1234567890124,
+      181.7,
+      -0.0059
+    ],
+    "lines": [
+      {
+        "label": "Hg 435.833",
+        "kind": "emission",
+        "wavelength": 435.833,
+        "position": 111.86,
+        "residual": -0.052
+      },
+      {
+        "label": "Tb 542.400 + Hg 546.074 (mean)",
+        "kind": "emission",
+        "wavelength": 544.237,
+        "position": 350.25,
+        "residual": 0.1
+      },
+      {
+        "label": "Eu 611.600",
+        "kind": "emission",
+        "wavelength": 611.6,
+        "position": 505.07,
+        "residual": 0.3333333333333333
+      }
+    ],
+    "rms": 0.28
+  }
+}
+)json";
+
+// Before lines had a kind: every one of them an emission line.
+const char kVersion1Text[] = R"json({
+  "format": "Prismara calibration",
   "version": 1,
   "date": "2024-06-11T14:05:09Z",
   "photograph": {
@@ -89,6 +145,7 @@ void ExpectSame(const SideCalibration& a, const SideCalibration& b) {
         EXPECT_EQ(a.lines[k].wavelength, b.lines[k].wavelength);
         EXPECT_EQ(a.lines[k].position, b.lines[k].position);
         EXPECT_EQ(a.lines[k].residual, b.lines[k].residual);
+        EXPECT_EQ(a.lines[k].kind, b.lines[k].kind);
     }
     EXPECT_EQ(a.rms, b.rms);
 }
@@ -101,6 +158,21 @@ TEST(CalibrationFile, WritesAndReadsTheDocumentedTextInEveryLocale) {
     std::setlocale(LC_ALL, "C");
     ASSERT_TRUE(reading.calibration) << reading.error;
     ExpectSame(*reading.calibration, Example());
+    const CalibrationReading first = ParseCalibrationText(kVersion1Text);
+    ASSERT_TRUE(first.calibration) << first.error;
+    ExpectSame(*first.calibration, Example());
+}
+
+TEST(CalibrationFile, KeepsEachLinesKind) {
+    SideCalibration dips = Example();
+    for (CalibrationFileLine& line : dips.lines)
+        line.kind = LineKind::Absorption;
+    const std::string text = CalibrationText(dips);
+    EXPECT_NE(text.find("\"kind\": \"absorption\""), std::string::npos);
+    const CalibrationReading reading = ParseCalibrationText(text);
+    ASSERT_TRUE(reading.calibration) << reading.error;
+    for (const CalibrationFileLine& line : reading.calibration->lines)
+        EXPECT_EQ(line.kind, LineKind::Absorption);
 }
 
 TEST(CalibrationFile, RoundTripsThroughAFileBitForBit) {
@@ -187,9 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"AnExport", "pixel number\twavelength\r\n", kNotJson},
         DamagedCase{"OtherJson", R"({"format": "GeoJSON", "type": "Point"})", kNotOurs},
         DamagedCase{"AList", "[1, 2, 3]", kNotOurs},
-        DamagedCase{"NewerVersion", Replaced("\"version\": 1", "\"version\": 2"),
-                    "The calibration file has version 2, which this version of Prismara does not "
-                    "read (it reads version 1)."},
+        DamagedCase{"NewerVersion", Replaced("\"version\": 2", "\"version\": 3"),
+                    "The calibration file has version 3, which this version of Prismara does not "
+                    "read (it reads version 2)."},
+        DamagedCase{"UnknownKind", Replaced("\"kind\": \"emission\"", "\"kind\": \"glow\""),
+                    "The calibration file is damaged: a line's kind is neither \"emission\" nor "
+                    "\"absorption\"."},
+        DamagedCase{"NoKind", Replaced("\"kind\": \"emission\",", ""),
+                    "The calibration file is damaged: a line has no \"kind\"."},
         DamagedCase{"CutShort", std::string(kExampleText).substr(0, 300), kNotJson},
         DamagedCase{"Binary", Replaced("\"width\": 5", std::string("\"width\": 5\0", 11)),
                     kNotJson},
@@ -227,6 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Replaced(R"(,
       {
         "label": "Eu 611.600",
+        "kind": "emission",
         "wavelength": 611.6,
         "position": 505.07,
         "residual": 0.3333333333333333

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "line_identification.h"
 #include "line_snapping.h"
 #include "model_series.h"
 #include "modelled_fluorescent_lamp.h"
@@ -30,39 +31,10 @@ double Straight(double index) {
     return 400 + 0.3 * index;
 }
 
-TEST(SnapLines, LeavesOutALineWithoutAPeakInReachAndSaysSo) {
-    constexpr SpectralLine lines[] = {
-        {"A", 430.0, 0.001}, {"B", 520.0, 0.001}, {"C", 610.0, 0.001}, {"D", 670.0, 0.001}};
-    // A, B and C have peaks 4 nm off (first round) and exactly on after the straight fit;
-    // D's only peak is 12 nm away.
-    const double shift = 4.0 / 0.3;
-    std::vector<Peak> peaks{PeakAt(100 + shift), PeakAt(400 + shift), PeakAt(700 + shift),
-                            PeakAt(900 - 40)};
-    const SnapResult result = SnapLines(lines, peaks, Straight, kPoints);
-    ASSERT_EQ(result.matched.size(), 3u);
-    EXPECT_EQ(result.matched[0].line.label, "A 430.000");
-    EXPECT_NEAR(result.matched[2].peak.position, 700 + shift, 1e-12);
-    ASSERT_EQ(result.missed.size(), 1u);
-    EXPECT_EQ(result.missed[0].line.label, "D 670.000");
-    EXPECT_EQ(result.missed[0].reason, "no peak within 3.0 nm of where it is expected");
-    ASSERT_TRUE(result.straightFit);
-}
-
-TEST(SnapLines, APeakTakesOnlyTheNearerLine) {
-    constexpr SpectralLine lines[] = {
-        {"A", 430.0, 0.001}, {"B", 500.0, 0.001}, {"C", 502.0, 0.001}, {"D", 640.0, 0.001}};
-    std::vector<Peak> peaks{PeakAt(100), PeakAt(335), PeakAt(800)}; // 430, 500.5, 640 nm
-    const SnapResult result = SnapLines(lines, peaks, Straight, kPoints);
-    ASSERT_EQ(result.missed.size(), 1u);
-    EXPECT_EQ(result.missed[0].line.label, "C 502.000");
-    EXPECT_EQ(result.missed[0].reason, "its nearest peak is nearer to B 500.000");
-    EXPECT_EQ(result.matched.size(), 3u);
-}
-
 struct BlendCase {
     const char* name;
     std::vector<double> peakPositions;
-    std::vector<std::string> labels; // matched, in wavelength order
+    std::vector<std::size_t> parts; // the peaks found for the parts; empty: none
 };
 
 void PrintTo(const BlendCase& c, std::ostream* os) {
@@ -72,34 +44,29 @@ void PrintTo(const BlendCase& c, std::ostream* os) {
 class SnapBlend : public ::testing::TestWithParam<BlendCase> {};
 
 TEST_P(SnapBlend, UsesPartsOnlyWhereTheSpectrumShowsThem) {
-    constexpr SpectralLine lines[] = {
-        {"A", 430.0, 0.001}, {"P", 540.0, 0.5, 1}, {"Q", 543.6, 0.001, 1}, {"D", 670.0, 0.001}};
+    constexpr SpectralLine lines[] = {{"P", 540.0, 0.5, 1}, {"Q", 543.6, 0.001, 1}};
+    const auto groups = LineGroups(lines);
+    ASSERT_EQ(groups.size(), 1u);
     std::vector<Peak> peaks;
     for (double p : GetParam().peakPositions)
         peaks.push_back(PeakAt(p));
-    const SnapResult result = SnapLines(lines, peaks, Straight, kPoints);
-    std::vector<std::string> labels;
-    for (const MatchedLine& m : result.matched)
-        labels.push_back(m.line.label);
-    EXPECT_EQ(labels, GetParam().labels);
+    const auto parts = SeparatePeaks(groups[0], peaks, Straight, 3.0);
+    EXPECT_EQ(parts.value_or(std::vector<std::size_t>{}), GetParam().parts);
+    EXPECT_EQ(LineOfGroup(groups[0]).label, "P 540.000 + Q 543.600 (mean)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SnapBlend,
     ::testing::Values(
-        // 540 and 543.6 nm each show a peak: both parts, with their own wavelengths.
-        BlendCase{
-            "Resolved", {100, 467, 479, 900}, {"A 430.000", "P 540.000", "Q 543.600", "D 670.000"}},
-        // One peak between them: the mean.
-        BlendCase{
-            "OnePeak", {100, 474, 900}, {"A 430.000", "P 540.000 + Q 543.600 (mean)", "D 670.000"}},
+        // 540 and 543.6 nm each show a peak: both parts, each on its own.
+        BlendCase{"Resolved", {100, 467, 479, 900}, {1, 2}},
+        // One peak between them: no parts.
+        BlendCase{"OnePeak", {100, 474, 900}, {}},
         // Two peaks, but 1.2 nm apart instead of 3.6: not the blend's parts.
-        BlendCase{"WrongSpacing",
-                  {100, 472, 476, 900},
-                  {"A 430.000", "P 540.000 + Q 543.600 (mean)", "D 670.000"}}),
+        BlendCase{"WrongSpacing", {100, 472, 476, 900}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SnapLines, StraightLineGuessIsTheTwoPointCalibration) {
+TEST(StraightLineGuess, IsTheTwoPointCalibration) {
     const WavelengthGuess guess = StraightLineGuess(400, 700, 300);
     EXPECT_DOUBLE_EQ(guess(0), 400);
     EXPECT_DOUBLE_EQ(guess(150), 550);
@@ -126,7 +93,7 @@ TEST(FindLinePeaks, EmissionFindsABrightLineAndAbsorptionADarkOne) {
         EXPECT_GT(std::fabs(p.position - 30.0), 3.0); // never at the dark line itself
 }
 
-TEST(CalibrateFromLines, ModelledFluorescentLampComesWithinHalfANanometre) {
+TEST(IdentifiedLamp, ModelledFluorescentLampComesWithinHalfANanometre) {
     const std::vector<double> series = model::FluorescentLampSeries();
     const WavelengthGuess twoPoint =
         StraightLineGuess(model::kBlueEnd, model::kRedEnd, model::kPoints);
@@ -135,12 +102,12 @@ TEST(CalibrateFromLines, ModelledFluorescentLampComesWithinHalfANanometre) {
 
     const LineSet* set = FindLineSet("fluorescent");
     ASSERT_NE(set, nullptr);
-    const LineCalibration calibration =
-        CalibrateFromLines(series, set->kind, set->lines, twoPoint, 3);
-    ASSERT_TRUE(calibration.fit.fit) << calibration.fit.error;
-    // The green Tb band shows its own peak 4 nm below Hg 546.074, so all eight are used.
-    EXPECT_EQ(calibration.snap.matched.size(), 8u);
-    EXPECT_TRUE(calibration.snap.missed.empty());
+    const LineIdentification calibration =
+        IdentifyLines({series, set->kind, set->lines, 3, std::nullopt});
+    ASSERT_TRUE(calibration.ok()) << calibration.refusal;
+    // The green Tb band shows its own peak 4 nm below Hg 546.074, so both are used: six
+    // lines fitted (the 580-595 and 622-631 humps only help recognise the lamp).
+    EXPECT_EQ(calibration.positions().size(), 6u);
     // Truth: the lamp's own centres (the phosphor bands sit a few tenths off the library).
     for (const model::LampLine& line : model::kLampLines) {
         if (line.wavelength > 615)
@@ -149,12 +116,14 @@ TEST(CalibrateFromLines, ModelledFluorescentLampComesWithinHalfANanometre) {
             FittedWavelength(*calibration.fit.fit, model::TrueIndex(line.wavelength));
         EXPECT_NEAR(fitted, line.wavelength, 0.5) << line.name;
     }
+    // This lamp puts its Tb band at 488.0 nm, where the set (from photographs) expects 489.0
+    // +-1 nm: that line's residual of about 1 nm sets the RMS.
     ASSERT_TRUE(calibration.fit.rms);
-    EXPECT_LT(*calibration.fit.rms, 0.5);
+    EXPECT_LT(*calibration.fit.rms, 1.0);
 }
 
 // Sunlight: the Fraunhofer set's dark lines are found as peaks of the negated series.
-TEST(CalibrateFromLines, FraunhoferAbsorptionLinesCalibrateAsDips) {
+TEST(IdentifiedLamp, FraunhoferAbsorptionLinesCalibrateAsDips) {
     const LineSet* sun = FindLineSet("sun");
     ASSERT_NE(sun, nullptr);
     ASSERT_EQ(sun->kind, LineKind::Absorption);
@@ -165,9 +134,9 @@ TEST(CalibrateFromLines, FraunhoferAbsorptionLinesCalibrateAsDips) {
             const double d = (Straight(double(i)) - 1.5 - line.wavelength) / 0.4;
             series[size_t(i)] -= 0.5 * std::exp(-0.5 * d * d);
         }
-    const LineCalibration c = CalibrateFromLines(series, sun->kind, sun->lines, Straight, 1);
-    ASSERT_TRUE(c.fit.fit) << c.fit.error;
-    EXPECT_GE(c.snap.matched.size(), 6u);
+    const LineIdentification c = IdentifyLines({series, sun->kind, sun->lines, 1, std::nullopt});
+    ASSERT_TRUE(c.ok()) << c.refusal;
+    EXPECT_GE(c.positions().size(), 6u);
     EXPECT_NEAR(FittedWavelength(*c.fit.fit, 500.0), Straight(500.0) - 1.5, 0.05);
 }
 
@@ -175,17 +144,17 @@ TEST(CalibrateFromLines, FraunhoferAbsorptionLinesCalibrateAsDips) {
 // mercury line, the Eu 611 band that took no part in the fit, and every point between the
 // outermost lines used come within the figures below, where the two-point calibration at the
 // true ends is several nm off. The figures are printed for the record.
-TEST(CalibrateFromLines, MercuryLinesAloneCalibrateTheModelledLamp) {
+TEST(IdentifiedLamp, MercuryLinesAloneCalibrateTheModelledLamp) {
     const std::vector<double> series = model::FluorescentLampSeries();
     const WavelengthGuess twoPoint =
         StraightLineGuess(model::kBlueEnd, model::kRedEnd, model::kPoints);
     const LineSet* set = FindLineSet("mercury");
     ASSERT_NE(set, nullptr);
-    const LineCalibration calibration =
-        CalibrateFromLines(series, set->kind, set->lines, twoPoint, 2);
-    ASSERT_TRUE(calibration.fit.fit) << calibration.fit.error;
+    const LineIdentification calibration =
+        IdentifyLines({series, set->kind, set->lines, 2, std::nullopt});
+    ASSERT_TRUE(calibration.ok()) << calibration.refusal;
     const DispersionFit& fit = *calibration.fit.fit;
-    ASSERT_GE(calibration.snap.matched.size(), 4u);
+    ASSERT_GE(calibration.positions().size(), 4u);
     const auto fitted = [&](double index) { return FittedWavelength(fit, index); };
 
     double worstLine = 0, worstTwoPointLine = 0;
@@ -200,8 +169,8 @@ TEST(CalibrateFromLines, MercuryLinesAloneCalibrateTheModelledLamp) {
     const double eu = 611.3; // the lamp's own Eu band centre
     const double euError = fitted(model::TrueIndex(eu)) - eu;
     const double euTwoPoint = twoPoint(model::TrueIndex(eu)) - eu;
-    const double first = calibration.snap.matched.front().peak.position;
-    const double last = calibration.snap.matched.back().peak.position;
+    const double first = calibration.lines.front().peak.position;
+    const double last = calibration.lines.back().peak.position;
     double worstBand = 0, worstTwoPointBand = 0;
     for (double i = std::ceil(first); i <= last; i += 0.25) {
         worstBand = std::max(worstBand, std::fabs(fitted(i) - model::TrueWavelength(i)));
@@ -213,7 +182,7 @@ TEST(CalibrateFromLines, MercuryLinesAloneCalibrateTheModelledLamp) {
                 "  Eu 611.3 (not fitted): fit %+.3f nm, two-point %+.3f nm\n"
                 "  worst over the band between the outermost lines: fit %.3f nm, two-point "
                 "%.3f nm\n",
-                calibration.snap.matched.size(), calibration.fit.rms.value_or(-1), worstLine,
+                calibration.positions().size(), calibration.fit.rms.value_or(-1), worstLine,
                 worstTwoPointLine, euError, euTwoPoint, worstBand, worstTwoPointBand);
     EXPECT_LE(worstLine, 0.3);
     EXPECT_LE(std::fabs(euError), 0.3);

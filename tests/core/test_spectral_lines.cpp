@@ -19,8 +19,10 @@ TEST(SpectralLines, EverySetIsVisibleSortedAndItsBlendsAreClose) {
         for (std::size_t k = 0; k < set.lines.size(); ++k) {
             const SpectralLine& line = set.lines[k];
             EXPECT_GE(line.wavelength, 380.0);
-            EXPECT_LE(line.wavelength, 750.0);
+            EXPECT_LE(line.wavelength, 780.0); // the O2 A band, where a camera may still see
             EXPECT_GT(line.uncertainty, 0.0);
+            EXPECT_GT(line.strength, 0.0);
+            EXPECT_LE(line.strength, 1.0);
             if (k > 0) {
                 EXPECT_LT(set.lines[k - 1].wavelength, line.wavelength);
             }
@@ -37,9 +39,13 @@ TEST(SpectralLines, EverySetIsVisibleSortedAndItsBlendsAreClose) {
     EXPECT_EQ(FindLineSet("argon"), nullptr);
 }
 
-TEST(SpectralLines, PhosphorBandsCarryHalfANanometre) {
-    for (const SpectralLine& line : FindLineSet("fluorescent")->lines)
-        EXPECT_EQ(line.uncertainty, line.name == "Hg" ? 0.001 : 0.5) << line.wavelength;
+TEST(SpectralLines, PhosphorBandsCarryAtLeastHalfANanometre) {
+    for (const SpectralLine& line : FindLineSet("fluorescent")->lines) {
+        if (line.name == "Hg")
+            EXPECT_EQ(line.uncertainty, 0.001) << line.wavelength;
+        else
+            EXPECT_GE(line.uncertainty, 0.5) << line.wavelength;
+    }
 }
 
 } // namespace
