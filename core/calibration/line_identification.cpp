@@ -452,10 +452,9 @@ LineIdentification Identifier::run() {
                 for (std::size_t k = 0; k < lines_.size(); ++k)
                     for (std::size_t l = k + 1; l < lines_.size(); ++l)
                         for (std::size_t m = l + 1; m < lines_.size(); ++m) {
-                            const LinePosition through[] = {
-                                {x1, lines_[k].wavelength, 0.0},
-                                {x2, lines_[l].wavelength, 0.0},
-                                {x3, lines_[m].wavelength, 0.0}};
+                            const LinePosition through[] = {{x1, lines_[k].wavelength, 0.0},
+                                                            {x2, lines_[l].wavelength, 0.0},
+                                                            {x3, lines_[m].wavelength, 0.0}};
                             auto guess = SolveDispersion(through, 2, count_);
                             if (!guess || !RisesRoughly(*guess) ||
                                 FittedWavelength(*guess, 0) < kLowestFittedWavelength - 50 ||

@@ -94,16 +94,16 @@ constexpr SpectralLine kSodium[] = {
 // (F, D, b and C clear; H and K deep but where a camera hardly sees; the rest shallow).
 constexpr double kSolar = 0.002;
 constexpr SpectralLine kSun[] = {
-    {"K Ca+", 393.368, kSolar, 0, 0.3},       {"H Ca+", 396.847, kSolar, 0, 0.3},
-    {"h H delta", 410.175, kSolar, 0, 0.2},   {"g Ca", 422.673, kSolar, 0, 0.2},
-    {"G Fe", 430.790, kSolar, 0, 0.4},        {"G' H gamma", 434.047, kSolar, 0, 0.2},
-    {"e Fe", 438.355, kSolar, 0, 0.2},        {"d Fe", 466.814, kSolar, 0, 0.2},
-    {"F H beta", 486.134, kSolar, 0, 0.8},    {"c Fe", 495.761, kSolar, 0, 0.2},
-    {"b4 Mg", 516.733, kSolar, 1, 0.7},       {"b2 Mg", 517.270, kSolar, 1, 0.7},
-    {"b1 Mg", 518.362, kSolar, 1, 0.7},       {"E2 Fe", 527.039, kSolar, 0, 0.4},
-    {"D2 Na", 588.995, kSolar, 2, 0.9},       {"D1 Na", 589.592, kSolar, 2, 0.9},
-    {"a O2", 627.661, kSolar, 0, 0.2},        {"C H alpha", 656.281, kSolar, 0, 0.7},
-    {"B O2", 688.0, 1.0, 0, 0.4},             {"A O2", 760.6, 1.0, 0, 0.2},
+    {"K Ca+", 393.368, kSolar, 0, 0.3},     {"H Ca+", 396.847, kSolar, 0, 0.3},
+    {"h H delta", 410.175, kSolar, 0, 0.2}, {"g Ca", 422.673, kSolar, 0, 0.2},
+    {"G Fe", 430.790, kSolar, 0, 0.4},      {"G' H gamma", 434.047, kSolar, 0, 0.2},
+    {"e Fe", 438.355, kSolar, 0, 0.2},      {"d Fe", 466.814, kSolar, 0, 0.2},
+    {"F H beta", 486.134, kSolar, 0, 0.8},  {"c Fe", 495.761, kSolar, 0, 0.2},
+    {"b4 Mg", 516.733, kSolar, 1, 0.7},     {"b2 Mg", 517.270, kSolar, 1, 0.7},
+    {"b1 Mg", 518.362, kSolar, 1, 0.7},     {"E2 Fe", 527.039, kSolar, 0, 0.4},
+    {"D2 Na", 588.995, kSolar, 2, 0.9},     {"D1 Na", 589.592, kSolar, 2, 0.9},
+    {"a O2", 627.661, kSolar, 0, 0.2},      {"C H alpha", 656.281, kSolar, 0, 0.7},
+    {"B O2", 688.0, 1.0, 0, 0.4},           {"A O2", 760.6, 1.0, 0, 0.2},
 };
 
 constexpr LineSet kSets[] = {

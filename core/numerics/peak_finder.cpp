@@ -177,13 +177,13 @@ Peak Locate(std::span<const double> s, const Candidate& c, double prominence, Pe
     const double half = top - prominence / 2;
     const double climb = 0.2 * prominence;
     std::size_t halfFirst = c.begin, halfLast = c.end;
-    for (double lowest = top; halfFirst > 0 && s[halfFirst - 1] >= half &&
-                              s[halfFirst - 1] <= lowest + climb;) {
+    for (double lowest = top;
+         halfFirst > 0 && s[halfFirst - 1] >= half && s[halfFirst - 1] <= lowest + climb;) {
         --halfFirst;
         lowest = std::min(lowest, s[halfFirst]);
     }
-    for (double lowest = top; halfLast + 1 < s.size() && s[halfLast + 1] >= half &&
-                              s[halfLast + 1] <= lowest + climb;) {
+    for (double lowest = top;
+         halfLast + 1 < s.size() && s[halfLast + 1] >= half && s[halfLast + 1] <= lowest + climb;) {
         ++halfLast;
         lowest = std::min(lowest, s[halfLast]);
     }

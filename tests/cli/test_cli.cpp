@@ -619,8 +619,8 @@ TEST_F(CliTest, TypedLinesAreIdentifiedAndTooFewAreRefused) {
     EXPECT_NEAR(WavelengthAt(fitted, prismara::model::TrueIndex(435.833)), 435.833, 0.3);
 
     std::vector<std::string> three = Lamp();
-    three.insert(three.end(), {"--sample-lines", "404.656,435.833,546.074", "-o",
-                               (dir / "never.txt").string()});
+    three.insert(three.end(),
+                 {"--sample-lines", "404.656,435.833,546.074", "-o", (dir / "never.txt").string()});
     const Outcome refused = Run(three);
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("--sample-lines 404.656,435.833,546.074: no calibration: "),

@@ -55,16 +55,15 @@ TEST_P(SnapBlend, UsesPartsOnlyWhereTheSpectrumShowsThem) {
     EXPECT_EQ(LineOfGroup(groups[0]).label, "P 540.000 + Q 543.600 (mean)");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SnapBlend,
-    ::testing::Values(
-        // 540 and 543.6 nm each show a peak: both parts, each on its own.
-        BlendCase{"Resolved", {100, 467, 479, 900}, {1, 2}},
-        // One peak between them: no parts.
-        BlendCase{"OnePeak", {100, 474, 900}, {}},
-        // Two peaks, but 1.2 nm apart instead of 3.6: not the blend's parts.
-        BlendCase{"WrongSpacing", {100, 472, 476, 900}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SnapBlend,
+                         ::testing::Values(
+                             // 540 and 543.6 nm each show a peak: both parts, each on its own.
+                             BlendCase{"Resolved", {100, 467, 479, 900}, {1, 2}},
+                             // One peak between them: no parts.
+                             BlendCase{"OnePeak", {100, 474, 900}, {}},
+                             // Two peaks, but 1.2 nm apart instead of 3.6: not the blend's parts.
+                             BlendCase{"WrongSpacing", {100, 472, 476, 900}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StraightLineGuess, IsTheTwoPointCalibration) {
     const WavelengthGuess guess = StraightLineGuess(400, 700, 300);
