@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t kAnchorPeaks = 14;
 constexpr std::size_t kMatchedPeaks = 40;
 constexpr std::size_t kCurvedAnchorPeaks = 6;
+constexpr double kAnchorStrength = 0.4;
 // How far from the winner's fit a blend's parts are looked for, each on its own peak.
 constexpr double kBlendReach = 3.0; // nm
 // Lines at least this strong are expected to show; a candidate that puts one inside the band
@@ -96,6 +97,7 @@ class Identifier {
     std::vector<std::vector<const SpectralLine*>> groups_; // each line's parts
     std::vector<CalibrationLine> lines_;
     std::vector<Peak> peaks_; // inside the band (not on its first or last points)
+    std::vector<bool> credible_; // line k on peak j, at k * peaks_.size() + j
     std::vector<double> wavelengthAt_;
 };
 
@@ -182,22 +184,23 @@ std::vector<int> Identifier::match(const DispersionFit& fit, double anchor1, dou
         int line, peak;
     };
     std::vector<Pair> pairs;
-    std::vector<double> at(peaks_.size());
-    for (std::size_t j = 0; j < peaks_.size(); ++j)
+    pairs.reserve(lines_.size() * 4);
+    std::vector<double> at(peaks_.size()), dispersion(peaks_.size());
+    for (std::size_t j = 0; j < peaks_.size(); ++j) {
         at[j] = FittedWavelength(fit, peaks_[j].position);
+        dispersion[j] = loose ? 0.0 : Dispersion(fit, peaks_[j].position);
+    }
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         const CalibrationLine& line = lines_[k];
+        const double fromAnchor = std::min(std::fabs(line.wavelength - anchor1),
+                                           std::fabs(line.wavelength - anchor2));
+        const double limit = loose ? std::min(3.0 + 0.08 * fromAnchor, 15.0) + line.uncertainty
+                                   : kLargestLandingReach + line.uncertainty;
         for (std::size_t j = 0; j < peaks_.size(); ++j) {
             const double distance = std::fabs(at[j] - line.wavelength);
-            if (credibility(line, peaks_[j]) < kLeastCredibility)
+            if (distance > limit || !credible_[k * peaks_.size() + j])
                 continue;
-            double limit = reach(line, fit, peaks_[j].position);
-            if (loose) {
-                const double fromAnchor = std::min(std::fabs(line.wavelength - anchor1),
-                                                   std::fabs(line.wavelength - anchor2));
-                limit = std::min(3.0 + 0.08 * fromAnchor, 15.0) + line.uncertainty;
-            }
-            if (distance <= limit)
+            if (loose || distance <= Reach(dispersion[j], line.uncertainty))
                 pairs.push_back({distance, static_cast<int>(k), static_cast<int>(j)});
         }
     }
@@ -398,6 +401,10 @@ LineIdentification Identifier::run() {
         if (p.position >= 1.0 && p.position <= static_cast<double>(count_ - 2) &&
             peaks_.size() < kMatchedPeaks)
             peaks_.push_back(p);
+    credible_.resize(lines_.size() * peaks_.size());
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        for (std::size_t j = 0; j < peaks_.size(); ++j)
+            credible_[k * peaks_.size() + j] = credibility(lines_[k], peaks_[j]) >= kLeastCredibility;
     const std::string needed = FormatInteger(degree + 2);
     const char* what = request_.kind == LineKind::Emission ? "lines" : "dips";
     if (count_ < 8 || peaks_.size() < static_cast<std::size_t>(degree + 2))
@@ -413,6 +420,16 @@ LineIdentification Identifier::run() {
     for (std::size_t j = 0; j < peaks_.size() && anchors.size() < kAnchorPeaks; ++j)
         anchors.push_back(j);
     const double length = static_cast<double>(count_ - 1);
+    // Lines anchor a reading only where a camera records them well (all of a short list).
+    std::vector<std::size_t> lineAnchors;
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        if (lines_[k].strength >= kAnchorStrength)
+            lineAnchors.push_back(k);
+    if (lineAnchors.size() < 3) {
+        lineAnchors.resize(lines_.size());
+        for (std::size_t k = 0; k < lines_.size(); ++k)
+            lineAnchors[k] = k;
+    }
     std::vector<Candidate> candidates;
     std::set<std::vector<int>> seen;
     for (std::size_t a = 0; a < anchors.size(); ++a) {
@@ -421,8 +438,9 @@ LineIdentification Identifier::run() {
             const Peak& p2 = peaks_[anchors[b]];
             if (p2.position - p1.position < length / 12)
                 continue;
-            for (std::size_t k = 0; k < lines_.size(); ++k) {
-                for (std::size_t l = k + 1; l < lines_.size(); ++l) {
+            for (std::size_t ka = 0; ka < lineAnchors.size(); ++ka) {
+                for (std::size_t la = ka + 1; la < lineAnchors.size(); ++la) {
+                    const std::size_t k = lineAnchors[ka], l = lineAnchors[la];
                     const double w1 = lines_[k].wavelength, w2 = lines_[l].wavelength;
                     const DispersionFit guess = Straight(p1.position, w1, p2.position, w2, count_);
                     const double blue = FittedWavelength(guess, 0);
@@ -449,9 +467,11 @@ LineIdentification Identifier::run() {
                              x3 = peaks_[d].position;
                 if (!(x1 < x2 && x2 < x3) || x3 - x1 < length / 4)
                     continue;
-                for (std::size_t k = 0; k < lines_.size(); ++k)
-                    for (std::size_t l = k + 1; l < lines_.size(); ++l)
-                        for (std::size_t m = l + 1; m < lines_.size(); ++m) {
+                for (std::size_t ka = 0; ka < lineAnchors.size(); ++ka)
+                    for (std::size_t la = ka + 1; la < lineAnchors.size(); ++la)
+                        for (std::size_t ma = la + 1; ma < lineAnchors.size(); ++ma) {
+                            const std::size_t k = lineAnchors[ka], l = lineAnchors[la],
+                                              m = lineAnchors[ma];
                             const LinePosition through[] = {{x1, lines_[k].wavelength, 0.0},
                                                             {x2, lines_[l].wavelength, 0.0},
                                                             {x3, lines_[m].wavelength, 0.0}};

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built command-line tool, run as a user runs it.
-#include "../core/modelled_fluorescent_lamp.h"
+#include "../support/modelled_fluorescent_lamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Identifying a fluorescent lamp's lines with no guess, on a band of 4000 points (a grating
+// photographed across most of a 12-megapixel picture), and on the classroom band of about 500.
+#include "line_identification.h"
+#include "modelled_grating_lamp.h"
+#include "spectral_lines.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace prismara;
+
+std::vector<double> LampBand(double focalPixels) {
+    model::GratingCamera camera;
+    camera.linesPerMm = 600;
+    camera.focalPixels = focalPixels;
+    camera.halfWidth = focalPixels / 3;
+    camera.blueEnd = 395, camera.redEnd = 660, camera.resolution = 0.8;
+    return model::GratingLamp(camera).series();
+}
+
+void Identify(benchmark::State& state, const std::vector<double>& band) {
+    const LineSet* set = FindLineSet("fluorescent");
+    for (auto _ : state) {
+        const LineIdentification id =
+            IdentifyLines({band, set->kind, set->lines, 2, std::nullopt});
+        benchmark::DoNotOptimize(id.score);
+        if (!id.ok())
+            state.SkipWithError(id.refusal.c_str());
+    }
+    state.counters["points"] = static_cast<double>(band.size());
+}
+
+void BM_IdentifyFourThousandPoints(benchmark::State& state) {
+    static const std::vector<double> band = LampBand(22500);
+    Identify(state, band);
+}
+BENCHMARK(BM_IdentifyFourThousandPoints)->Unit(benchmark::kMillisecond);
+
+void BM_IdentifyClassroomBand(benchmark::State& state) {
+    static const std::vector<double> band = LampBand(3000);
+    Identify(state, band);
+}
+BENCHMARK(BM_IdentifyClassroomBand)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
