@@ -23,8 +23,7 @@ std::vector<double> LampBand(double focalPixels) {
 void Identify(benchmark::State& state, const std::vector<double>& band) {
     const LineSet* set = FindLineSet("fluorescent");
     for (auto _ : state) {
-        const LineIdentification id =
-            IdentifyLines({band, set->kind, set->lines, 2, std::nullopt});
+        const LineIdentification id = IdentifyLines({band, set->kind, set->lines, 2, std::nullopt});
         benchmark::DoNotOptimize(id.score);
         if (!id.ok())
             state.SkipWithError(id.refusal.c_str());

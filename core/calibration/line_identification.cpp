@@ -192,8 +192,8 @@ std::vector<int> Identifier::match(const DispersionFit& fit, double anchor1, dou
     }
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         const CalibrationLine& line = lines_[k];
-        const double fromAnchor = std::min(std::fabs(line.wavelength - anchor1),
-                                           std::fabs(line.wavelength - anchor2));
+        const double fromAnchor =
+            std::min(std::fabs(line.wavelength - anchor1), std::fabs(line.wavelength - anchor2));
         const double limit = loose ? std::min(3.0 + 0.08 * fromAnchor, 15.0) + line.uncertainty
                                    : kLargestLandingReach + line.uncertainty;
         for (std::size_t j = 0; j < peaks_.size(); ++j) {
@@ -404,7 +404,8 @@ LineIdentification Identifier::run() {
     credible_.resize(lines_.size() * peaks_.size());
     for (std::size_t k = 0; k < lines_.size(); ++k)
         for (std::size_t j = 0; j < peaks_.size(); ++j)
-            credible_[k * peaks_.size() + j] = credibility(lines_[k], peaks_[j]) >= kLeastCredibility;
+            credible_[k * peaks_.size() + j] =
+                credibility(lines_[k], peaks_[j]) >= kLeastCredibility;
     const std::string needed = FormatInteger(degree + 2);
     const char* what = request_.kind == LineKind::Emission ? "lines" : "dips";
     if (count_ < 8 || peaks_.size() < static_cast<std::size_t>(degree + 2))
