@@ -74,58 +74,15 @@ const char kExampleText[] = R"json({
 }
 )json";
 
-// Before lines had a kind: every one of them an emission line.
-const char kVersion1Text[] = R"json({
-  "format": "Prismara calibration",
-  "version": 1,
-  "date": "2024-06-11T14:05:09Z",
-  "photograph": {
-    "width": 1600,
-    "height": 1200
-  },
-  "band": {
-    "blue": [
-      120,
-      340
-    ],
-    "red": [
-      880,
-      352
-    ],
-    "width": 5
-  },
-  "fit": {
-    "degree": 2,
-    "points": 761,
-    "coefficients": [
-      544.1234567890124,
-      181.7,
-      -0.0059
-    ],
-    "lines": [
-      {
-        "label": "Hg 435.833",
-        "wavelength": 435.833,
-        "position": 111.86,
-        "residual": -0.052
-      },
-      {
-        "label": "Tb 542.400 + Hg 546.074 (mean)",
-        "wavelength": 544.237,
-        "position": 350.25,
-        "residual": 0.1
-      },
-      {
-        "label": "Eu 611.600",
-        "wavelength": 611.6,
-        "position": 505.07,
-        "residual": 0.3333333333333333
-      }
-    ],
-    "rms": 0.28
-  }
+// The same file before lines had a kind (version 1): every one of them an emission line.
+std::string Version1Text() {
+    std::string text = kExampleText;
+    text.replace(text.find("\"version\": 2"), 12, "\"version\": 1");
+    const std::string kind = "        \"kind\": \"emission\",\n";
+    for (auto at = text.find(kind); at != std::string::npos; at = text.find(kind))
+        text.erase(at, kind.size());
+    return text;
 }
-)json";
 
 void ExpectSame(const SideCalibration& a, const SideCalibration& b) {
     EXPECT_EQ(a.fit.degree, b.fit.degree);
@@ -158,7 +115,7 @@ TEST(CalibrationFile, WritesAndReadsTheDocumentedTextInEveryLocale) {
     std::setlocale(LC_ALL, "C");
     ASSERT_TRUE(reading.calibration) << reading.error;
     ExpectSame(*reading.calibration, Example());
-    const CalibrationReading first = ParseCalibrationText(kVersion1Text);
+    const CalibrationReading first = ParseCalibrationText(Version1Text());
     ASSERT_TRUE(first.calibration) << first.error;
     ExpectSame(*first.calibration, Example());
 }
