@@ -32,9 +32,12 @@ def tungsten(nm):
 
 
 def fluorescent(nm):
-    # Mercury lines plus the broad-ish phosphor lines of a tri-band lamp.
-    lines = [(404.7, 0.35, 1.2), (435.8, 0.9, 1.2), (487.0, 0.35, 3.0), (546.1, 1.0, 1.5),
-             (578.0, 0.45, 2.0), (611.0, 0.9, 2.5), (631.0, 0.25, 3.0)]
+    # Mercury lines plus the broad-ish phosphor lines of a tri-band lamp: Tb3+ at 488.5 nm
+    # and at 542.4 nm beside the green mercury line, the Tb/Eu hump near 587 nm, Eu3+ at
+    # 611.6 nm and the deep-red group near 628 nm, where a real lamp has them.
+    lines = [(404.7, 0.35, 1.2), (435.8, 0.9, 1.2), (488.5, 0.35, 3.0), (542.4, 0.45, 2.0),
+             (546.1, 1.0, 1.5), (578.0, 0.2, 1.5), (587.0, 0.3, 4.0), (611.6, 0.9, 2.5),
+             (628.0, 0.25, 3.0)]
     total = 0.03
     for centre, height, width in lines:
         total += height * math.exp(-0.5 * ((nm - centre) / width) ** 2)

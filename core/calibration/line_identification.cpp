@@ -260,7 +260,7 @@ double Identifier::score(const DispersionFit& fit, const std::vector<int>& peakO
             const double miss = (line.wavelength - FittedWavelength(fit, at)) /
                                 reach(line, fit, at);
             // A strong line on a faint peak is more likely noise than the line.
-            const double closeness = std::exp(-2.0 * miss * miss) *
+            const double closeness = std::exp(-miss * miss) *
                                      credibility(line, peaks_[static_cast<std::size_t>(peakOf[k])]);
             total += line.strength * closeness;
             // A strong line far off its peak is as good as missing.
@@ -503,8 +503,9 @@ LineIdentification Identifier::run() {
             distinct.push_back(std::move(c));
 
     const Candidate* winner = nullptr;
+    // A straight line fits any two lines, so a reading of two can be a rival but never win.
     for (const Candidate& c : distinct)
-        if (c.grating && withinHint(c.fit)) {
+        if (c.grating && c.fittedCount >= 3 && withinHint(c.fit)) {
             winner = &c;
             break;
         }
@@ -526,7 +527,7 @@ LineIdentification Identifier::run() {
     if (!winner)
         return refuse(std::move(result),
                       "No reading of the band as these " + std::string(what) +
-                          " puts two of them on its peaks: check that the lamp is the one "
+                          " puts three of them on its peaks: check that the lamp is the one "
                           "chosen, make the band cover the whole spectrum, or type the "
                           "wavelengths of its ends as a hint.");
 

@@ -17,14 +17,16 @@ namespace prismara {
 // band itself: every grating dispersion that puts the band's ends within 300 to 999.9 nm is
 // tried, and only a clear winner is accepted.
 //
-// How: the strongest peaks are paired with pairs of the set's lines; each pairing gives a
-// straight line from point to wavelength, which is refined twice (lines matched to the
-// nearest peak, a fit through them, matched again more tightly). A candidate scores the
-// camera strengths of the lines that land on a peak, less half the strengths of the strong
-// lines it puts inside the band with no peak there, and half the relative prominence of each of
-// the band's five most prominent peaks it leaves without a line; a landed line counts less the
-// further from its place the candidate's fit puts it. Candidates whose fit does not behave as a
-// grating's (see GratingFitProblem) do not compete.
+// How: the strongest peaks are paired with pairs of the set's strong lines (and triples with
+// triples); each pairing gives a first curve from point to wavelength, which is refined (lines
+// matched to the nearest peak as prominent as expected of them, a fit through them, matched
+// again more tightly). A candidate scores the strengths of the lines that land on a peak, each
+// counting less the further from its place the candidate's fit puts it and the fainter its
+// peak; it loses half the strength of each strong line it puts inside the band with no peak
+// there (or far off its peak), and the relative prominence of each of the band's five most
+// prominent peaks it leaves without a line. Candidates whose curve does not behave as a
+// grating's between their outermost lines do not compete, and one of two lines (which a
+// straight line always fits) can be a rival but never the winner.
 //
 // The rule for a clear winner: it explains at least degree + 2 fitted lines (so the fit has
 // a check), and every candidate that assigns a line or a peak differently scores at most

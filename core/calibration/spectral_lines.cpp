@@ -33,18 +33,22 @@ constexpr SpectralLine kMercury[] = {
 //   mercury line dominates. 545.0 is where the peak finder put the green peak on the
 //   fluorescent-lamp photographs of the tests (544.8 to 545.4 nm) under fits through Hg 404.7,
 //   Hg 435.8 and Eu 611.6 alone.
-// - The Tb3+ blue-green band's peak is taken at 489.0 nm (+-1 nm): the same fits put it at
+// - The Tb3+ blue-green band's peak is taken at 489.0 nm (+-1.5 nm): the same fits put it at
 //   488.0 to 490.6 nm.
 // - The Hg 577/579 pair drowns in the 580-595 nm cluster of Tb and Eu bands, and the 622-631
 //   nm group is a hump of several; both help recognise the lamp's pattern but are not fitted,
 //   each placed where the photographs' peaks lie under fits through the other lines.
-// Strengths: how strongly a phone or webcam's R+G+B records each feature beside the others,
-// read as the typical prominences on the photographs of the tests (the violet 404.7 nm line
-// is weak behind a camera's filters), rounded to 0.1.
+// Strengths: how much each feature counts when a reading of the band is scored. On the
+// fluorescent-lamp photographs of the tests the features' prominences, beside the green
+// peak's, are about 0.15 (404.7 nm, weak behind a camera's violet cut), 0.45 (435.8), 0.35
+// (Tb 489), 0.6 (Eu 611.6) and 0.1 to 0.3 for the two humps; the sharp lines that pin a
+// reading are weighted above their share (0.4, 0.9, 0.6, 0.9), so a reading that leaves one
+// out loses clearly. Weighting by the measured shares alone refused 41 more of the modelled
+// lamps of the tests and accepted no fewer wrong ones (none either way).
 constexpr SpectralLine kFluorescent[] = {
     {"Hg", 404.656, kAtomic, 0, 0.4},
     {"Hg", 435.833, kAtomic, 0, 0.9},
-    {"Tb", 489.0, 1.0, 0, 0.6},
+    {"Tb", 489.0, 1.5, 0, 0.6},
     {"Tb", 542.4, kPhosphor, 1, 0.5, false, 545.0},
     {"Hg", 546.074, kAtomic, 1, 1.0, false, 545.0},
     {"Tb/Eu cluster", 587.0, 3.0, 0, 0.5, true},

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"crop_with_two_lines", LinesAt(400, {{60, 0.9}, {340, 1.0}, {200, 0.05}}),
                     "fluorescent", 1, ""},
         RefusalCase{"three_evenly_spaced_peaks", LinesAt(400, {{50, 1.0}, {200, 1.0}, {350, 1.0}}),
-                    "mercury", 1, "readings of the band"},
+                    "mercury", 1, "No reading of the band"},
         RefusalCase{"prism", PrismBand("fluorescent"), "fluorescent", 2, "prism"},
         RefusalCase{"degree_out_of_range", LinesAt(100, {{50, 1}}), "mercury", 4, "degree"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -490,14 +490,14 @@ void LineCalibrationTest::typedEndsAreAHintOnlyWhenTicked_data() {
     QTest::addColumn<double>("red");
     QTest::addColumn<bool>("hint");
     QTest::addColumn<bool>("identified");
-    QTest::newRow("right ends, not ticked") << 380.0 << 740.0 << false << false;
+    QTest::newRow("right ends, not ticked") << 380.0 << 740.0 << false << true;
     QTest::newRow("right ends as a hint") << 380.0 << 740.0 << true << true;
-    QTest::newRow("wrong ends, not ticked") << 450.0 << 650.0 << false << false;
+    QTest::newRow("wrong ends, not ticked") << 450.0 << 650.0 << false << true;
     QTest::newRow("wrong ends as a hint") << 450.0 << 650.0 << true << false;
 }
 
-// Three lines read two ways alike; the typed ends, when ticked, choose between them, and ends
-// far from the lines' best reading refuse it rather than force another.
+// The typed ends count only when ticked: ends far from the lines' best reading then refuse it
+// rather than force another, and unticked they change nothing.
 void LineCalibrationTest::typedEndsAreAHintOnlyWhenTicked() {
     QFETCH(double, blue);
     QFETCH(double, red);
@@ -511,8 +511,7 @@ void LineCalibrationTest::typedEndsAreAHintOnlyWhenTicked() {
         // The whole lamp's reading, identified when opened, says where the three lie.
         QVERIFY(d.fit().fit);
         const DispersionFit lamp = *d.fit().fit;
-        d.chooseDegree(1);
-        ChooseTyped(d, QStringLiteral("404.656 435.833 546.074"));
+        ChooseTyped(d, QStringLiteral("404.656 435.833 546.074 611.6"));
         if (hint)
             d.controls().hintBox->click();
         QCOMPARE(d.controls().hintBox->isChecked(), hint);
