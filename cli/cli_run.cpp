@@ -233,6 +233,11 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
     const std::vector<std::string> lines =
         CalibrationReport(side, chosen.title, identification, options.fitDegree);
     report.insert(report.end(), lines.begin(), lines.end());
+    report.push_back(std::string("note: ") + SideTitle(side) + ": lines identified, score " +
+                     Fixed("%.2f", identification.score) + " against " +
+                     (identification.runnerUpScore
+                          ? Fixed("%.2f", *identification.runnerUpScore) + " for the next reading"
+                          : std::string("no other reading")));
     const PictureView picture = session.picture(side);
     const SideCalibration fitted = SideCalibrationOf(spectrum, identification, chosen.kind,
                                                      picture.width, picture.height);

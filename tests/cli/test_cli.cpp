@@ -502,6 +502,8 @@ TEST_F(CliTest, LampLinesCalibrateTheSideWithinHalfANanometreAtTheGreenMercuryLi
     EXPECT_EQ(err[1].rfind("calibration: sample: line ", 0), 0u);
     EXPECT_TRUE(err[1].ends_with("  wavelength nm      point  residual nm")) << err[1];
     EXPECT_NE(o.err.find("\ncalibration: sample: Hg 546.074 "), std::string::npos);
+    EXPECT_NE(o.err.find("\nnote: Sample: lines identified, score "), std::string::npos);
+    EXPECT_NE(o.err.find(" for the next reading\n"), std::string::npos);
     EXPECT_EQ(err[err.size() - 2].rfind("note: Sample: fitted, degree 2, 6 lines, RMS ", 0), 0u)
         << err[err.size() - 2];
     EXPECT_EQ(err.back(), "TXT tab-delimited output data reflect most recent plot.");
