@@ -48,6 +48,10 @@ std::optional<int32_t> ParseInteger(std::string_view text);
 // Plain decimal text: a minus only for negative values, no leading zeros.
 std::string FormatInteger(int64_t value);
 
+// Fixed notation with this many decimals and "." in every locale, as reports and labels
+// write numbers (412.3456, 3 -> "412.346").
+std::string FormatFixed(double value, int decimals);
+
 // Typed wavelengths are kept as a person rounds what was typed: the shortest decimal form of
 // the value is rounded half away from zero to four significant digits, but never to more
 // than one decimal (412.345 -> 412.3, 412.25 -> 412.3, 12.34 -> 12.3, 0.04 -> 0.0,

@@ -6,7 +6,6 @@
 #include "number_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -43,21 +42,13 @@ constexpr double kLeastPrismChange = 3.0;
 constexpr double kHintReach = 20.0;         // nm
 constexpr double kHintReachFraction = 0.20; // of the typed span
 
-std::string Decimals(double value, int decimals) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                   std::chars_format::fixed, decimals)
-                         .ptr;
-    return std::string(buffer, end);
-}
-
 struct Candidate {
     DispersionFit fit;
     std::vector<int> peakOf; // per line, the peak's index or -1
     double score = 0;
     int fittedCount = 0;
-    bool grating = false; // passes GratingFitProblem
-    double change = 0;    // DispersionChange
+    bool grating = false; // behaves as a grating's between its outermost lines
+    double change = 0;    // of the dispersion there (ChangeWithin)
 };
 
 class Identifier {
@@ -98,7 +89,6 @@ class Identifier {
     std::vector<CalibrationLine> lines_;
     std::vector<Peak> peaks_; // inside the band (not on its first or last points)
     std::vector<bool> credible_; // line k on peak j, at k * peaks_.size() + j
-    std::vector<double> wavelengthAt_;
 };
 
 // Whether two readings put some point of the band more than kLargestLandingReach apart.
@@ -338,18 +328,18 @@ LineIdentification Identifier::refuse(LineIdentification result, std::string why
     return result;
 }
 
+// A line on its peak, with its residual under the candidate's fit.
+IdentifiedLine Placed(const CalibrationLine& line, const Peak& peak, const DispersionFit& fit) {
+    return {line.label,        line.wavelength, line.uncertainty,
+            line.strength,     !line.patternOnly, peak,
+            line.wavelength - FittedWavelength(fit, peak.position)};
+}
+
 std::vector<IdentifiedLine> Identifier::linesOf(const Candidate& c) const {
     std::vector<IdentifiedLine> found;
-    for (std::size_t k = 0; k < lines_.size(); ++k) {
-        const int j = c.peakOf[k];
-        if (j < 0)
-            continue;
-        const CalibrationLine& line = lines_[k];
-        const Peak& peak = peaks_[static_cast<std::size_t>(j)];
-        found.push_back({line.label, line.wavelength, line.uncertainty, line.strength,
-                         !line.patternOnly, peak,
-                         line.wavelength - FittedWavelength(c.fit, peak.position)});
-    }
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        if (const int j = c.peakOf[k]; j >= 0)
+            found.push_back(Placed(lines_[k], peaks_[static_cast<std::size_t>(j)], c.fit));
     return found;
 }
 
@@ -371,20 +361,14 @@ std::vector<IdentifiedLine> Identifier::resolveBlends(const Candidate& c) const 
                     for (std::size_t other = 0; other < lines_.size(); ++other)
                         free = free && (other == k || c.peakOf[other] != static_cast<int>(p));
                 if (free) {
-                    for (std::size_t q = 0; q < parts.size(); ++q) {
-                        const CalibrationLine part = LineOfGroup(std::span(&parts[q], 1));
-                        const Peak& peak = peaks_[(*separate)[q]];
-                        found.push_back({part.label, part.wavelength, part.uncertainty,
-                                         part.strength, !part.patternOnly, peak,
-                                         part.wavelength - guess(peak.position)});
-                    }
+                    for (std::size_t q = 0; q < parts.size(); ++q)
+                        found.push_back(Placed(LineOfGroup(std::span(&parts[q], 1)),
+                                               peaks_[(*separate)[q]], c.fit));
                     continue;
                 }
             }
         }
-        const Peak& peak = peaks_[static_cast<std::size_t>(j)];
-        found.push_back({line.label, line.wavelength, line.uncertainty, line.strength,
-                         !line.patternOnly, peak, line.wavelength - guess(peak.position)});
+        found.push_back(Placed(line, peaks_[static_cast<std::size_t>(j)], c.fit));
     }
     return found;
 }
@@ -520,7 +504,7 @@ LineIdentification Identifier::run() {
         }
     if (prism && (!winner || prism->score > winner->score + kClearScoreGap))
         return refuse(std::move(result),
-                      "The band's dispersion changes " + Decimals(prism->change, 1) +
+                      "The band's dispersion changes " + FormatFixed(prism->change, 1) +
                           "-fold from one end to the other, as a prism's does; a grating's "
                           "changes far less, and only a grating's band can be calibrated from "
                           "its lines.");
@@ -543,8 +527,8 @@ LineIdentification Identifier::run() {
                 return refuse(std::move(result),
                               "The " + std::string(what) +
                                   " read best with the band's ends at " +
-                                  Decimals(FittedWavelength(c.fit, 0), 1) + " and " +
-                                  Decimals(FittedWavelength(c.fit, length), 1) +
+                                  FormatFixed(FittedWavelength(c.fit, 0), 1) + " and " +
+                                  FormatFixed(FittedWavelength(c.fit, length), 1) +
                                   " nm, far from the typed ends: check them, or identify the " +
                                   what + " without them.");
             continue;
@@ -563,8 +547,8 @@ LineIdentification Identifier::run() {
                                  *result.runnerUpScore > result.score - kClearScoreGap))
         return refuse(std::move(result),
                       "Two readings of the band explain its " + std::string(what) +
-                          " about equally well (scores " + Decimals(result.score, 2) + " and " +
-                          Decimals(*result.runnerUpScore, 2) +
+                          " about equally well (scores " + FormatFixed(result.score, 2) + " and " +
+                          FormatFixed(*result.runnerUpScore, 2) +
                           "): make the band cover more of the spectrum, try another set, or "
                           "type the wavelengths of its ends as a hint.");
     if (fittedLines < degree + 2)
@@ -611,27 +595,19 @@ LineIdentification IdentifyLines(const IdentificationRequest& request) {
     return Identifier(request).run();
 }
 
-double DispersionChange(const DispersionFit& fit) {
-    const double last = static_cast<double>(fit.pointCount - 1);
-    const double blue = Dispersion(fit, 0.5), red = Dispersion(fit, last - 0.5);
-    if (!(blue > 0) || !(red > 0))
-        return 0;
-    return std::max(blue / red, red / blue);
-}
-
 std::string GratingFitProblem(const DispersionFit& fit) {
     if (std::string problem = DispersionProblem(fit); !problem.empty())
         return problem;
     const double last = static_cast<double>(fit.pointCount - 1);
     const double blue = FittedWavelength(fit, 0), red = FittedWavelength(fit, last);
     if (blue < kLowestFittedWavelength || red > kMaxWavelength)
-        return "The fit puts the band's ends at " + Decimals(blue, 1) + " and " +
-               Decimals(red, 1) + " nm, beyond 300 to 999.9 nm.";
+        return "The fit puts the band's ends at " + FormatFixed(blue, 1) + " and " +
+               FormatFixed(red, 1) + " nm, beyond 300 to 999.9 nm.";
     // Checked at a few places along the run: a polynomial of degree 3 can bend in the middle.
     const double change = ChangeWithin(fit, 0, last);
     if (!(change > 0) || change > kLargestDispersionChange)
         return "The fit's dispersion changes " +
-               (change > 0 ? Decimals(change, 1) + "-fold" : std::string("sign")) +
+               (change > 0 ? FormatFixed(change, 1) + "-fold" : std::string("sign")) +
                " along the band; a grating's changes less than 2-fold.";
     return {};
 }

@@ -93,8 +93,4 @@ inline constexpr double kLowestFittedWavelength = 300.0; // nm
 inline constexpr double kLargestDispersionChange = 2.0;
 std::string GratingFitProblem(const DispersionFit& fit);
 
-// The dispersion at the red end over that at the blue end (or its inverse, whichever is
-// larger); 0 when the fit does not rise at an end.
-double DispersionChange(const DispersionFit& fit);
-
 } // namespace prismara

@@ -4,7 +4,6 @@
 #include "number_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -12,22 +11,8 @@ namespace prismara {
 
 namespace {
 
-std::string Nanometres(double value) {
-    char buffer[32];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
-    return std::string(buffer, end);
-}
-
-std::string OneDecimal(double value) {
-    char buffer[32];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1).ptr;
-    return std::string(buffer, end);
-}
-
 CalibrationLine Single(const SpectralLine& line) {
-    return {std::string(line.name) + " " + Nanometres(line.wavelength), line.wavelength,
+    return {std::string(line.name) + " " + FormatFixed(line.wavelength, 3), line.wavelength,
             line.uncertainty, line.strength, line.patternOnly};
 }
 
@@ -37,7 +22,7 @@ CalibrationLine Mean(std::span<const SpectralLine* const> parts) {
     for (const SpectralLine* part : parts) {
         if (!mean.label.empty())
             mean.label += " + ";
-        mean.label += std::string(part->name) + " " + Nanometres(part->wavelength);
+        mean.label += std::string(part->name) + " " + FormatFixed(part->wavelength, 3);
         sum += part->wavelength;
         mean.strength = part == parts.front() ? part->strength
                                               : std::max(mean.strength, part->strength);
@@ -140,6 +125,29 @@ WavelengthGuess StraightLineGuess(double blueWavelength, double redWavelength, i
     return [=](double index) {
         return blueWavelength + (redWavelength - blueWavelength) * index / divisor;
     };
+}
+
+std::optional<Peak> NearestLineTop(std::span<const double> series, LineKind kind, double index,
+                                   std::span<const Peak> found) {
+    PeakSearch visible;
+    visible.noiseMultiple = 4.0;
+    visible.rangeFraction = 0.005;
+    std::vector<double> negated;
+    if (kind == LineKind::Absorption) {
+        negated.assign(series.begin(), series.end());
+        for (double& v : negated)
+            v = -v;
+        series = negated;
+    }
+    const std::optional<Peak> top = NearestTop(series, index, visible);
+    if (!top)
+        return std::nullopt;
+    const double first = static_cast<double>(top->first + 1);
+    const double last = static_cast<double>(top->last - 1);
+    for (const Peak& peak : found)
+        if (peak.position >= first - 1.5 && peak.position <= last + 1.5)
+            return peak;
+    return top;
 }
 
 std::vector<Peak> FindLinePeaks(std::span<const double> series, LineKind kind,

@@ -47,6 +47,13 @@ std::optional<std::vector<std::size_t>> SeparatePeaks(std::span<const SpectralLi
 // its mean; in increasing wavelength.
 std::vector<CalibrationLine> BlendedLines(std::span<const SpectralLine> lines);
 
+// The top a click near `index` gives a line: the nearest top of the series (of its negative
+// for absorption lines) that stands out of the noise (NearestTop, 4 x the noise or 0.5 % of
+// the range), whether the finder listed it or not; one of `found` lying on it keeps the
+// finder's centre.
+std::optional<Peak> NearestLineTop(std::span<const double> series, LineKind kind, double index,
+                                   std::span<const Peak> found);
+
 // The peaks where a lamp's lines may lie: those of the series for emission lines, of its
 // negative for absorption lines (dark lines on a bright continuum).
 std::vector<Peak> FindLinePeaks(std::span<const double> series, LineKind kind,

@@ -111,34 +111,6 @@ double Crossing(std::span<const double> s, std::size_t a, std::size_t b, double 
     return static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * f;
 }
 
-// Centroid of the area above `level` between the interpolated crossings; each point weighs
-// its height above the level, and the two partial intervals at the edges count as triangles.
-double HalfHeightCentroid(std::span<const double> s, std::size_t first, std::size_t last,
-                          double level) {
-    double moment = 0, area = 0;
-    auto add = [&](double x0, double y0, double x1, double y1) {
-        // A trapezoid of heights y0, y1 above the level from x0 to x1.
-        const double w = x1 - x0;
-        const double a = w * (y0 + y1) / 2;
-        if (a <= 0)
-            return;
-        const double centre = x0 + w * (y0 + 2 * y1) / (3 * (y0 + y1));
-        moment += a * centre;
-        area += a;
-    };
-    if (first > 0)
-        add(Crossing(s, first - 1, first, level), 0.0, static_cast<double>(first),
-            s[first] - level);
-    for (std::size_t i = first; i < last; ++i)
-        add(static_cast<double>(i), s[i] - level, static_cast<double>(i + 1), s[i + 1] - level);
-    if (last + 1 < s.size())
-        add(static_cast<double>(last), s[last] - level, 2.0 * static_cast<double>(last) -
-            Crossing(s, last + 1, last, level), 0.0);
-    if (area <= 0)
-        return (static_cast<double>(first) + static_cast<double>(last)) / 2;
-    return moment / area;
-}
-
 // Vertex of a parabola through the logarithm of the heights above `base` of first..last,
 // i.e. a Gaussian's centre; the middle for a flat (clipped) top.
 double GaussianCentre(std::span<const double> s, std::size_t first, std::size_t last,
@@ -192,9 +164,7 @@ Peak Locate(std::span<const double> s, const Candidate& c, double prominence, Pe
     const double right = halfLast + 1 < s.size() ? Crossing(s, halfLast + 1, halfLast, half)
                                                  : static_cast<double>(halfLast);
     peak.width = right - left;
-    if (centre == PeakCentre::HalfHeightCentroid) {
-        peak.position = HalfHeightCentroid(s, halfFirst, halfLast, half);
-    } else if (centre == PeakCentre::Gaussian && halfLast - halfFirst + 1 >= 3) {
+    if (centre == PeakCentre::Gaussian && halfLast - halfFirst + 1 >= 3) {
         const bool flatTop = c.end > c.begin;
         peak.position = flatTop ? (static_cast<double>(c.begin) + static_cast<double>(c.end)) / 2
                                 : GaussianCentre(s, halfFirst, halfLast, top - prominence);
@@ -242,6 +212,12 @@ std::size_t BaselineHalfWidth(std::span<const double> series) {
     return static_cast<std::size_t>(std::lround(std::clamp(1.5 * typical, 2.0, largest)));
 }
 
+// The prominence a peak must exceed.
+double Threshold(std::span<const double> series, double noise, const PeakSearch& search) {
+    const auto [low, high] = std::minmax_element(series.begin(), series.end());
+    return std::max(search.noiseMultiple * noise, search.rangeFraction * (*high - *low));
+}
+
 } // namespace
 
 double RobustNoise(std::span<const double> series) {
@@ -273,6 +249,46 @@ std::vector<double> LowerEnvelope(std::span<const double> series, std::size_t ha
     return running(eroded, false);
 }
 
+std::optional<Peak> NearestTop(std::span<const double> series, double index,
+                               const PeakSearch& search) {
+    const std::size_t n = series.size();
+    if (n < 3 || !std::isfinite(index))
+        return std::nullopt;
+    const double threshold = Threshold(series, RobustNoise(series), search);
+    std::optional<Candidate> best;
+    double bestProminence = 0, bestDistance = 0;
+    for (const Candidate& c : LocalMaxima(series)) {
+        if (c.begin == 0 || c.end + 1 == n)
+            continue;
+        const double prominence = Prominence(series, c);
+        if (!(prominence > threshold))
+            continue;
+        const double distance =
+            std::fabs((static_cast<double>(c.begin) + static_cast<double>(c.end)) / 2 - index);
+        if (!best || distance < bestDistance) {
+            best = c;
+            bestProminence = prominence;
+            bestDistance = distance;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    Peak peak;
+    peak.position = (static_cast<double>(best->begin) + static_cast<double>(best->end)) / 2;
+    if (best->begin == best->end) {
+        const std::size_t i = best->begin;
+        const double curve = series[i - 1] - 2 * series[i] + series[i + 1];
+        if (curve < 0)
+            peak.position +=
+                std::clamp(0.5 * (series[i - 1] - series[i + 1]) / curve, -0.5, 0.5);
+    }
+    peak.height = series[best->begin];
+    peak.prominence = bestProminence;
+    peak.first = best->begin - 1;
+    peak.last = best->end + 1;
+    return peak;
+}
+
 PeakSearch LampLineSearch() {
     PeakSearch search;
     search.noiseMultiple = 6.0;
@@ -301,9 +317,7 @@ std::vector<Peak> FindPeaks(std::span<const double> series, const PeakSearch& se
     } else {
         noise = RobustNoise(series);
     }
-    const auto [low, high] = std::minmax_element(series.begin(), series.end());
-    const double threshold =
-        std::max(search.noiseMultiple * noise, search.rangeFraction * (*high - *low));
+    const double threshold = Threshold(series, noise, search);
     for (const Candidate& c : LocalMaxima(series)) {
         const double prominence = Prominence(series, c);
         if (prominence > threshold && prominence > 0)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,8 +28,6 @@ struct Peak {
 enum class PeakCentre {
     // The vertex of a parabola through the top (see FindPeaks): the Peaks table's rule.
     TopParabola,
-    // The centroid of the part above half the prominence, its edges interpolated.
-    HalfHeightCentroid,
     // The vertex of a parabola through the logarithm of the part above half the prominence
     // (a Gaussian's centre); the middle of a flat, clipped top. Lamp lines use it.
     Gaussian,
@@ -60,6 +59,14 @@ PeakSearch LampLineSearch();
 
 // Noise of a series as described above (0 for fewer than 3 points).
 double RobustNoise(std::span<const double> series);
+
+// The top of `series` nearest to `index` whose prominence exceeds the search's threshold, as
+// FindPeaks counts both, never on the first or last point (where an edge makes a false top):
+// at the middle of a flat top, or for a single highest point at the vertex of the parabola
+// through it and its neighbours; `first` and `last` are the points just outside the top.
+// Nothing when there is no such top.
+std::optional<Peak> NearestTop(std::span<const double> series, double index,
+                               const PeakSearch& search);
 
 // The running lower envelope of `series`: its smallest value within `halfWidth` points,
 // then the largest of those within `halfWidth` (a morphological opening), so peaks narrower

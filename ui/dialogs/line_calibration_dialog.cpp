@@ -36,76 +36,6 @@ QString Fixed(const char* format, double value) {
     return QString::fromLatin1(text);
 }
 
-// A top a click may choose stands this far out of its surroundings: above the noise
-// (RobustNoise), and above the ripples of a series too smooth to have any.
-constexpr double kVisibleNoiseMultiple = 4.0;
-constexpr double kVisibleRangeFraction = 0.005;
-
-// The band's local top (a maximum, or a minimum for dips) nearest to `index` that stands out
-// of the noise: a point, or a flat run of points, higher than its neighbours on both sides, so
-// never the first or last point, where a rising or falling edge makes a false top. A top the
-// finder also found keeps the finder's centre.
-std::optional<Peak> LocalTopNear(std::span<const double> series, LineKind kind, double index,
-                                 std::span<const Peak> found) {
-    const auto n = std::ptrdiff_t(series.size());
-    if (n < 3 || !std::isfinite(index))
-        return std::nullopt;
-    const double sign = kind == LineKind::Absorption ? -1.0 : 1.0;
-    const auto v = [&](std::ptrdiff_t i) { return sign * series[size_t(i)]; };
-    const auto [low, high] = std::minmax_element(series.begin(), series.end());
-    const double visible = std::max(kVisibleNoiseMultiple * RobustNoise(series),
-                                    kVisibleRangeFraction * (*high - *low));
-    // Each top's height above the higher of the lowest points between it and higher ground.
-    const auto prominence = [&](std::ptrdiff_t first, std::ptrdiff_t last) {
-        const double top = v(first);
-        double left = top, right = top;
-        for (std::ptrdiff_t i = first - 1; i >= 0 && v(i) <= top; --i)
-            left = std::min(left, v(i));
-        for (std::ptrdiff_t i = last + 1; i < n && v(i) <= top; ++i)
-            right = std::min(right, v(i));
-        return top - std::max(left, right);
-    };
-    struct Top {
-        std::ptrdiff_t first, last;
-    };
-    std::optional<Top> best;
-    double bestDistance = 0;
-    for (std::ptrdiff_t i = 1; i + 1 < n; ++i) {
-        std::ptrdiff_t last = i;
-        while (last + 1 < n && v(last + 1) == v(i))
-            ++last;
-        const bool top = v(i - 1) < v(i) && last + 1 < n && v(last + 1) < v(i);
-        if (top && prominence(i, last) > visible) {
-            const double distance = std::fabs(double(i + last) / 2 - index);
-            if (!best || distance < bestDistance) {
-                best = Top{i, last};
-                bestDistance = distance;
-            }
-        }
-        i = last;
-    }
-    if (!best)
-        return std::nullopt;
-    const double a = double(best->first), b = double(best->last);
-    for (const Peak& peak : found)
-        if (peak.position >= a - 1.5 && peak.position <= b + 1.5)
-            return peak;
-    Peak peak;
-    peak.position = (a + b) / 2;
-    if (best->first == best->last) {
-        // The vertex of the parabola through the top and its neighbours.
-        const std::ptrdiff_t i = best->first;
-        const double curve = v(i - 1) - 2 * v(i) + v(i + 1);
-        if (curve < 0)
-            peak.position += std::clamp(0.5 * (v(i - 1) - v(i + 1)) / curve, -0.5, 0.5);
-    }
-    peak.height = v(best->first);
-    peak.prominence = prominence(best->first, best->last);
-    peak.first = size_t(best->first - 1);
-    peak.last = size_t(best->last + 1);
-    return peak;
-}
-
 double SeriesValueAt(const std::vector<double>& series, double index) {
     if (series.empty())
         return 0;
@@ -735,7 +665,7 @@ void LineCalibrationDialog::assignPeakNear(double index) {
                                     [&](const Peak& p) { return p.position == index; });
     const std::optional<Peak> top = exact != peaks_.end()
                                         ? std::optional<Peak>(*exact)
-                                        : LocalTopNear(series_.total, ChosenKind(), index, peaks_);
+                                        : NearestLineTop(series_.total, ChosenKind(), index, peaks_);
     if (!top)
         return;
     // A peak takes at most one line: the one the user gives it now.
