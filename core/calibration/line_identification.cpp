@@ -330,8 +330,12 @@ LineIdentification Identifier::refuse(LineIdentification result, std::string why
 
 // A line on its peak, with its residual under the candidate's fit.
 IdentifiedLine Placed(const CalibrationLine& line, const Peak& peak, const DispersionFit& fit) {
-    return {line.label,        line.wavelength, line.uncertainty,
-            line.strength,     !line.patternOnly, peak,
+    return {line.label,
+            line.wavelength,
+            line.uncertainty,
+            line.strength,
+            !line.patternOnly,
+            peak,
             line.wavelength - FittedWavelength(fit, peak.position)};
 }
 
@@ -525,8 +529,7 @@ LineIdentification Identifier::run() {
         if (!withinHint(c.fit)) {
             if (c.score > winner->score)
                 return refuse(std::move(result),
-                              "The " + std::string(what) +
-                                  " read best with the band's ends at " +
+                              "The " + std::string(what) + " read best with the band's ends at " +
                                   FormatFixed(FittedWavelength(c.fit, 0), 1) + " and " +
                                   FormatFixed(FittedWavelength(c.fit, length), 1) +
                                   " nm, far from the typed ends: check them, or identify the " +

@@ -279,8 +279,7 @@ std::optional<Peak> NearestTop(std::span<const double> series, double index,
         const std::size_t i = best->begin;
         const double curve = series[i - 1] - 2 * series[i] + series[i + 1];
         if (curve < 0)
-            peak.position +=
-                std::clamp(0.5 * (series[i - 1] - series[i + 1]) / curve, -0.5, 0.5);
+            peak.position += std::clamp(0.5 * (series[i - 1] - series[i + 1]) / curve, -0.5, 0.5);
     }
     peak.height = series[best->begin];
     peak.prominence = bestProminence;

@@ -663,9 +663,9 @@ void LineCalibrationDialog::assignPeakNear(double index) {
         return;
     const auto exact = std::find_if(peaks_.begin(), peaks_.end(),
                                     [&](const Peak& p) { return p.position == index; });
-    const std::optional<Peak> top = exact != peaks_.end()
-                                        ? std::optional<Peak>(*exact)
-                                        : NearestLineTop(series_.total, ChosenKind(), index, peaks_);
+    const std::optional<Peak> top =
+        exact != peaks_.end() ? std::optional<Peak>(*exact)
+                              : NearestLineTop(series_.total, ChosenKind(), index, peaks_);
     if (!top)
         return;
     // A peak takes at most one line: the one the user gives it now.
