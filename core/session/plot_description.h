@@ -33,10 +33,13 @@ struct PlotContent {
 };
 
 // An X interval of the plot where a side's points cannot be trusted, to be shaded behind the
-// trace: a maximal run of over-exposed or too-dark points, in the plot's X units (point index,
-// or nm), widened by half a point spacing on each side so that a single point shows.
+// trace: a maximal run of over-exposed or too-dark points, or of ratio points beyond what the
+// photographs can measure, in the plot's X units (point index, or nm), widened by half a point
+// spacing on each side so that a single point shows.
 struct ShadedRange {
-    enum class Kind { OverExposed, TooDark };
+    // BeyondRange: the sample's light there lies within the noise, so the absorbance is only a
+    // lower bound (a ratio trace's range; its side is the sample's).
+    enum class Kind { OverExposed, TooDark, BeyondRange };
     double from = 0; // from < to
     double to = 0;
     Kind kind = Kind::OverExposed;
