@@ -563,7 +563,7 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
         const Abscissa abscissa = session.abscissa();
         const std::vector<SpectrumPeak> peaks =
             PeaksOfTrace(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
-                         session.ratio(), trace, abscissa);
+                         session.ratio(), trace, abscissa, &session.measurableRange());
         const FileResult written =
             ReplaceFile(*options.peaksFile, PeakTableText(peaks, IsIntensityTrace(trace) &&
                                                                      abscissa == Abscissa::Pixel));

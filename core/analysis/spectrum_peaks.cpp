@@ -64,10 +64,12 @@ std::vector<SpectrumPeak> MaximaOf(std::span<const double> x, std::span<const do
     std::sort(sortedTops.begin(), sortedTops.end());
     for (std::size_t k = 0; k < found.size(); ++k) {
         const Peak& peak = found[k];
-        SpectrumPeak result{Interpolate(x, peak.position), peak.height, std::nullopt,
-                            peak.prominence};
+        // The fitted top, not the highest point, which noise lifts.
+        const double height = peak.vertexHeight;
+        SpectrumPeak result{Interpolate(x, peak.position), height, std::nullopt,
+                            peak.prominence, std::nullopt};
         const std::size_t top = tops[k];
-        double level = peak.height / 2;
+        double level = height / 2;
         if (rule == HalfLevel::AboveFlankingMinima) {
             // The lowest point on each side before the neighbouring peak (or the band's end).
             // A lowest point at the band's end is no valley: the trace may fall on beyond it,
@@ -88,12 +90,12 @@ std::vector<SpectrumPeak> MaximaOf(std::span<const double> x, std::span<const do
                 base = leftAtEnd ? *right : *left;
             else if (leftAtEnd)
                 base = std::min(*left, *right);
-            level = base + (peak.height - base) / 2;
+            level = base + (height - base) / 2;
         }
         const std::optional<double> left = Crossing(x, y, top, -1, level);
         const std::optional<double> right = Crossing(x, y, top, +1, level);
         // Absorbance at or below zero has no half height above zero.
-        if (left && right && !(rule == HalfLevel::AboveZero && !(peak.height > 0)))
+        if (left && right && !(rule == HalfLevel::AboveZero && !(height > 0)))
             result.fwhm = std::abs(*right - *left);
         peaks.push_back(result);
     }
@@ -124,7 +126,8 @@ std::vector<SpectrumPeak> TransmittanceMinimaOf(std::span<const double> x,
     return minima;
 }
 
-std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference, const RatioResults& ratio) {
+std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference, const RatioResults& ratio,
+                                      const MeasurableRange* range) {
     const auto n = static_cast<std::size_t>(std::clamp<int64_t>(
         ratio.RatioCount, 0,
         int64_t(std::min(ratio.Absorbance.size(), ratio.ReferenceTotal.size()))));
@@ -140,8 +143,9 @@ std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference, const RatioRes
     const double floor = kTooDarkFraction * largest;
     for (std::size_t k = 0; k < n; ++k)
         searched[k] = ratio.ReferenceTotal[k] >= floor &&
-                      ratio.Absorbance[k] != kNoAbsorbanceMarker &&
-                      std::isfinite(ratio.Absorbance[k]);
+                      ((range && range->isBeyond(int(k))) ||
+                       (ratio.Absorbance[k] != kNoAbsorbanceMarker &&
+                        std::isfinite(ratio.Absorbance[k])));
     return searched;
 }
 
@@ -170,10 +174,74 @@ std::vector<SpectrumPeak> PeaksInRuns(const std::vector<bool>& searched, Find&& 
     return peaks;
 }
 
+// Noise lifts a point or two of a band's unmeasurable top just above the limit, which splits
+// one run into several: runs this few points apart, and no further apart than either is long,
+// are one band's.
+constexpr int kBandGapPoints = 5;
+
+std::vector<PointRun> BandRuns(const std::vector<PointRun>& runs) {
+    std::vector<PointRun> bands;
+    for (const PointRun& run : runs) {
+        if (!bands.empty()) {
+            PointRun& last = bands.back();
+            const int gap = run.first - last.last - 1;
+            if (gap <= kBandGapPoints && gap <= std::min(run.last - run.first + 1,
+                                                         last.last - last.first + 1)) {
+                last.last = run.last;
+                continue;
+            }
+        }
+        bands.push_back(run);
+    }
+    return bands;
+}
+
+// Every peak whose top lies in one band of points beyond what the photographs can measure
+// becomes one entry for that band: at its middle, as high as its largest bound (as low, for a
+// transmittance minimum), without a FWHM, as prominent as the most prominent of them.
+std::vector<SpectrumPeak> BandsBeyondRange(std::vector<SpectrumPeak> peaks,
+                                           const MeasurableRange& range,
+                                           std::span<const double> x, bool transmittance) {
+    for (const PointRun& run : BandRuns(range.runs())) {
+        const double a = x[size_t(run.first)], b = x[size_t(run.last)];
+        // A vertex may be placed up to half a point beyond the run's outer points.
+        const double reach = 0.5 * std::abs(x[size_t(std::min<int>(run.last + 1, int(x.size()) - 1))] -
+                                            x[size_t(run.last)]) +
+                             0.5 * std::abs(x[size_t(run.first)] -
+                                            x[size_t(std::max(run.first - 1, 0))]);
+        const double low = std::min(a, b) - reach, high = std::max(a, b) + reach;
+        auto inRun = [&](const SpectrumPeak& p) {
+            return !p.beyond && low <= p.position && p.position <= high;
+        };
+        double prominence = 0;
+        bool any = false;
+        for (const SpectrumPeak& p : peaks)
+            if (inRun(p))
+                prominence = std::max(prominence, p.prominence), any = true;
+        if (!any)
+            continue;
+        std::erase_if(peaks, inRun);
+        double bound = 0;
+        for (int i = run.first; i <= run.last; ++i)
+            bound = std::max(bound, range.lowerBound[size_t(i)]);
+        SpectrumPeak band;
+        band.position = (a + b) / 2;
+        band.height = transmittance ? std::pow(10.0, -bound) : bound;
+        band.prominence = prominence;
+        band.beyond = std::pair(a, b);
+        peaks.push_back(band);
+    }
+    std::stable_sort(peaks.begin(), peaks.end(), [](const SpectrumPeak& p, const SpectrumPeak& q) {
+        return p.prominence > q.prominence;
+    });
+    return peaks;
+}
+
 } // namespace
 
 std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum& Reference,
-                                       const RatioResults& ratio, Trace trace, Abscissa abscissa) {
+                                       const RatioResults& ratio, Trace trace, Abscissa abscissa,
+                                       const MeasurableRange* range) {
     auto first = [](const std::vector<double>& v, int32_t count) {
         return std::span<const double>(
             v.data(), static_cast<std::size_t>(std::clamp<int64_t>(count, 0, int64_t(v.size()))));
@@ -196,14 +264,25 @@ std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum&
     case Trace::Absorbance: {
         const std::span<const double> x = first(ratio.RatioWavelength, ratio.RatioCount);
         const std::span<const double> t = first(ratio.Transmittance, ratio.RatioCount);
-        const std::span<const double> a = first(ratio.Absorbance, ratio.RatioCount);
-        return PeaksInRuns(
-            RatioPointsToSearch(Reference, ratio), [&](std::size_t from, std::size_t n) {
+        std::vector<double> absorbance(first(ratio.Absorbance, ratio.RatioCount).begin(),
+                                       first(ratio.Absorbance, ratio.RatioCount).end());
+        const bool bounded = range && range->known && range->beyond.size() == x.size();
+        if (bounded)
+            for (std::size_t k = 0; k < absorbance.size(); ++k)
+                if (range->beyond[k])
+                    absorbance[k] = range->lowerBound[k];
+        const std::span<const double> a(absorbance);
+        std::vector<SpectrumPeak> peaks = PeaksInRuns(
+            RatioPointsToSearch(Reference, ratio, bounded ? range : nullptr),
+            [&](std::size_t from, std::size_t n) {
                 if (trace == Trace::Transmittance)
                     return TransmittanceMinimaOf(x.subspan(from, n), t.subspan(from, n),
                                                  a.subspan(from, n));
                 return MaximaOf(x.subspan(from, n), a.subspan(from, n), HalfLevel::AboveZero);
             });
+        if (!bounded)
+            return peaks;
+        return BandsBeyondRange(std::move(peaks), *range, x, trace == Trace::Transmittance);
     }
     }
     return {};
@@ -211,10 +290,14 @@ std::vector<SpectrumPeak> PeaksOfTrace(const TSpectrum& Sample, const TSpectrum&
 
 std::string PeakTableText(const std::vector<SpectrumPeak>& peaks, bool pixels) {
     auto number = [](double value) { return FormatGeneral15(value, '.'); };
-    std::string text = std::string(pixels ? "pixel" : "wavelength") + "\theight\tFWHM\n";
+    std::string text =
+        std::string(pixels ? "pixel" : "wavelength") + "\theight\tFWHM\tfrom\tto\tlower_bound\n";
     for (const SpectrumPeak& peak : peaks)
         text += number(peak.position) + '\t' + number(peak.height) + '\t' +
-                (peak.fwhm ? number(*peak.fwhm) : std::string()) + '\n';
+                (peak.fwhm ? number(*peak.fwhm) : std::string()) + '\t' +
+                (peak.beyond ? number(peak.beyond->first) + '\t' + number(peak.beyond->second) +
+                                   "\t1\n"
+                             : std::string("\t\t0\n"));
     return text;
 }
 

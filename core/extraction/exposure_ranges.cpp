@@ -9,53 +9,16 @@ namespace prismara {
 
 namespace {
 
-// A long list of ranges helps nobody; the first few say where to look.
-constexpr size_t kRangesNamed = 3;
-
-std::string Points(int n) {
-    return std::to_string(n) + (n == 1 ? " point" : " points");
-}
-
-std::string Range(const TSpectrum& spectrum, const PointRun& run, char separator) {
-    const std::string first = FormatWavelength(spectrum.Wavelength[run.first], separator);
-    if (run.first == run.last)
-        return first + " nm";
-    return first + "\u2013" + FormatWavelength(spectrum.Wavelength[run.last], separator) + " nm";
-}
-
 std::string Note(const std::string& side, const char* what, const std::vector<PointRun>& runs,
                  const TSpectrum& spectrum, char separator, const char* consequence) {
-    int points = 0;
-    for (const PointRun& run : runs)
-        points += run.last - run.first + 1;
-    std::string text = side + " " + what + " at " + Points(points) + ", ";
-    const size_t named = std::min(runs.size(), kRangesNamed);
-    for (size_t j = 0; j < named; ++j) {
-        if (j > 0)
-            text += j + 1 == named && runs.size() == named ? " and " : ", ";
-        text += Range(spectrum, runs[j], separator);
-    }
-    if (runs.size() > named) {
-        const size_t more = runs.size() - named;
-        text += " and " + std::to_string(more) + (more == 1 ? " more range" : " more ranges");
-    }
-    return text + ": " + consequence;
+    const std::span<const double> wavelength(spectrum.Wavelength);
+    return side + " " + what + " at " + RunsText(runs, wavelength, separator) + ": " + consequence;
 }
 
 } // namespace
 
 std::vector<PointRun> FlaggedRuns(const std::vector<PointFlags>& flags, bool PointFlags::*flag) {
-    std::vector<PointRun> runs;
-    const int n = static_cast<int>(flags.size());
-    for (int i = 0; i < n; ++i) {
-        if (!(flags[i].*flag))
-            continue;
-        if (!runs.empty() && runs.back().last == i - 1)
-            runs.back().last = i;
-        else
-            runs.push_back({i, i});
-    }
-    return runs;
+    return RunsWhere(static_cast<int>(flags.size()), [&](int i) { return flags[i].*flag; });
 }
 
 std::vector<std::string> ExposureNotes(const std::string& side, const TSpectrum& spectrum,

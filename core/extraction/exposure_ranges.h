@@ -2,17 +2,13 @@
 #pragma once
 
 #include "extraction.h"
+#include "point_runs.h"
 #include "spectrum.h"
 
 #include <string>
 #include <vector>
 
 namespace prismara {
-
-// A run of neighbouring points, first to last inclusive.
-struct PointRun {
-    int first, last;
-};
 
 // The maximal runs of points with the flag set, bluest first.
 std::vector<PointRun> FlaggedRuns(const std::vector<PointFlags>& flags, bool PointFlags::*flag);

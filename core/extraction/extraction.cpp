@@ -381,6 +381,98 @@ std::string NoBackgroundNote() {
            "photograph.";
 }
 
+// The median of `values` (reordered); 0 for none.
+double MedianOf(std::vector<double>& values) {
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// The scatter a median absolute deviation stands for with normal noise.
+constexpr double kMadToDeviation = 1.4826;
+// Points in a full window of the running mean the background takes.
+constexpr double kWindowPoints = 2 * kBackgroundHalfWindow + 1;
+
+// The band's running mean over the points within kBackgroundHalfWindow, at the points whose
+// pixels mostly lie inside the photograph (the others are partly black for want of picture).
+std::vector<std::pair<double, int64_t>> BandRunningMeans(const TSpectrum& spectrum,
+                                                         const std::vector<PointBackground>& points,
+                                                         double typicalPixels) {
+    const int64_t n = static_cast<int64_t>(points.size());
+    std::vector<std::pair<double, int64_t>> means; // (mean, point)
+    for (int64_t i = 0; i < n; ++i) {
+        if (static_cast<double>(points[i].bandPixels) < 0.5 * typicalPixels)
+            continue;
+        double sum = 0;
+        int64_t used = 0;
+        for (int64_t j = std::max<int64_t>(0, i - kBackgroundHalfWindow);
+             j <= std::min(n - 1, i + kBackgroundHalfWindow); ++j)
+            if (static_cast<double>(points[j].bandPixels) >= 0.5 * typicalPixels)
+                sum += spectrum.Total[j], ++used;
+        means.emplace_back(sum / static_cast<double>(used), i);
+    }
+    return means;
+}
+
+// See ExtractionDetails::floor. `step` is one stored level in the sums' units, whose
+// rounding is the least noise a point can have (a camera may crush its blacks to one value).
+LightFloor FloorOf(const std::vector<PointBackground>& points,
+                   const std::vector<ChannelLevels>& trend, const TSpectrum& spectrum,
+                   bool subtracted, double step) {
+    LightFloor floor;
+    double bandPixels = 0, stripPixels = 0, bandPoints = 0, stripPoints = 0;
+    std::vector<double> deviations, levels;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (points[i].bandPixels > 0)
+            bandPixels += static_cast<double>(points[i].bandPixels), ++bandPoints;
+        if (!points[i].measured || trend.empty())
+            continue;
+        const ChannelLevels& s = points[i].strips;
+        const double level = trend[i].red + trend[i].green + trend[i].blue;
+        const double m = static_cast<double>(points[i].stripPixels);
+        // One pixel's scatter: a strip level is the mean of m pixels.
+        deviations.push_back(std::fabs(s.red + s.green + s.blue - level) * std::sqrt(m));
+        levels.push_back(level);
+        stripPixels += m, ++stripPoints;
+    }
+    if (bandPoints == 0)
+        return floor;
+    const double n = bandPixels / bandPoints;
+    const std::vector<std::pair<double, int64_t>> means = BandRunningMeans(spectrum, points, n);
+    if (means.empty())
+        return floor;
+    const double darkest =
+        std::min_element(means.begin(), means.end())->first;
+    double pixelScatter = 0;
+    if (!deviations.empty()) {
+        // A residual about a running mean that includes the point itself is smaller by
+        // sqrt(1 - 1 / points).
+        pixelScatter = kMadToDeviation * MedianOf(deviations) / std::sqrt(1 - 1 / kWindowPoints);
+        const double m = stripPixels / stripPoints;
+        const double subtraction = subtracted ? n / (kWindowPoints * m) : 0.0;
+        floor.scatter = pixelScatter * std::sqrt(n * (1 + subtraction));
+        floor.level = subtracted ? 0.0 : std::min(darkest, n * MedianOf(levels));
+    } else {
+        // No strip inside the photograph: the band's own darkest fifth, about its running mean.
+        std::vector<std::pair<double, int64_t>> darkestFifth = means;
+        const size_t kept = std::max<size_t>(1, darkestFifth.size() / 5);
+        std::nth_element(darkestFifth.begin(), darkestFifth.begin() + (kept - 1),
+                         darkestFifth.end());
+        darkestFifth.resize(kept);
+        std::vector<double> residuals;
+        for (const auto& [mean, i] : darkestFifth)
+            residuals.push_back(std::fabs(spectrum.Total[static_cast<size_t>(i)] - mean));
+        floor.scatter = kMadToDeviation * MedianOf(residuals) / std::sqrt(1 - 1 / kWindowPoints);
+        floor.level = subtracted ? 0.0 : darkest;
+    }
+    // Rounding to stored levels: each of three channels of n pixels carries step^2 / 12.
+    floor.scatter = std::max(floor.scatter, step * std::sqrt(3 * n / 12));
+    floor.known = true;
+    return floor;
+}
+
 struct ExtractionRun {
     int64_t count;
     int64_t runLength;
@@ -405,7 +497,9 @@ template <typename Reader, bool Linear>
 void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun& run) {
     const std::array<StripColumns, 2> strips = BackgroundStripColumns(spectrum.SpectrumWidth);
     std::vector<PointBackground>& points = BackgroundScratch();
-    if (run.background)
+    // The strips also tell where the band's light ends and whether an end lies off the band.
+    const bool readStrips = run.background || run.details != nullptr;
+    if (readStrips)
         points.assign(static_cast<size_t>(run.count), PointBackground{});
     BandAndStripLight light;
     for (int64_t i = 0; i < run.count; ++i) {
@@ -418,7 +512,7 @@ void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun&
         spectrum.Total[i] = band.sums.red + band.sums.green + band.sums.blue;
         if (run.details)
             run.details->flags[i].overExposed = band.overExposed;
-        if (!run.background)
+        if (!readStrips)
             continue;
         const RowSums a = SumColumns<Reader, Linear>(frame, i, strips[0].first, strips[0].last);
         const RowSums b = SumColumns<Reader, Linear>(frame, i, strips[1].first, strips[1].last);
@@ -435,13 +529,21 @@ void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun&
             a.sums.red + a.sums.green + a.sums.blue + b.sums.red + b.sums.green + b.sums.blue;
         points[i].stripPixels = a.pixels + b.pixels;
     }
-    if (!run.background)
+    if (!readStrips)
         return;
     if (run.details)
         run.details->light = light;
 
-    std::vector<ChannelLevels>& background = run.details ? run.details->background : LevelScratch();
-    if (!SmoothBackground(points, background)) {
+    std::vector<ChannelLevels>& background =
+        run.background && run.details ? run.details->background : LevelScratch();
+    const bool stripsMeasured = SmoothBackground(points, background);
+    if (run.details)
+        run.details->floor = FloorOf(points, background, spectrum,
+                                     run.background && stripsMeasured,
+                                     Linear ? SrgbDecodingTable()[1] : 1.0);
+    if (!run.background)
+        return;
+    if (!stripsMeasured) {
         if (run.details)
             run.details->notes.push_back(NoBackgroundNote());
         return;
@@ -495,6 +597,7 @@ void ExtractSpectrum(const PictureView& picture, TSpectrum& spectrum, MessageSin
         details->background.clear();
         details->notes.clear();
         details->light.reset();
+        details->floor = LightFloor{};
     }
     if (!IsSupportedPixelFormat(picture.bitsPerPixel)) {
         ClearSpectrum(spectrum);

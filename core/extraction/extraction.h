@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "light_floor.h"
 #include "message_sink.h"
 #include "picture_view.h"
 #include "spectrum.h"
@@ -85,9 +86,18 @@ struct ExtractionDetails {
     // Per-pixel background subtracted at each point (Count of them); empty when none was.
     std::vector<ChannelLevels> background;
     std::vector<std::string> notes; // sentences for the user, in the order found
-    // What MeasureBandAndStrips gives, when the extraction read the strips (the background
-    // option): so a caution need not read the photograph again.
+    // What MeasureBandAndStrips gives, read with the sums: so a caution need not read the
+    // photograph again (none when the picture was refused).
     std::optional<BandAndStripLight> light;
+    // Where the band's light can no longer be told from none (light_floor.h). The scatter is
+    // measured in the strips beside the band (background_strips.h), where no light of the
+    // spectrum falls: each point's strip level about its running mean over the points within
+    // kBackgroundHalfWindow, scaled to the band's pixels (and to the subtraction's own noise
+    // when the background is subtracted). The level is 0 with the background subtracted;
+    // without it, the lower of the band's darkest running mean and the strips' level scaled
+    // to the band. Without strips in the photograph, the scatter comes from the band's darkest
+    // fifth of points instead.
+    LightFloor floor;
 };
 
 // The extraction with options. With both options off the record gets exactly what the

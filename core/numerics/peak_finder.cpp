@@ -71,9 +71,10 @@ double Prominence(std::span<const double> s, const Candidate& c) {
 }
 
 // Vertex of the least-squares parabola through points first..last, kept within them; the
-// middle of the points when they show no downward curvature (a flat clipped top).
+// middle of the points when they show no downward curvature (a flat clipped top). `value`,
+// when given, gets the parabola's value there (unset for a flat top).
 double ParabolaVertex(std::span<const double> s, std::size_t first, std::size_t last,
-                      double scale) {
+                      double scale, std::optional<double>* value = nullptr) {
     const double centre = (static_cast<double>(first) + static_cast<double>(last)) / 2;
     const std::size_t rows = last - first + 1;
     std::vector<double> a;
@@ -89,8 +90,13 @@ double ParabolaVertex(std::span<const double> s, std::size_t first, std::size_t 
     const double halfWidth = (static_cast<double>(last) - static_cast<double>(first)) / 2;
     if (!c || !(-(*c)[2] * halfWidth * halfWidth > 1e-9 * scale))
         return centre;
-    const double vertex = centre - (*c)[1] / (2 * (*c)[2]);
-    return std::clamp(vertex, static_cast<double>(first), static_cast<double>(last));
+    const double vertex = std::clamp(centre - (*c)[1] / (2 * (*c)[2]), static_cast<double>(first),
+                                     static_cast<double>(last));
+    if (value) {
+        const double x = vertex - centre;
+        *value = (*c)[0] + (*c)[1] * x + (*c)[2] * x * x;
+    }
+    return vertex;
 }
 
 // The points around the top at or above `level`, walking out from the run [begin, end].
@@ -140,9 +146,12 @@ Peak Locate(std::span<const double> s, const Candidate& c, double prominence, Pe
     peak.prominence = prominence;
     peak.first = first;
     peak.last = last;
+    std::optional<double> vertexHeight;
     peak.position = last - first + 1 >= 3
-                        ? ParabolaVertex(s, first, last, prominence)
+                        ? ParabolaVertex(s, first, last, prominence, &vertexHeight)
                         : (static_cast<double>(c.begin) + static_cast<double>(c.end)) / 2;
+    // A flat run of equal tops is a clipped top: nothing is known above it.
+    peak.vertexHeight = c.end > c.begin ? top : vertexHeight.value_or(top);
 
     // The half-height part stops where the series climbs again by a fifth of the prominence
     // (more than a ripple), so a neighbouring line above the level is not taken in.

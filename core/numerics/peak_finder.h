@@ -13,6 +13,9 @@ namespace prismara {
 struct Peak {
     double position = 0;   // fractional point index of the top
     double height = 0;     // highest value of the peak (the clip level for a clipped top)
+    // The fitted parabola's value at `position`: the top without the noise of its highest
+    // point (`height` for a flat, clipped top or a top of fewer than three points).
+    double vertexHeight = 0;
     double prominence = 0; // height above the higher of the two lowest points that separate
                            // it from higher ground on either side (one side at an end)
     std::size_t first = 0; // the points whose parabola gave `position`

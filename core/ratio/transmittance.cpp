@@ -88,15 +88,17 @@ public:
     explicit RatioWriter(RatioResults& ratio)
         : ratio_(ratio), capacity_(static_cast<int>(
                              std::min({ratio.RatioWavelength.size(), ratio.Transmittance.size(),
-                                       ratio.Absorbance.size(), ratio.ReferenceTotal.size()}))) {}
+                                       ratio.Absorbance.size(), ratio.ReferenceTotal.size(),
+                                       ratio.SampleTotal.size()}))) {}
 
-    void add(double wavelength, double transmittance, double referenceTotal) {
+    void add(double wavelength, double transmittance, double sampleTotal, double referenceTotal) {
         if (count_ >= capacity_)
             return;
         ratio_.RatioWavelength[count_] = wavelength;
         ratio_.Transmittance[count_] = transmittance;
         ratio_.Absorbance[count_] = AbsorbanceOf(transmittance);
         ratio_.ReferenceTotal[count_] = referenceTotal;
+        ratio_.SampleTotal[count_] = sampleTotal;
         ++count_;
     }
     int count() const { return count_; }
@@ -195,7 +197,7 @@ void Compute(const TSpectrum& Sample, const TSpectrum& Reference, RatioResults& 
             const double lambda = Reference.Wavelength[k];
             const std::optional<double> s = sample.valueAt(lambda, &messages);
             if (s && filter.keeps(Reference.Total[k]))
-                out.add(lambda, Quotient(*s, FlooredDivisor(Reference.Total[k])),
+                out.add(lambda, Quotient(*s, FlooredDivisor(Reference.Total[k])), *s,
                         Reference.Total[k]);
         }
     } else {
@@ -211,12 +213,13 @@ void Compute(const TSpectrum& Sample, const TSpectrum& Reference, RatioResults& 
                 if (!filter.keeps(r))
                     continue;
                 out.add(lambda, r > 0 ? Quotient(Sample.Total[k], r) : kDarkReferenceTransmittance,
-                        r);
+                        Sample.Total[k], r);
                 continue;
             }
             const std::optional<double> r = reference.valueAt(lambda, nullptr);
             if (r && filter.keeps(*r))
-                out.add(lambda, Quotient(Sample.Total[k], FlooredDivisor(*r)), *r);
+                out.add(lambda, Quotient(Sample.Total[k], FlooredDivisor(*r)), Sample.Total[k],
+                        *r);
         }
     }
     ratio.RatioCount = out.count();

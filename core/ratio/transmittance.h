@@ -36,10 +36,14 @@ struct RatioResults {
     // The reference's total at each point, as taken for the division (before any floor):
     // how far the point can be trusted.
     std::vector<double> ReferenceTotal;
+    // The sample's total at each point, as taken for the division: whether its light can be
+    // told from none.
+    std::vector<double> SampleTotal;
 
     explicit RatioResults(int maxSpectrumPoints)
         : RatioWavelength(maxSpectrumPoints), Transmittance(maxSpectrumPoints),
-          Absorbance(maxSpectrumPoints), ReferenceTotal(maxSpectrumPoints) {}
+          Absorbance(maxSpectrumPoints), ReferenceTotal(maxSpectrumPoints),
+          SampleTotal(maxSpectrumPoints) {}
 
     int capacity() const { return static_cast<int>(RatioWavelength.size()); }
 };

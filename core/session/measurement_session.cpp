@@ -4,6 +4,7 @@
 #include "cautions.h"
 #include "export_file.h"
 #include "exposure_ranges.h"
+#include "measurable_range.h"
 #include "measurement_file.h"
 #include "number_format.h"
 #include "photo_file.h"
@@ -56,20 +57,37 @@ std::string TwoDecimals(double value, char separator) {
     return out;
 }
 
-// X of point i of a side in the plot's units.
-double PointX(const TSpectrum& s, int i, bool wavelength) {
-    return wavelength ? s.Wavelength[static_cast<size_t>(i)] : static_cast<double>(i);
+// X of every point of a side in the plot's units.
+std::vector<double> PointXs(const TSpectrum& s, int count, bool wavelength) {
+    std::vector<double> x(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        x[size_t(i)] = wavelength ? s.Wavelength[static_cast<size_t>(i)] : static_cast<double>(i);
+    return x;
 }
 
 // Half the spacing to the neighbouring point on the given side of point i (the other
 // neighbour's spacing at an end of the run; half a unit for a single point).
-double HalfStep(const TSpectrum& s, int i, int count, int direction, bool wavelength) {
+double HalfStep(std::span<const double> x, int i, int direction) {
+    const int count = static_cast<int>(x.size());
     int j = i + direction;
     if (j < 0 || j >= count)
         j = i - direction;
     if (j < 0 || j >= count)
         return 0.5;
-    return 0.5 * std::abs(PointX(s, j, wavelength) - PointX(s, i, wavelength));
+    return 0.5 * std::abs(x[size_t(j)] - x[size_t(i)]);
+}
+
+// Each run as an X interval, from its blue end to its red end whichever way X runs.
+void AddRuns(std::vector<ShadedRange>& ranges, const std::vector<PointRun>& runs,
+             std::span<const double> x, ShadedRange::Kind kind, Side side) {
+    for (const PointRun& run : runs) {
+        double a = x[size_t(run.first)];
+        double b = x[size_t(run.last)];
+        const double step = a <= b ? 1.0 : -1.0;
+        a -= step * HalfStep(x, run.first, -1);
+        b += step * HalfStep(x, run.last, +1);
+        ranges.push_back({std::min(a, b), std::max(a, b), kind, side});
+    }
 }
 
 void AddShadedRuns(std::vector<ShadedRange>& ranges, const TSpectrum& s,
@@ -78,20 +96,11 @@ void AddShadedRuns(std::vector<ShadedRange>& ranges, const TSpectrum& s,
     std::vector<PointFlags> flags(details.flags.begin(),
                                   details.flags.begin() +
                                       std::min<std::ptrdiff_t>(count, details.flags.size()));
-    const int valid = static_cast<int>(flags.size());
-    const std::pair<bool PointFlags::*, ShadedRange::Kind> kinds[] = {
-        {&PointFlags::overExposed, ShadedRange::Kind::OverExposed},
-        {&PointFlags::tooDark, ShadedRange::Kind::TooDark}};
-    for (const auto& [flag, kind] : kinds)
-        for (const PointRun& run : FlaggedRuns(flags, flag)) {
-            double a = PointX(s, run.first, wavelength);
-            double b = PointX(s, run.last, wavelength);
-            // A run is drawn from its blue end to its red end whichever way X runs.
-            const double step = a <= b ? 1.0 : -1.0;
-            a -= step * HalfStep(s, run.first, valid, -1, wavelength);
-            b += step * HalfStep(s, run.last, valid, +1, wavelength);
-            ranges.push_back({std::min(a, b), std::max(a, b), kind, side});
-        }
+    const std::vector<double> x = PointXs(s, static_cast<int>(flags.size()), wavelength);
+    AddRuns(ranges, FlaggedRuns(flags, &PointFlags::overExposed), x,
+            ShadedRange::Kind::OverExposed, side);
+    AddRuns(ranges, FlaggedRuns(flags, &PointFlags::tooDark), x, ShadedRange::Kind::TooDark,
+            side);
 }
 
 } // namespace
@@ -383,6 +392,7 @@ void MeasurementSession::computeRatio(MessageSink& messages) {
     ratioNotes_.clear();
     if (!(loaded(Side::Sample) && loaded(Side::Reference))) {
         ratio_.RatioCount = 0; // no ratio belongs to this plot
+        measurable_ = MeasurableRange{};
         return;
     }
     if (options_.subtractBackground)
@@ -392,6 +402,8 @@ void MeasurementSession::computeRatio(MessageSink& messages) {
     else
         ComputeTransmittanceAbsorbance(spectrum(Side::Sample), spectrum(Side::Reference), ratio_,
                                        messages);
+    measurable_ = MeasurableRangeOf(ratio_, extractionDetails(Side::Sample).floor,
+                                    extractionDetails(Side::Reference).floor);
 }
 
 std::array<StripOutline, 2> MeasurementSession::backgroundStrips(Side side) const {
@@ -473,6 +485,8 @@ void MeasurementSession::collectNotes(Trace trace, std::vector<std::string>& not
     if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
         for (const std::string& note : ratioNotes_)
             add(note, {NoteRole::Trust, std::nullopt});
+        if (std::string note = BeyondRangeNote(measurable_, ratio_, noteSeparator_); !note.empty())
+            add(std::move(note), {NoteRole::Trust, ShadedRange::Kind::BeyondRange});
         for (std::string& note : SettingsMismatchNotes(photographSettings(Side::Sample),
                                                        photographSettings(Side::Reference)))
             add(std::move(note), {NoteRole::Trust, std::nullopt});
@@ -486,6 +500,10 @@ std::vector<ShadedRange> MeasurementSession::shadedRangesFor(Trace trace, Abscis
     for (Side side : kBothSides)
         if (TraceUsesSide(trace, side) && loaded(side))
             AddShadedRuns(ranges, spectrum(side), sides_[IndexOf(side)].details, side, wavelength);
+    if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
+        const std::span<const double> x(ratio_.RatioWavelength.data(), measurable_.beyond.size());
+        AddRuns(ranges, measurable_.runs(), x, ShadedRange::Kind::BeyondRange, Side::Sample);
+    }
     return ranges;
 }
 

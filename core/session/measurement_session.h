@@ -9,6 +9,7 @@
 #include "edition.h"
 #include "export_file.h"
 #include "extraction.h"
+#include "measurable_range.h"
 #include "message_sink.h"
 #include "photograph_settings.h"
 #include "picture_view.h"
@@ -79,6 +80,9 @@ public:
     // The records are read here and changed only by the commands below and by extraction.
     const TSpectrum& spectrum(Side side) const { return sides_[IndexOf(side)].spectrum; }
     const RatioResults& ratio() const { return ratio_; }
+    // Which of the ratio's points the photographs can measure and what bounds the others:
+    // computed with the ratio, whatever the trust checks, since peaks and readings need it.
+    const MeasurableRange& measurableRange() const { return measurable_; }
 
     // --- a side's two-point calibration ---
     // The band's blue and red end points, in photograph pixels.
@@ -206,7 +210,8 @@ public:
     // and too-dark ranges and the background's notes, then (transmittance and absorbance) the
     // ratio's notes and how the two photographs' camera settings differ.
     std::vector<std::string> notesFor(Trace trace) const;
-    // The over-exposed and too-dark runs of the sides `trace` uses, in its X units.
+    // The over-exposed and too-dark runs of the sides `trace` uses, and for transmittance and
+    // absorbance the runs beyond what the photographs can measure, in its X units.
     std::vector<ShadedRange> shadedRangesFor(Trace trace, Abscissa abscissa) const;
     // What the export's intensity and ratio headings get for the options in use: " [lin]",
     // " [bg]", " [lin bg]", or nothing.
@@ -250,6 +255,7 @@ private:
     std::array<SideState, 2> sides_;
     BeerLambertWork beerLambert_;
     RatioResults ratio_;
+    MeasurableRange measurable_;
     ExtractionOptions options_;
     std::vector<std::string> ratioNotes_;
     char noteSeparator_ = '.';

@@ -675,7 +675,7 @@ TEST_F(CliTest, PeaksOfTheTraceWithoutAPlot) {
     ASSERT_EQ(o.status, 0) << o.err;
     const std::vector<std::string> rows = Lines(ReadFile(table));
     ASSERT_GE(rows.size(), 4u);
-    EXPECT_EQ(rows[0], "wavelength\theight\tFWHM");
+    EXPECT_EQ(rows[0], "wavelength\theight\tFWHM\tfrom\tto\tlower_bound");
     // The clipped green mercury line is the strongest.
     EXPECT_NEAR(std::stod(rows[1]), 546.074, 0.5);
     EXPECT_EQ(Lines(o.out).size(), 802u); // the export as ever: header, lines 0 .. 800
@@ -683,7 +683,7 @@ TEST_F(CliTest, PeaksOfTheTraceWithoutAPlot) {
     args = Lamp();
     args.insert(args.end(), {"--peaks", table.string()}); // sample against pixel by default
     ASSERT_EQ(Run(args).status, 0);
-    EXPECT_EQ(Lines(ReadFile(table))[0], "pixel\theight\tFWHM");
+    EXPECT_EQ(Lines(ReadFile(table))[0], "pixel\theight\tFWHM\tfrom\tto\tlower_bound");
     args.insert(args.end(), {"--trace", "both"});
     EXPECT_EQ(Run(args).status, 2);
 }

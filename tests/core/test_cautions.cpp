@@ -144,10 +144,12 @@ TEST(Cautions, TheExtractionsStripsServeTheOffBandCheck) {
             EXPECT_EQ(details.light->stripPixels, measured.stripPixels);
         }
     }
+    // Without the background option too, so every run with notes has the light.
     TSpectrum s = Band(20, 2, 20, 41, 5);
     ExtractionDetails details;
     ExtractSpectrum(picture.view(), s, quiet, ExtractionOptions{true, false}, &details);
-    EXPECT_FALSE(details.light); // no strips read
+    ASSERT_TRUE(details.light);
+    EXPECT_EQ(details.light->stripTotal, MeasureBandAndStrips(picture.view(), s).stripTotal);
 }
 
 // A spectrum band at x = 20 from y = 5 to y = 45 on black: blue near y = 5, red near y = 45.

@@ -109,10 +109,12 @@ void AnalysisTest::peaksAreMarkedAndListedUntilTheNextPlot() {
     table->copyButton()->click();
     const std::string expected =
         PeakTableText(PeaksOfTrace(probe.sample(), probe.reference(), probe.ratio(),
-                                   Trace::Absorbance, Abscissa::Wavelength),
+                                   Trace::Absorbance, Abscissa::Wavelength,
+                                   &probe.session().measurableRange()),
                       false);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(expected));
-    QVERIFY(QGuiApplication::clipboard()->text().startsWith("wavelength\theight\tFWHM\n"));
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+        "wavelength\theight\tFWHM\tfrom\tto\tlower_bound\n"));
 
     w.makePlot();
     QVERIFY(PeakMarkLabels(w.plot()).isEmpty());

@@ -49,7 +49,7 @@ PeakTableWindow::PeakTableWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 }
 
 void PeakTableWindow::setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixels,
-                               const QString& traceName) {
+                               const QString& traceName, bool minima) {
     caption_->setText(
         QStringLiteral("%1: %2 peak(s), strongest first").arg(traceName).arg(peaks.size()));
     table_->setHorizontalHeaderLabels(
@@ -59,12 +59,23 @@ void PeakTableWindow::setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixe
     table_->setRowCount(static_cast<int>(peaks.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const SpectrumPeak& peak = peaks[static_cast<size_t>(row)];
+        // A band whose top the photographs cannot measure shows the bound it passes.
+        const QString height =
+            peak.beyond ? (minima ? QStringLiteral("\u2264 %1").arg(peak.height, 0, 'g', 2)
+                                  : QStringLiteral("\u2265 %1").arg(peak.height, 0, 'f', 1))
+                        : QString::number(peak.height, 'g', 5);
         const QString cells[3] = {
-            QString::number(peak.position, 'f', 1), QString::number(peak.height, 'g', 5),
+            QString::number(peak.position, 'f', 1), height,
             peak.fwhm ? QString::number(*peak.fwhm, 'f', 1) : QStringLiteral("-")};
         for (int column = 0; column < 3; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (peak.beyond)
+                item->setToolTip(
+                    QStringLiteral("Beyond what the photographs can measure from %1 to %2 nm: "
+                                   "the top's height is only bounded")
+                        .arg(peak.beyond->first, 0, 'f', 1)
+                        .arg(peak.beyond->second, 0, 'f', 1));
             table_->setItem(row, column, item);
         }
     }

@@ -24,7 +24,9 @@ public:
 
     // `traceName` says which trace the peaks belong to ("Absorbance", ...). The table is then
     // current until setOutOfDate.
-    void setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixels, const QString& traceName);
+    // `minima`: the peaks are a transmittance's minima, whose bounds are upper ones.
+    void setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixels, const QString& traceName,
+                  bool minima = false);
     // The plot the peaks were found on is gone or no longer shows the measurement: the plot's
     // own mark says so above the table until the next Peaks.
     void setOutOfDate(bool outOfDate);

@@ -74,11 +74,11 @@ void MainWindow::findPeaks() {
     const bool pixels = IsIntensityTrace(trace) && abscissa == Abscissa::Pixel;
     const std::vector<SpectrumPeak> peaks =
         PeaksOfTrace(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
-                     session_.ratio(), trace, abscissa);
+                     session_.ratio(), trace, abscissa, &session_.measurableRange());
     MarkPeaks(*ui_.plot, peaks, pixels, trace == Trace::Transmittance);
     if (!peakTable_)
         peakTable_ = new PeakTableWindow(this);
-    peakTable_->setPeaks(peaks, pixels, TraceName(trace));
+    peakTable_->setPeaks(peaks, pixels, TraceName(trace), trace == Trace::Transmittance);
     peakTable_->show();
     peakTable_->raise();
 }

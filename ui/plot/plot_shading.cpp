@@ -20,8 +20,16 @@ QCPLayer* ShadingLayer(QCustomPlot& plot) {
 } // namespace
 
 QColor PlotShading::ColourOf(ShadedRange::Kind kind) {
-    return kind == ShadedRange::Kind::OverExposed ? QColor(255, 80, 80, 80)
-                                                  : QColor(160, 160, 160, 64);
+    switch (kind) {
+    case ShadedRange::Kind::OverExposed:
+        return QColor(255, 80, 80, 80);
+    case ShadedRange::Kind::TooDark:
+        return QColor(160, 160, 160, 64);
+    case ShadedRange::Kind::BeyondRange:
+        // Apart from both: the trace is real here, but only a bound.
+        return QColor(90, 120, 255, 56);
+    }
+    return {};
 }
 
 void PlotShading::setRanges(const std::vector<ShadedRange>& ranges) {
