@@ -17,13 +17,34 @@ truth.csv lists per nm the dye's absorbance at concentration 1 and the reference
 summed over the three channels (largest 1), which fixes where the reference is bright enough
 to judge the result.
 
+The limit set (reference_limit.png, sample_limit.png) photographs a dye too dark to measure
+at its peak: A(nm) = 4 exp(-(nm - 560)^2 / (2 * 30^2)), through the sRGB camera with less read
+noise (READ_NOISE_LIMIT per channel, in the same light units), so that the limit lies well
+above an absorbance of 2 on both flanks, and its stray light is even across the band (no glow
+around it), so the strips beside the band see the band's own floor: a glow brighter under the
+band than beside it would pass for the sample's light and set a limit of its own, which the
+noise cannot tell. It is stored losslessly (PNG), so the noise in the
+photographs is the model's own: JPEG's rounding of such faint noise is larger than the noise
+and would set a limit of its own. The 8-bit rounding of the stored values does count: at the
+light level L where the band's light runs out (black level, veil and glow), one stored step is
+1 / (255 * dE/dL) of light, E the sRGB encoding, and adds step^2 / 12 to each channel's
+variance. What an 8-bit photograph can
+measure follows from the model: the extraction sums light over the band's 11 columns (in 0..255
+units once linearised), so where the reference's band holds R and the noise of one point's
+sum is s = 255 * noise * sqrt(3 channels * 11 pixels), the sample's light cannot be told from
+none below 3 s, an absorbance of log10(R / 3 s). The background's own noise (its mean over 11
+points of two strips of 5 columns) adds a tenth to the variance: s * sqrt(1.1).
+limit_truth.csv lists per nm the dye's absorbance and that limit.
+
 Pure Python plus cjpeg (libjpeg-turbo-progs); the output is deterministic. Run it again
 only to change the set:  tests/make_absorbance_photographs.py
 """
 import math
 import os
 import random
+import struct
 import subprocess
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "data", "absorbance")
@@ -74,7 +95,40 @@ def power22(u):
     return u ** (1 / 2.2)
 
 
-def render(concentration, curve, seed):
+READ_NOISE = 0.002
+READ_NOISE_LIMIT = 0.0003
+BAND_COLUMNS = 11
+
+
+def limit_absorbance(nm):
+    return 4.0 * gauss(nm, 560.0, 30.0)
+
+
+def band_sum(nm):
+    """The reference band's light summed over the extracted columns, in 0..255 units."""
+    across = sum(gauss(k, 0.0, BAND_SIGMA) for k in range(-(BAND_COLUMNS // 2), BAND_COLUMNS // 2 + 1))
+    return 255 * GAIN * led(nm) * sum(sensitivity(nm)) * across
+
+
+def floor_light(nm):
+    """The light of a band pixel where no light of the spectrum reaches it (green channel)."""
+    along = (nm - BLUE_NM) / (RED_NM - BLUE_NM) * COUNT
+    return 0.003 + (0.003 + 0.006 * (0.8 + 0.2 * along / COUNT)) * 0.95
+
+
+def srgb_slope(u):
+    return 12.92 if u <= 0.0031308 else 1.055 / 2.4 * u ** (1 / 2.4 - 1)
+
+
+def measurable_limit(nm, noise):
+    step = 1 / (255 * srgb_slope(floor_light(nm)))
+    per_channel = math.sqrt(noise ** 2 + step ** 2 / 12)
+    s = 255 * per_channel * math.sqrt(3 * BAND_COLUMNS) * math.sqrt(1.1)
+    return math.log10(band_sum(nm) / (3 * s))
+
+
+def render(concentration, curve, seed, noise=READ_NOISE, dye=None, glow_width=45.0):
+    dye = dye or absorbance
     rng = random.Random(seed)
     rows = []
     for y in range(HEIGHT):
@@ -87,16 +141,29 @@ def render(concentration, curve, seed):
             light = [0.0, 0.0, 0.0]
             if -3 <= along <= COUNT + 2 and abs(across) < 6 * BAND_SIGMA:
                 nm = BLUE_NM + (RED_NM - BLUE_NM) * along / COUNT
-                power = GAIN * led(nm) * 10 ** (-concentration * absorbance(nm))
+                power = GAIN * led(nm) * 10 ** (-concentration * dye(nm))
                 power *= gauss(across, 0.0, BAND_SIGMA)
                 light = [power * s for s in sensitivity(nm)]
-            veil = 0.003 + 0.006 * gauss(across, 0.0, 45.0) * (0.8 + 0.2 * along / COUNT)
+            glow = gauss(across, 0.0, glow_width) if glow_width else 1.0
+            veil = 0.003 + 0.006 * glow * (0.8 + 0.2 * along / COUNT)
             for channel, tint in zip((0, 1, 2), (1.0, 0.95, 0.85)):
-                v = light[channel] + veil * tint + 0.003 + rng.gauss(0.0, 0.002)
+                v = light[channel] + veil * tint + 0.003 + rng.gauss(0.0, noise)
                 v = min(1.0, max(0.0, v))
                 row.append(int(round(255 * curve(v))))
         rows.append(bytes(row))
     return rows
+
+
+def write_png(path, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    raw = b"".join(b"\x00" + row for row in rows)
+    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                  chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def write_jpeg(path, rows):
@@ -114,6 +181,13 @@ def main():
         for name, c in CONCENTRATIONS.items():
             write_jpeg(os.path.join(OUT, f"sample_{camera}_c{name}.jpg"), render(c, curve, seed))
             seed += 1
+    write_png(os.path.join(OUT, "reference_limit.png"), render(0.0, srgb, seed, READ_NOISE_LIMIT, None, 0))
+    write_png(os.path.join(OUT, "sample_limit.png"),
+              render(1.0, srgb, seed + 1, READ_NOISE_LIMIT, limit_absorbance, 0))
+    with open(os.path.join(OUT, "limit_truth.csv"), "w") as truth:
+        truth.write("nm,absorbance,limit\n")
+        for nm in range(400, 701):
+            truth.write(f"{nm},{limit_absorbance(nm):.6f},{measurable_limit(nm, READ_NOISE_LIMIT):.6f}\n")
     largest = max(reference_light(nm) for nm in range(400, 701))
     with open(os.path.join(OUT, "truth.csv"), "w") as truth:
         truth.write("nm,absorbance_at_concentration_1,reference_light\n")

@@ -66,8 +66,8 @@ std::vector<SpectrumPeak> MaximaOf(std::span<const double> x, std::span<const do
         const Peak& peak = found[k];
         // The fitted top, not the highest point, which noise lifts.
         const double height = peak.vertexHeight;
-        SpectrumPeak result{Interpolate(x, peak.position), height, std::nullopt,
-                            peak.prominence, std::nullopt};
+        SpectrumPeak result{Interpolate(x, peak.position), height, std::nullopt, peak.prominence,
+                            std::nullopt};
         const std::size_t top = tops[k];
         double level = height / 2;
         if (rule == HalfLevel::AboveFlankingMinima) {
@@ -142,10 +142,10 @@ std::vector<bool> RatioPointsToSearch(const TSpectrum& Reference, const RatioRes
         return searched;
     const double floor = kTooDarkFraction * largest;
     for (std::size_t k = 0; k < n; ++k)
-        searched[k] = ratio.ReferenceTotal[k] >= floor &&
-                      ((range && range->isBeyond(int(k))) ||
-                       (ratio.Absorbance[k] != kNoAbsorbanceMarker &&
-                        std::isfinite(ratio.Absorbance[k])));
+        searched[k] =
+            ratio.ReferenceTotal[k] >= floor &&
+            ((range && range->isBeyond(int(k))) ||
+             (ratio.Absorbance[k] != kNoAbsorbanceMarker && std::isfinite(ratio.Absorbance[k])));
     return searched;
 }
 
@@ -185,8 +185,8 @@ std::vector<PointRun> BandRuns(const std::vector<PointRun>& runs) {
         if (!bands.empty()) {
             PointRun& last = bands.back();
             const int gap = run.first - last.last - 1;
-            if (gap <= kBandGapPoints && gap <= std::min(run.last - run.first + 1,
-                                                         last.last - last.first + 1)) {
+            if (gap <= kBandGapPoints &&
+                gap <= std::min(run.last - run.first + 1, last.last - last.first + 1)) {
                 last.last = run.last;
                 continue;
             }
@@ -200,15 +200,15 @@ std::vector<PointRun> BandRuns(const std::vector<PointRun>& runs) {
 // becomes one entry for that band: at its middle, as high as its largest bound (as low, for a
 // transmittance minimum), without a FWHM, as prominent as the most prominent of them.
 std::vector<SpectrumPeak> BandsBeyondRange(std::vector<SpectrumPeak> peaks,
-                                           const MeasurableRange& range,
-                                           std::span<const double> x, bool transmittance) {
+                                           const MeasurableRange& range, std::span<const double> x,
+                                           bool transmittance) {
     for (const PointRun& run : BandRuns(range.runs())) {
         const double a = x[size_t(run.first)], b = x[size_t(run.last)];
         // A vertex may be placed up to half a point beyond the run's outer points.
-        const double reach = 0.5 * std::abs(x[size_t(std::min<int>(run.last + 1, int(x.size()) - 1))] -
-                                            x[size_t(run.last)]) +
-                             0.5 * std::abs(x[size_t(run.first)] -
-                                            x[size_t(std::max(run.first - 1, 0))]);
+        const double reach =
+            0.5 * std::abs(x[size_t(std::min<int>(run.last + 1, int(x.size()) - 1))] -
+                           x[size_t(run.last)]) +
+            0.5 * std::abs(x[size_t(run.first)] - x[size_t(std::max(run.first - 1, 0))]);
         const double low = std::min(a, b) - reach, high = std::max(a, b) + reach;
         auto inRun = [&](const SpectrumPeak& p) {
             return !p.beyond && low <= p.position && p.position <= high;
@@ -293,11 +293,11 @@ std::string PeakTableText(const std::vector<SpectrumPeak>& peaks, bool pixels) {
     std::string text =
         std::string(pixels ? "pixel" : "wavelength") + "\theight\tFWHM\tfrom\tto\tlower_bound\n";
     for (const SpectrumPeak& peak : peaks)
-        text += number(peak.position) + '\t' + number(peak.height) + '\t' +
-                (peak.fwhm ? number(*peak.fwhm) : std::string()) + '\t' +
-                (peak.beyond ? number(peak.beyond->first) + '\t' + number(peak.beyond->second) +
-                                   "\t1\n"
-                             : std::string("\t\t0\n"));
+        text +=
+            number(peak.position) + '\t' + number(peak.height) + '\t' +
+            (peak.fwhm ? number(*peak.fwhm) : std::string()) + '\t' +
+            (peak.beyond ? number(peak.beyond->first) + '\t' + number(peak.beyond->second) + "\t1\n"
+                         : std::string("\t\t0\n"));
     return text;
 }
 

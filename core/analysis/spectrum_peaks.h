@@ -40,9 +40,9 @@ enum class HalfLevel {
 // The maxima of `y` against `x` (equal lengths; x rising or falling), strongest (most
 // prominent) first, found and placed by the shared peak finder (its parabola rule, its
 // thresholds); each height is the value of the finder's parabola at its vertex (the place
-// found), not the highest single point, which noise lifts. The FWHM is the distance between the two places where the trace falls below
-// the half level, each found by linear interpolation between the points around it; none when
-// the trace does not fall below it on one side before the band ends.
+// found), not the highest single point, which noise lifts. The FWHM is the distance between the two
+// places where the trace falls below the half level, each found by linear interpolation between the
+// points around it; none when the trace does not fall below it on one side before the band ends.
 std::vector<SpectrumPeak> MaximaOf(std::span<const double> x, std::span<const double> y,
                                    HalfLevel rule);
 

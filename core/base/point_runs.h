@@ -14,8 +14,7 @@ struct PointRun {
 };
 
 // The maximal runs of points 0 .. count - 1 for which `holds(i)` is true, in index order.
-template <typename Holds>
-std::vector<PointRun> RunsWhere(int count, Holds&& holds) {
+template <typename Holds> std::vector<PointRun> RunsWhere(int count, Holds&& holds) {
     std::vector<PointRun> runs;
     for (int i = 0; i < count; ++i) {
         if (!holds(i))

@@ -443,8 +443,7 @@ LightFloor FloorOf(const std::vector<PointBackground>& points,
     const std::vector<std::pair<double, int64_t>> means = BandRunningMeans(spectrum, points, n);
     if (means.empty())
         return floor;
-    const double darkest =
-        std::min_element(means.begin(), means.end())->first;
+    const double darkest = std::min_element(means.begin(), means.end())->first;
     double pixelScatter = 0;
     if (!deviations.empty()) {
         // A residual about a running mean that includes the point itself is smaller by
@@ -538,8 +537,7 @@ void SumPoints(const BandFrame& frame, TSpectrum& spectrum, const ExtractionRun&
         run.background && run.details ? run.details->background : LevelScratch();
     const bool stripsMeasured = SmoothBackground(points, background);
     if (run.details)
-        run.details->floor = FloorOf(points, background, spectrum,
-                                     run.background && stripsMeasured,
+        run.details->floor = FloorOf(points, background, spectrum, run.background && stripsMeasured,
                                      Linear ? SrgbDecodingTable()[1] : 1.0);
     if (!run.background)
         return;

@@ -73,8 +73,8 @@ double Prominence(std::span<const double> s, const Candidate& c) {
 // Vertex of the least-squares parabola through points first..last, kept within them; the
 // middle of the points when they show no downward curvature (a flat clipped top). `value`,
 // when given, gets the parabola's value there (unset for a flat top).
-double ParabolaVertex(std::span<const double> s, std::size_t first, std::size_t last,
-                      double scale, std::optional<double>* value = nullptr) {
+double ParabolaVertex(std::span<const double> s, std::size_t first, std::size_t last, double scale,
+                      std::optional<double>* value = nullptr) {
     const double centre = (static_cast<double>(first) + static_cast<double>(last)) / 2;
     const std::size_t rows = last - first + 1;
     std::vector<double> a;
@@ -119,8 +119,7 @@ double Crossing(std::span<const double> s, std::size_t a, std::size_t b, double 
 
 // Vertex of a parabola through the logarithm of the heights above `base` of first..last,
 // i.e. a Gaussian's centre; the middle for a flat (clipped) top.
-double GaussianCentre(std::span<const double> s, std::size_t first, std::size_t last,
-                      double base) {
+double GaussianCentre(std::span<const double> s, std::size_t first, std::size_t last, double base) {
     std::vector<double> logs(s.begin() + static_cast<std::ptrdiff_t>(first),
                              s.begin() + static_cast<std::ptrdiff_t>(last) + 1);
     for (double& v : logs)

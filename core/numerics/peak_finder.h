@@ -11,8 +11,8 @@ namespace prismara {
 // One peak of a series: an emission line in an intensity series, or an absorption line or
 // band when the caller passes the negated series.
 struct Peak {
-    double position = 0;   // fractional point index of the top
-    double height = 0;     // highest value of the peak (the clip level for a clipped top)
+    double position = 0; // fractional point index of the top
+    double height = 0;   // highest value of the peak (the clip level for a clipped top)
     // The fitted parabola's value at `position`: the top without the noise of its highest
     // point (`height` for a flat, clipped top or a top of fewer than three points).
     double vertexHeight = 0;

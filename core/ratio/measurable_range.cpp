@@ -16,9 +16,9 @@ std::vector<PointRun> MeasurableRange::runs() const {
 MeasurableRange MeasurableRangeOf(const RatioResults& ratio, const LightFloor& sample,
                                   const LightFloor& reference) {
     MeasurableRange range;
-    const int n = ClampedCount(ratio.RatioCount, std::min({ratio.RatioWavelength.size(),
-                                                           ratio.SampleTotal.size(),
-                                                           ratio.ReferenceTotal.size()}));
+    const int n = ClampedCount(ratio.RatioCount,
+                               std::min({ratio.RatioWavelength.size(), ratio.SampleTotal.size(),
+                                         ratio.ReferenceTotal.size()}));
     range.beyond.assign(size_t(n), false);
     range.lowerBound.assign(size_t(n), 0.0);
     if (!sample.known || !reference.known)
@@ -57,8 +57,8 @@ std::string BeyondRangeNote(const MeasurableRange& range, const RatioResults& ra
     return "Absorbance beyond what the photographs can measure at " +
            RunsText(runs, wavelength, separator) +
            ": there the sample's light cannot be told from none (it lies within 3 times its "
-           "noise), so the absorbance is only a lower bound, at least " + bound +
-           ". Dilute the sample, use a shorter cell, or expose longer.";
+           "noise), so the absorbance is only a lower bound, at least " +
+           bound + ". Dilute the sample, use a shorter cell, or expose longer.";
 }
 
 } // namespace prismara

@@ -97,10 +97,9 @@ void AddShadedRuns(std::vector<ShadedRange>& ranges, const TSpectrum& s,
                                   details.flags.begin() +
                                       std::min<std::ptrdiff_t>(count, details.flags.size()));
     const std::vector<double> x = PointXs(s, static_cast<int>(flags.size()), wavelength);
-    AddRuns(ranges, FlaggedRuns(flags, &PointFlags::overExposed), x,
-            ShadedRange::Kind::OverExposed, side);
-    AddRuns(ranges, FlaggedRuns(flags, &PointFlags::tooDark), x, ShadedRange::Kind::TooDark,
+    AddRuns(ranges, FlaggedRuns(flags, &PointFlags::overExposed), x, ShadedRange::Kind::OverExposed,
             side);
+    AddRuns(ranges, FlaggedRuns(flags, &PointFlags::tooDark), x, ShadedRange::Kind::TooDark, side);
 }
 
 } // namespace

@@ -174,8 +174,8 @@ public:
     // --- a calibration from reference lines ---
     // Puts the fit on the side with the end points it was made for, and gives the ends the
     // fitted wavelengths as the fields show them (to 0.1 nm). Refused, with the reason, when
-    // the fit does not rise steadily over its run or the side's photograph is of another size. A spectrum already extracted takes the fit's
-    // wavelengths at once.
+    // the fit does not rise steadily over its run or the side's photograph is of another size. A
+    // spectrum already extracted takes the fit's wavelengths at once.
     std::string applyCalibration(Side side, const SideCalibration& calibration);
     // Back to the straight line between the typed wavelengths, from the next extraction on.
     void clearCalibration(Side side);

@@ -64,9 +64,9 @@ void PeakTableWindow::setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixe
             peak.beyond ? (minima ? QStringLiteral("\u2264 %1").arg(peak.height, 0, 'g', 2)
                                   : QStringLiteral("\u2265 %1").arg(peak.height, 0, 'f', 1))
                         : QString::number(peak.height, 'g', 5);
-        const QString cells[3] = {
-            QString::number(peak.position, 'f', 1), height,
-            peak.fwhm ? QString::number(*peak.fwhm, 'f', 1) : QStringLiteral("-")};
+        const QString cells[3] = {QString::number(peak.position, 'f', 1), height,
+                                  peak.fwhm ? QString::number(*peak.fwhm, 'f', 1)
+                                            : QStringLiteral("-")};
         for (int column = 0; column < 3; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
