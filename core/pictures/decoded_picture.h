@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace prismara {
 
@@ -63,12 +65,21 @@ enum class DecodeStatus {
 };
 
 struct DecodeResult {
+    DecodeResult(DecodeStatus status = DecodeStatus::Failed, std::string message = {},
+                 bool warnings = false)
+        : status(status), message(std::move(message)), warnings(warnings) {}
+
     DecodeStatus status = DecodeStatus::Failed;
     // Failed, NotJpeg and NotPng: the decoder's own text, or the system's reason with the path
     // when the file could not be read. TooLarge: names the picture's size. Ok: the first warning,
     // if any.
     std::string message;
     bool warnings = false; // the decoder met damaged or missing data and filled in for it
+    // Ok: the file ended before its picture did (the decoder filled in the rest), and when it
+    // ended before some rows got anything, the first of them: from there down the picture is
+    // made up (a JPEG's grey).
+    bool cutOff = false;
+    std::optional<int> firstMissingRow;
 };
 
 // The largest picture decoded, checked from the header before any allocation: 64 Mi pixels

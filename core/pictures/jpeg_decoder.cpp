@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 #include <new>
+#include <optional>
 
 namespace prismara {
 
@@ -35,6 +36,9 @@ struct DecodeState {
 
     int warningCount = 0;
     char firstWarning[JMSG_LENGTH_MAX] = {};
+    // The file ended before its picture did: where, when the rows from there down got nothing.
+    bool cutOff = false;
+    std::optional<int> firstMissingRow;
 
     std::FILE* file = nullptr;
     JOCTET* fileBuffer = nullptr;
@@ -78,6 +82,16 @@ void OnMessage(j_common_ptr cinfo, int level) {
         (*cinfo->err->format_message)(cinfo, state.firstWarning);
     ++state.warningCount;
     ++cinfo->err->num_warnings;
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF && !state.cutOff && cinfo->is_decompressor) {
+        state.cutOff = true;
+        // The data ran out in the iMCU row being read; in a progressive file's later scan every
+        // row already has its coarse picture, so none is missing.
+        const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (dinfo->input_scan_number <= 1)
+            state.firstMissingRow = static_cast<int>(std::min<long long>(
+                static_cast<long long>(dinfo->input_iMCU_row) * dinfo->max_v_samp_factor * DCTSIZE,
+                dinfo->image_height));
+    }
 }
 
 void OnProgress(j_common_ptr cinfo) {
@@ -269,8 +283,13 @@ DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t si
     if (state.readErrno != 0)
         return {DecodeStatus::Failed,
                 "Cannot read file \"" + path + "\": " + std::strerror(state.readErrno), warned};
-    if (!state.failed)
-        return {DecodeStatus::Ok, warned ? std::string(state.firstWarning) : std::string(), warned};
+    if (!state.failed) {
+        DecodeResult ok{DecodeStatus::Ok, warned ? std::string(state.firstWarning) : std::string(),
+                        warned};
+        ok.cutOff = state.cutOff;
+        ok.firstMissingRow = state.firstMissingRow;
+        return ok;
+    }
     switch (state.fatalCode) {
     case JERR_NO_SOI:
         return {DecodeStatus::NotJpeg, state.fatalText, warned};

@@ -79,6 +79,9 @@ PhotographSettings FromBlock(const unsigned char* block, unsigned int size) {
     settings.exposureTime = FirstValue(data.get(), EXIF_TAG_EXPOSURE_TIME);
     settings.fNumber = FirstValue(data.get(), EXIF_TAG_FNUMBER);
     settings.isoSpeed = FirstValue(data.get(), EXIF_TAG_ISO_SPEED_RATINGS);
+    if (const std::optional<double> turn = FirstValue(data.get(), EXIF_TAG_ORIENTATION);
+        turn && *turn >= 1 && *turn <= 8 && *turn == std::floor(*turn))
+        settings.orientation = static_cast<int>(*turn);
     return settings;
 }
 
@@ -95,6 +98,27 @@ bool IsExifBlock(const std::uint8_t* data, std::size_t size) {
 }
 
 } // namespace
+
+std::string OrientationNote(const char* side, const PhotographSettings& settings) {
+    if (!settings.orientation || *settings.orientation == 1)
+        return {};
+    static const char* const kTurns[] = {
+        "",
+        "",
+        "mirrored left to right",
+        "turned half a turn",
+        "mirrored top to bottom",
+        "turned a quarter turn anticlockwise and mirrored",
+        "turned a quarter turn clockwise",
+        "turned a quarter turn clockwise and mirrored",
+        "turned a quarter turn anticlockwise",
+    };
+    return std::string(side) +
+           ": This photograph is stored turned: Prismara shows and measures it as stored (its "
+           "camera asks for it to be " +
+           kTurns[*settings.orientation] +
+           " for viewing). The band's ends are clicked on the picture as shown.";
+}
 
 PhotographSettings ReadPhotographSettings(const std::string& path) {
     Loader loader(exif_loader_new());

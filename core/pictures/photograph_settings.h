@@ -17,7 +17,15 @@ struct PhotographSettings {
     std::optional<double> exposureTime; // seconds (tag 0x829A)
     std::optional<double> fNumber;      // (tag 0x829D)
     std::optional<double> isoSpeed;     // (tag 0x8827)
+    // How the stored picture should be turned or mirrored for viewing (tag 0x0112): 1 as
+    // stored, 3 half a turn, 6 a quarter turn clockwise, 8 anticlockwise, 2, 4, 5 and 7
+    // mirrored. Only 1 to 8 are kept.
+    std::optional<int> orientation;
 };
+
+// "Sample: This photograph is stored turned: ...": said when the orientation asks for a turn or
+// a mirror, as the program shows and measures every photograph as stored. Empty otherwise.
+std::string OrientationNote(const char* side, const PhotographSettings& settings);
 
 // Reads the settings from a JPEG file or from its bytes in memory (a whole JPEG file or an
 // APP1 block starting "Exif"). Anything unreadable, from a missing file to a damaged EXIF

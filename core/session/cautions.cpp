@@ -2,6 +2,7 @@
 #include "cautions.h"
 
 #include "measurement_session.h"
+#include "number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,14 @@ namespace prismara {
 
 namespace {
 
-// The centroid of a channel's light over points 0 .. count - 1; false without light.
-bool Centroid(const std::vector<double>& values, int count, double& centroid) {
+// The centroid over points 0 .. count - 1 of the light where `over` outweighs `under`; false
+// without such light.
+bool ExcessCentroid(const std::vector<double>& over, const std::vector<double>& under, int count,
+                    double& centroid) {
     double weight = 0, moment = 0;
     for (int i = 0; i < count; ++i) {
-        const double v = std::max(0.0, values[size_t(i)]);
+        const double v =
+            std::max(0.0, std::max(0.0, over[size_t(i)]) - std::max(0.0, under[size_t(i)]));
         weight += v;
         moment += v * i;
     }
@@ -26,14 +30,46 @@ bool Centroid(const std::vector<double>& values, int count, double& centroid) {
     return true;
 }
 
+bool ShowsColour(const TSpectrum& s, int count) {
+    double colour = 0, light = 0;
+    for (int i = 0; i < count; ++i) {
+        const double red = std::max(0.0, s.Red[size_t(i)]), blue = std::max(0.0, s.Blue[size_t(i)]);
+        colour += std::abs(red - blue);
+        light += red + blue;
+    }
+    return light > 0 && colour >= kColourShare * light;
+}
+
 } // namespace
 
 bool EndsReversed(const TSpectrum& spectrum) {
     const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
     double red = 0, blue = 0;
-    if (!Centroid(spectrum.Red, count, red) || !Centroid(spectrum.Blue, count, blue))
+    if (!ShowsColour(spectrum, count) || !ExcessCentroid(spectrum.Red, spectrum.Blue, count, red) ||
+        !ExcessCentroid(spectrum.Blue, spectrum.Red, count, blue))
         return false;
-    return red < blue;
+    return red <= blue - kCentroidSeparation * std::max(1, count - 1);
+}
+
+std::string CutOffCaution(const char* side, const TSpectrum& band, int pictureHeight, bool cutOff,
+                          std::optional<int> firstMissingRow) {
+    if (!cutOff)
+        return {};
+    const std::string opening = std::string(side) + ": the photograph's file ends early";
+    if (!firstMissingRow || *firstMissingRow >= pictureHeight)
+        return opening + ", so its finest detail is missing; take or copy the photograph again.";
+    const int missing = pictureHeight - *firstMissingRow;
+    // The band's lowest pixel: its lower end, widened across by half the band's width.
+    const double dx = double(band.RedX) - band.BlueX, dy = double(band.RedY) - band.BlueY;
+    const double length = std::hypot(dx, dy);
+    const double across = length > 0 ? std::abs(dx) / length : 1.0;
+    const double lowest = std::max(band.BlueY, band.RedY) + (band.SpectrumWidth / 2) * across;
+    return opening + ": its last " + FormatInteger(missing) + (missing == 1 ? " row" : " rows") +
+           " (from row " + FormatInteger(*firstMissingRow) +
+           " down) never arrived and show grey. " +
+           (lowest >= *firstMissingRow ? "The band crosses them, so its spectrum is wrong there."
+                                       : "The band lies above them.") +
+           " Take or copy the photograph again.";
 }
 
 bool BandsRunApart(const TSpectrum& sample, const TSpectrum& reference) {
@@ -80,6 +116,11 @@ std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace tr
             continue;
         const TSpectrum& s = session.spectrum(side);
         const std::string name = SideTitle(side);
+        if (std::string cut =
+                CutOffCaution(SideTitle(side), s, session.photographHeight(side),
+                              session.photographCutOff(side), session.firstMissingRow(side));
+            !cut.empty())
+            cautions.push_back(std::move(cut));
         // Off the band, the colours are noise: whether they run the wrong way says nothing.
         const std::optional<BandAndStripLight>& measured = session.extractionDetails(side).light;
         if (EndOffBand(measured ? *measured : MeasureBandAndStrips(session.picture(side), s)))

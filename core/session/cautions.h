@@ -5,6 +5,7 @@
 #include "plot_rules.h"
 #include "spectrum.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,18 @@ inline constexpr double kRunLengthMismatch = 0.10;
 // A band no brighter than this many times the strips beside it is probably not the band.
 inline constexpr double kOffBandRatio = 1.2;
 
-// Along the run, the red channel's centroid lies nearer the blue end (point 0) than the blue
-// channel's: the spectrum runs red to blue. Negative values (background subtracted) weigh
-// nothing; a channel without light has no centroid and gives false.
+// A band shows colour when light where red outweighs blue, and where blue outweighs red, make
+// up at least this share of its red and blue light; a grey or dark band (a cut-off file's grey
+// rows, a photograph of noise) shows none, and where its colours lie says nothing.
+inline constexpr double kColourShare = 0.1;
+// The two centroids must lie at least this share of the run apart: noise moves them a little.
+inline constexpr double kCentroidSeparation = 0.1;
+
+// Along the run, the centroid of the light where red outweighs blue lies nearer the blue end
+// (point 0) than that of the light where blue outweighs red, by kCentroidSeparation of the
+// run or more: the spectrum runs red to blue. Only a band that shows colour (kColourShare)
+// counts. Negative values (background subtracted) weigh nothing; without either light there is
+// no centroid and the answer is false.
 bool EndsReversed(const TSpectrum& spectrum);
 // The two blue-to-red vectors point apart: their dot product is below 0.
 bool BandsRunApart(const TSpectrum& sample, const TSpectrum& reference);
@@ -35,11 +45,16 @@ bool RunLengthsDiffer(const TSpectrum& sample, const TSpectrum& reference);
 // strips or the band lie wholly outside the photograph.
 bool EndOffBand(const BandAndStripLight& light);
 
+// "Sample: the photograph's file ends early: ..." for a side whose file was cut off part-way:
+// how many rows got nothing from it, and whether the band crosses them. Empty otherwise.
+std::string CutOffCaution(const char* side, const TSpectrum& band, int pictureHeight, bool cutOff,
+                          std::optional<int> firstMissingRow);
+
 // The cautions of a plot of `trace` from the session's latest extraction: the photographs the
 // trace needs and lacks; then, when `plotted` (Make Plot got to the channels) and for each side
-// the trace uses, an end off the band (only while the session still has the side's pixels) or
-// else reversed ends; then, for transmittance and absorbance, bands running apart and runs of
-// different lengths.
+// the trace uses, a file cut off part-way, then an end off the band (from the extraction's own
+// light, or the session's pixels) or else reversed ends; then, for transmittance and
+// absorbance, bands running apart and runs of different lengths.
 std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace trace, bool plotted);
 
 } // namespace prismara

@@ -102,6 +102,24 @@ void AddShadedRuns(std::vector<ShadedRange>& ranges, const TSpectrum& s,
     AddRuns(ranges, FlaggedRuns(flags, &PointFlags::tooDark), x, ShadedRange::Kind::TooDark, side);
 }
 
+// Fewer points than this blur a spectrum's detail, and a student may not know it was the
+// photograph's size that did it.
+constexpr int kShortBandPoints = 200;
+
+std::string ShortBandNote(const char* side, const TSpectrum& s, char separator) {
+    const int count = std::clamp<int>(s.Count, 0, s.capacity());
+    if (count < 2 || count >= kShortBandPoints)
+        return {};
+    const double span =
+        std::abs(s.Wavelength[size_t(count) - 1] - s.Wavelength[0]) / double(count - 1);
+    std::string nm = FormatFixed(span, span < 1 ? 2 : 1);
+    std::replace(nm.begin(), nm.end(), '.', separator);
+    return std::string(side) + ": the band is only " + FormatInteger(count) +
+           " points long, so each point spans " + nm +
+           " nm and narrow features blur. Photograph the spectrum larger (nearer, or zoomed "
+           "in) for finer detail.";
+}
+
 } // namespace
 
 MeasurementSession::MeasurementSession(const EditionSettings& edition)
@@ -190,6 +208,9 @@ DecodeResult MeasurementSession::loadPhotograph(Side side, const std::string& pa
     ++s.loads;
     s.loaded = true;
     s.identity = PhotographIdentity{path, bytes.size, bytes.ok() ? bytes.sha256 : std::string()};
+    s.cutOff = result.cutOff;
+    s.firstMissingRow = result.firstMissingRow;
+    s.height = s.pixels.height();
     // The camera settings, so that Make Plot can tell when sample and reference were taken
     // differently. A photograph that records none just has none.
     s.settings = options.readSettings ? ReadPhotographSettings(path) : PhotographSettings{};
@@ -198,6 +219,9 @@ DecodeResult MeasurementSession::loadPhotograph(Side side, const std::string& pa
 
 void MeasurementSession::refusePhotograph(Side side) {
     SideState& s = changed(side);
+    s.cutOff = false;
+    s.firstMissingRow.reset();
+    s.height = 0;
     s.loaded = false;
     s.identity.reset();
     s.settings = PhotographSettings{};
@@ -205,6 +229,9 @@ void MeasurementSession::refusePhotograph(Side side) {
 
 void MeasurementSession::setPicture(Side side, const PictureView& picture) {
     SideState& s = changed(side);
+    s.cutOff = false;
+    s.firstMissingRow.reset();
+    s.height = 0;
     ++s.loads;
     s.loaded = true;
     s.identity.reset();
@@ -219,10 +246,14 @@ void MeasurementSession::setPicture(Side side, const PictureView& picture) {
         (static_cast<std::int64_t>(picture.width) * picture.bitsPerPixel + 7) / 8);
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(rows + std::ptrdiff_t(y) * stride, picture.row(y), rowBytes);
+    s.height = picture.height;
 }
 
 void MeasurementSession::clearPicture(Side side) {
     SideState& s = changed(side);
+    s.cutOff = false;
+    s.firstMissingRow.reset();
+    s.height = 0;
     s.loaded = false;
     s.pixels.clear();
     s.identity.reset();
@@ -439,11 +470,12 @@ std::vector<std::string> MeasurementSession::fitNotesFor(Trace trace) const {
 std::vector<std::string> MeasurementSession::notesFor(Trace trace) const {
     std::vector<std::string> notes;
     std::vector<NoteKey> keys;
-    collectNotes(trace, notes, keys);
+    collectNotes(trace, abscissa_, notes, keys);
     return notes;
 }
 
-void MeasurementSession::collectNotes(Trace trace, std::vector<std::string>& notes,
+void MeasurementSession::collectNotes(Trace trace, Abscissa abscissa,
+                                      std::vector<std::string>& notes,
                                       std::vector<NoteKey>& keys) const {
     const auto add = [&](std::string note, NoteKey key) {
         notes.push_back(std::move(note));
@@ -480,6 +512,13 @@ void MeasurementSession::collectNotes(Trace trace, std::vector<std::string>& not
                 {NoteRole::Trust, k < kinds.size() ? std::optional(kinds[k]) : std::nullopt});
         for (const std::string& note : s.details.notes)
             add(std::string(SideTitle(side)) + ": " + note, {NoteRole::Trust, std::nullopt});
+        if (std::string note = OrientationNote(SideTitle(side), s.settings); !note.empty())
+            add(std::move(note), {NoteRole::Trust, std::nullopt});
+        // Against pixels, a point's span in nm is not what the plot shows.
+        if (AbscissaOf(trace, abscissa) == Abscissa::Wavelength)
+            if (std::string note = ShortBandNote(SideTitle(side), s.spectrum, noteSeparator_);
+                !note.empty())
+                add(std::move(note), {NoteRole::Trust, std::nullopt});
     }
     if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
         for (const std::string& note : ratioNotes_)
@@ -574,7 +613,7 @@ PlotDescription MeasurementSession::describePlot(Trace trace, Abscissa abscissa)
     x.titleShow = true;
     plot.content = describeContent(trace, abscissa);
     if (trustChecks()) {
-        collectNotes(trace, plot.notes, plot.noteKeys);
+        collectNotes(trace, abscissa, plot.notes, plot.noteKeys);
         plot.shaded = shadedRangesFor(trace, abscissa);
     } else {
         plot.notes = fitNotesFor(trace);

@@ -120,6 +120,14 @@ public:
     const std::optional<PhotographIdentity>& photograph(Side side) const {
         return sides_[IndexOf(side)].identity;
     }
+    // Whether the side's photograph file ended before its picture did, and the first row that
+    // got nothing from it (DecodeResult); false for pixels given directly.
+    bool photographCutOff(Side side) const { return sides_[IndexOf(side)].cutOff; }
+    std::optional<int> firstMissingRow(Side side) const {
+        return sides_[IndexOf(side)].firstMissingRow;
+    }
+    // The rows of the side's photograph, kept when its pixels are released.
+    int photographHeight(Side side) const { return sides_[IndexOf(side)].height; }
     // How many photographs the side has been given: tells a new photograph from the last.
     std::uint64_t photographNumber(Side side) const { return sides_[IndexOf(side)].loads; }
     // Bytes of picture memory the side holds, its spare included.
@@ -206,9 +214,11 @@ public:
     // The separator of the numbers in the notes ('.' unless set).
     void setNoteDecimalSeparator(char separator) { noteSeparator_ = separator; }
     // What the user should know about a plot of `trace` from the latest extraction and ratio:
-    // fitNotesFor(trace), the options in use, then for each side the trace uses its over-exposed
-    // and too-dark ranges and the background's notes, then (transmittance and absorbance) the
-    // ratio's notes and how the two photographs' camera settings differ.
+    // fitNotesFor(trace), the options in use, then for each side the trace uses its
+    // over-exposed and too-dark ranges, the background's notes, a photograph stored turned and a
+    // band too short for fine detail (when plotted against wavelength: the trace's own, or the
+    // one set), then (transmittance and absorbance) the ratio's notes, the
+    // range beyond what the photographs can measure and how their camera settings differ.
     std::vector<std::string> notesFor(Trace trace) const;
     // The over-exposed and too-dark runs of the sides `trace` uses, and for transmittance and
     // absorbance the runs beyond what the photographs can measure, in its X units.
@@ -229,6 +239,9 @@ private:
         DecodedPicture spare; // the next decode's memory
         std::uint64_t loads = 0;
         std::optional<PhotographIdentity> identity;
+        bool cutOff = false;
+        std::optional<int> firstMissingRow;
+        int height = 0;
         TSpectrum spectrum;
         // The wavelengths given to the ends; the spectrum's own become the fitted ones.
         double blueNm, redNm;
@@ -247,7 +260,7 @@ private:
 
     PlotDescription describePlot(Trace trace, Abscissa abscissa); // Make Plot but the cautions
     // The notes of notesFor with their keys.
-    void collectNotes(Trace trace, std::vector<std::string>& notes,
+    void collectNotes(Trace trace, Abscissa abscissa, std::vector<std::string>& notes,
                       std::vector<NoteKey>& keys) const;
     PlotContent describeContent(Trace trace, Abscissa abscissa) const;
 

@@ -442,10 +442,15 @@ TEST_F(CliTest, NotesChangeNoNumberAndCompareTheCameraSettings) {
     Outcome o = Run(args);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, ReadFile(kData + "expected/pair.txt"));
-    EXPECT_EQ(o.err, "note: The sample and reference photographs were taken with different "
-                     "settings (exposure time 1/50 s and 1/100 s), so their intensities do not "
-                     "compare and the absorbance is wrong. Take both with the same settings.\n"
-                     "TXT tab-delimited output data reflect most recent plot.\n");
+    const std::string shortBand = " the band is only 56 points long, so each point spans 5.7 nm "
+                                  "and narrow features blur. Photograph the spectrum larger "
+                                  "(nearer, or zoomed in) for finer detail.\n";
+    EXPECT_EQ(o.err, "note: Sample:" + shortBand + "note: Reference:" + shortBand +
+                         "note: The sample and reference photographs were taken with different "
+                         "settings (exposure time 1/50 s and 1/100 s), so their intensities do "
+                         "not compare and the absorbance is wrong. Take both with the same "
+                         "settings.\n"
+                         "TXT tab-delimited output data reflect most recent plot.\n");
 }
 
 // The modelled fluorescent lamp (tests/make_lamp_photograph.py): the band from 10,10 to
@@ -498,7 +503,7 @@ TEST_F(CliTest, LampLinesCalibrateTheSideWithinHalfANanometreAtTheGreenMercuryLi
     EXPECT_EQ(err.front().rfind("calibration: sample: Fluorescent lamp", 0), 0u) << err.front();
     EXPECT_NE(err.front().find(", identified, degree 2, "), std::string::npos);
     EXPECT_NE(err.front().find(", runner-up "), std::string::npos); // how clear the winner was
-    EXPECT_NE(err.front().find(" nm"), std::string::npos); // the RMS
+    EXPECT_NE(err.front().find(" nm"), std::string::npos);          // the RMS
     EXPECT_EQ(err[1].rfind("calibration: sample: line ", 0), 0u);
     EXPECT_TRUE(err[1].ends_with("  wavelength nm      point  residual nm")) << err[1];
     EXPECT_NE(o.err.find("\ncalibration: sample: Hg 546.074 "), std::string::npos);

@@ -37,15 +37,38 @@ struct ReversedCase {
     bool fires;
 };
 
+// Grey light of `level` from point `from` on, with red and blue added at single points.
+TSpectrum Grey(int count, double level, std::vector<std::pair<int, double>> red,
+               std::vector<std::pair<int, double>> blue, int from = 0) {
+    TSpectrum s = Lit(count, {}, {});
+    for (int i = from; i < count; ++i)
+        s.Red[size_t(i)] = s.Blue[size_t(i)] = level;
+    for (auto [i, v] : red)
+        s.Red[size_t(i)] += v;
+    for (auto [i, v] : blue)
+        s.Blue[size_t(i)] += v;
+    return s;
+}
+
 TEST(Cautions, ReversedEndsCompareTheRedAndBlueCentroids) {
     const ReversedCase cases[] = {
         {"red at the red end", Lit(10, {{8, 5}}, {{2, 5}}), false},
         {"red at the blue end", Lit(10, {{2, 5}}, {{8, 5}}), true},
         {"same centroid", Lit(10, {{4, 1}, {6, 1}}, {{5, 3}}), false},
-        {"red a little bluer", Lit(10, {{4, 1}, {6, 0.99}}, {{5, 3}}), true},
+        // Apart by less than a tenth of the run: noise, not a reversed band.
+        {"red a little bluer", Lit(10, {{4, 1}, {6, 0.99}}, {{5, 3}}), false},
+        {"red a tenth of the run bluer", Lit(11, {{4, 1}}, {{5, 1}}), true},
         {"no red light", Lit(10, {}, {{8, 5}}), false},
         {"negative light weighs nothing", Lit(10, {{0, -50}, {8, 5}}, {{2, 5}}), false},
         {"light past Count is not looked at", Lit(5, {{3, 1}, {9, 100}}, {{4, 1}}), true},
+        // Grey light weighs nothing: a reversed band half grey (a cut-off file's grey rows)
+        // is still reversed, and a grey band with a speck of colour is no band at all.
+        {"reversed beside grey rows",
+         Grey(20, 50, {{0, 40}, {1, 40}, {2, 40}, {3, 40}, {4, 40}},
+              {{5, 40}, {6, 40}, {7, 40}, {8, 40}, {9, 40}}, 10),
+         true},
+        {"grey with a speck of colour", Grey(20, 50, {{2, 3}}, {{8, 3}}), false},
+        {"dark grey noise", Grey(20, 0.5, {{2, 0.02}, {3, 0.01}}, {{15, 0.01}}), false},
     };
     for (const ReversedCase& c : cases)
         EXPECT_EQ(EndsReversed(c.spectrum), c.fires) << c.name;

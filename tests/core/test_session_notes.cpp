@@ -151,8 +151,8 @@ TEST(SessionNotes, NoneWhenMakePlotStopsBeforeTheChannels) {
 
 TEST(SessionNotes, CameraSettingsCompareForTheRatioOnly) {
     Loaded loaded;
-    loaded.session.setPhotographSettings(Side::Sample, {1.0 / 100, 2.8, 100});
-    loaded.session.setPhotographSettings(Side::Reference, {1.0 / 50, 2.8, 100});
+    loaded.session.setPhotographSettings(Side::Sample, {1.0 / 100, 2.8, 100, std::nullopt});
+    loaded.session.setPhotographSettings(Side::Reference, {1.0 / 50, 2.8, 100, std::nullopt});
     const std::vector<std::string> mismatch =
         SettingsMismatchNotes(loaded.session.photographSettings(Side::Sample),
                               loaded.session.photographSettings(Side::Reference));
