@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,7 @@ class DecodedPicture : public PixelDestination {
 public:
     std::uint8_t* prepare(int width, int height, int bitsPerPixel, std::ptrdiff_t& stride) override;
 
+    // The photograph's size: with only a part of it held (place), larger than the rows held.
     int width() const { return width_; }
     int height() const { return height_; }
     int bitsPerPixel() const { return bitsPerPixel_; }
@@ -39,7 +41,13 @@ public:
     std::uint8_t* data() { return memory_.data(); }
     const std::uint8_t* data() const { return memory_.data(); }
     std::size_t capacity() const { return memory_.size(); } // bytes held
-    PictureView view() const { return {width_, height_, bitsPerPixel_, stride_, memory_.data()}; }
+    PictureView view() const {
+        return {width_, height_, bitsPerPixel_, stride_, memory_.data(), held_.left, held_.top};
+    }
+    // The rows written since prepare are the part `held` of a width x height photograph:
+    // width(), height() and view() then give the photograph. prepare makes the whole held again.
+    void place(int width, int height, const PictureRegion& held);
+    const PictureRegion& held() const { return held_; }
     void clear(); // frees the memory; the picture becomes 0 x 0
     // Hands the rows over to a new owner (row 0 first, stride() apart); the picture becomes
     // 0 x 0, so read its size first.
@@ -51,7 +59,22 @@ private:
     int height_ = 0;
     int bitsPerPixel_ = 0;
     std::ptrdiff_t stride_ = 0;
+    PictureRegion held_;
 };
+
+// What a caller decoding only part of a picture asks of a decoder, and what it gets: the part
+// is asked for once the picture's size is known. The decoder delivers that part or a larger one
+// (whole blocks, whole rows), calls prepare with its size and writes only its rows.
+struct RegionRequest {
+    std::function<PictureRegion(int width, int height)> wanted;
+    int width = 0; // the picture's, filled in by the decoder
+    int height = 0;
+    PictureRegion delivered; // filled in by the decoder
+};
+
+// The part of `part` within a width x height picture, but at least its nearest pixel: a decoder
+// asked for nothing inside still reads the file through.
+PictureRegion ClipToPicture(const PictureRegion& part, std::int64_t width, std::int64_t height);
 
 enum class DecodeStatus {
     Ok,       // every row was written (warnings may say some of them are grey filler)

@@ -34,8 +34,12 @@ inline constexpr std::size_t kMaxPngMetadataBytes = 16 * 1024 * 1024;
 //
 // On Failed the destination may hold a partly written picture; on NotPng and TooLarge, and on
 // damage found before the first row, it is not touched.
-DecodeResult DecodePngFile(const std::string& path, PixelDestination& destination);
+//
+// With a region request, every row is still unpacked and checked, but only the wanted part's
+// rows (each whole) are kept.
+DecodeResult DecodePngFile(const std::string& path, PixelDestination& destination,
+                           RegionRequest* region = nullptr);
 DecodeResult DecodePngMemory(const std::uint8_t* data, std::size_t size,
-                             PixelDestination& destination);
+                             PixelDestination& destination, RegionRequest* region = nullptr);
 
 } // namespace prismara

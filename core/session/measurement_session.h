@@ -34,6 +34,10 @@ struct PhotographIdentity {
 struct PhotographLoadOptions {
     bool readSettings = true; // the camera settings, for the notes comparing the two sides
     bool digest = true;       // the file's SHA-256, for a measurement file
+    // Decode only the rows and columns the side's band and background strips read, as its ends
+    // and width are at the time: for a caller that sets them first and keeps them (prismara-cli).
+    // An extraction with other ends or width then throws std::logic_error.
+    bool bandOnly = false;
 };
 
 // What a side's line calibration works on: its band's totals, extracted apart from the plotted
@@ -170,8 +174,8 @@ public:
     // --- a calibration from reference lines ---
     // Puts the fit on the side with the end points it was made for, and gives the ends the
     // fitted wavelengths as the fields show them (to 0.1 nm). Refused, with the reason, when
-    // the fit does not rise steadily over its run or the side's photograph is of another size. A spectrum already extracted takes the fit's
-    // wavelengths at once.
+    // the fit does not rise steadily over its run or the side's photograph is of another size. A
+    // spectrum already extracted takes the fit's wavelengths at once.
     std::string applyCalibration(Side side, const SideCalibration& calibration);
     // Back to the straight line between the typed wavelengths, from the next extraction on.
     void clearCalibration(Side side);
