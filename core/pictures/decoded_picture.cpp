@@ -62,10 +62,26 @@ std::string PictureSizeText(std::int64_t width, std::int64_t height) {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
+namespace {
+
+std::string BoundText(std::int64_t pixels) {
+    return std::to_string(pixels) + " pixels (" + std::to_string(pixels / (1024 * 1024)) +
+           " megapixels)";
+}
+
+} // namespace
+
 std::string TooLargeText(std::int64_t width, std::int64_t height) {
     return "The picture is " + PictureSizeText(width, height) + ", more than the " +
-           std::to_string(kMaxDecodePixels) + " pixels (" +
-           std::to_string(kMaxDecodePixels / (1024 * 1024)) + " megapixels) that can be decoded.";
+           BoundText(kMaxDecodePixels) + " that can be decoded.";
+}
+
+std::string TooLargeInPassesText(std::int64_t width, std::int64_t height, const std::string& kind) {
+    return "The picture is " + PictureSizeText(width, height) + " and " + kind +
+           ", which is decoded only up to " + BoundText(kMaxPassesDecodePixels) +
+           ": its decoder keeps the whole picture in memory until its last pass, besides the "
+           "pixels. Save it without progressive passes (a baseline JPEG, a PNG without "
+           "interlacing) to open it.";
 }
 
 } // namespace prismara

@@ -80,8 +80,9 @@ enum class DecodeStatus {
     Ok,       // every row was written (warnings may say some of them are grey filler)
     NotJpeg,  // the data does not start with a JPEG start-of-image marker
     Failed,   // the file could not be read, or the decoder stopped with a fatal error
-    TooLarge, // more pixels than kMaxDecodePixels (or a PNG side over kMaxPngSide), refused
-              // before any pixel memory is taken
+    TooLarge, // more pixels than kMaxDecodePixels (kMaxPassesDecodePixels for a progressive
+              // JPEG or an interlaced PNG, a PNG side over kMaxPngSide), refused before any
+              // pixel memory is taken
     NotPng,   // the data does not start with the PNG signature (from the PNG decoder only)
 };
 
@@ -94,14 +95,22 @@ struct DecodeResult {
     bool warnings = false; // the decoder met damaged or missing data and filled in for it
 };
 
-// The largest picture decoded, checked from the header before any allocation: 64 Mi pixels
-// (8192 x 8192), above the 50-megapixel photographs of current phones. With at most four
-// components, libjpeg's own whole-picture store for a progressive file then stays within
-// 2 bytes per pixel and component (512 MiB), besides the destination's 3 bytes per pixel.
-inline constexpr std::int64_t kMaxDecodePixels = 64LL * 1024 * 1024;
+// The largest picture decoded, checked from the header before any allocation: 192 Mi pixels
+// (16384 x 12288), above the 200-megapixel photographs of phones' high-resolution modes
+// (16320 x 12240). A baseline JPEG or a plain PNG is decoded a few rows at a time, so the
+// destination's 3 bytes per pixel (576 MiB) are all the memory such a picture takes.
+inline constexpr std::int64_t kMaxDecodePixels = 192LL * 1024 * 1024;
 
-// "W x H pixels", and the TooLarge message naming that size and the bound.
+// A progressive JPEG (any JPEG of several scans) and an interlaced PNG are decoded only up to
+// 64 Mi pixels (8192 x 8192): libjpeg stores every coefficient of such a picture, up to 2 bytes
+// per pixel and component (512 MiB at this bound), and an interlaced picture is complete only
+// at its last pass, besides the destination's own 3 bytes per pixel.
+inline constexpr std::int64_t kMaxPassesDecodePixels = 64LL * 1024 * 1024;
+
+// "W x H pixels", and the TooLarge messages naming that size and the bound: for any picture,
+// and for one decoded in several scans or passes (`kind` names it: "a progressive JPEG").
 std::string PictureSizeText(std::int64_t width, std::int64_t height);
 std::string TooLargeText(std::int64_t width, std::int64_t height);
+std::string TooLargeInPassesText(std::int64_t width, std::int64_t height, const std::string& kind);
 
 } // namespace prismara

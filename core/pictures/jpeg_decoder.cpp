@@ -162,7 +162,7 @@ void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool in
     }
 }
 
-enum class Stage { Done, TooLarge, NoRoom };
+enum class Stage { Done, TooLarge, TooLargeInScans, NoRoom };
 
 // Reads rows from the output scanline on until `end`, row r of the output going to
 // top + (r - first) * stride, where first is the output scanline at the start.
@@ -277,8 +277,11 @@ Stage RunDecoder(DecodeState& state, const std::uint8_t* data, std::size_t size,
         jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
 
     jpeg_read_header(cinfo, TRUE);
-    if (std::int64_t(cinfo->image_width) * cinfo->image_height > kMaxDecodePixels)
+    const std::int64_t pixels = std::int64_t(cinfo->image_width) * cinfo->image_height;
+    if (pixels > kMaxDecodePixels)
         return Stage::TooLarge;
+    if (jpeg_has_multiple_scans(cinfo) && pixels > kMaxPassesDecodePixels)
+        return Stage::TooLargeInScans;
 
     switch (cinfo->jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -351,6 +354,9 @@ DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t si
     const bool warned = state.warningCount > 0;
     if (stage == Stage::TooLarge)
         return {DecodeStatus::TooLarge, TooLargeText(width, height), warned};
+    if (stage == Stage::TooLargeInScans)
+        return {DecodeStatus::TooLarge, TooLargeInPassesText(width, height, "a progressive JPEG"),
+                warned};
     if (stage == Stage::NoRoom)
         return {DecodeStatus::Failed, "The destination gave no room for the picture.", warned};
     if (state.tooManyScans)

@@ -129,10 +129,12 @@ std::string StartText(const std::uint8_t* head, std::size_t size) {
 }
 
 // Why a picture of this size is not decoded; empty when it may be.
-std::string SizeRefusal(std::int64_t width, std::int64_t height) {
+std::string SizeRefusal(std::int64_t width, std::int64_t height, bool interlaced) {
     // Each side alone first: two 32-bit sides can multiply past 63 bits.
     if (width > kMaxDecodePixels || height > kMaxDecodePixels || width * height > kMaxDecodePixels)
         return TooLargeText(width, height);
+    if (interlaced && width * height > kMaxPassesDecodePixels)
+        return TooLargeInPassesText(width, height, "an interlaced PNG");
     if (width > kMaxPngSide || height > kMaxPngSide)
         return "The picture is " + PictureSizeText(width, height) + ", wider or taller than the " +
                std::to_string(kMaxPngSide) + " pixels a side that can be decoded.";
@@ -149,12 +151,12 @@ DecodeResult CheckHead(const std::uint8_t* head, std::size_t size, const std::st
                        (path.empty() ? std::string("The data") : "\"" + path + "\"") +
                            " is not a PNG picture (it starts with " + StartText(head, size) + ").");
     // Sizes beyond PNG's own limit of 2^31 - 1, which libspng rejects without naming them, are
-    // read here so the message can name them too.
+    // read here so the message can name them too. (Interlacing is checked with the header.)
     if (size >= kHeadBytes && std::memcmp(head + 12, "IHDR", 4) == 0) {
         const std::int64_t width = BigEndian32(head + 16);
         const std::int64_t height = BigEndian32(head + 20);
         if (width > 0 && height > 0) // a zero side is libspng's to report
-            if (std::string text = SizeRefusal(width, height); !text.empty())
+            if (std::string text = SizeRefusal(width, height, false); !text.empty())
                 return Refusal(DecodeStatus::TooLarge, std::move(text));
     }
     return Refusal(DecodeStatus::Ok, std::string());
@@ -188,7 +190,8 @@ int RunDecoder(spng_ctx* context, spng_ihdr& header, PixelDestination& destinati
         return error;
     // CheckHead has refused these already; checked again here, where the memory is asked for.
     const std::int64_t width = header.width, height = header.height;
-    if (!SizeRefusal(width, height).empty()) {
+    const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
+    if (!SizeRefusal(width, height, interlaced).empty()) {
         stage = Stage::TooLarge;
         return 0;
     }
@@ -226,7 +229,6 @@ int RunDecoder(spng_ctx* context, spng_ihdr& header, PixelDestination& destinati
         return 0;
     }
 
-    const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
     for (;;) {
         spng_row_info info{};
         if (int error = spng_get_row_info(context, &info))
@@ -274,7 +276,9 @@ DecodeResult Decode(spng_ctx* context, PixelDestination& destination, RegionRequ
         error = SPNG_EMEM;
     }
     if (stage == Stage::TooLarge)
-        return Refusal(DecodeStatus::TooLarge, SizeRefusal(header.width, header.height));
+        return Refusal(DecodeStatus::TooLarge,
+                       SizeRefusal(header.width, header.height,
+                                   header.interlace_method != SPNG_INTERLACE_NONE));
     if (stage == Stage::NoRoom)
         return Refusal(DecodeStatus::Failed, "The destination gave no room for the picture.");
     if (error == 0)
