@@ -76,12 +76,13 @@ std::string TooLargeText(std::int64_t width, std::int64_t height) {
            BoundText(kMaxDecodePixels) + " that can be decoded.";
 }
 
-std::string TooLargeInPassesText(std::int64_t width, std::int64_t height, const std::string& kind) {
+std::string TooLargeInPassesText(std::int64_t width, std::int64_t height, const std::string& kind,
+                                 const std::string& plainKind) {
+    const std::string why = ": its decoder keeps the whole picture in memory until its last "
+                            "pass, besides the pixels.";
     return "The picture is " + PictureSizeText(width, height) + " and " + kind +
-           ", which is decoded only up to " + BoundText(kMaxPassesDecodePixels) +
-           ": its decoder keeps the whole picture in memory until its last pass, besides the "
-           "pixels. Save it without progressive passes (a baseline JPEG, a PNG without "
-           "interlacing) to open it.";
+           ", which is decoded only up to " + BoundText(kMaxPassesDecodePixels) + why +
+           " Saved as " + plainKind + ", it can be opened.";
 }
 
 } // namespace prismara

@@ -108,9 +108,11 @@ inline constexpr std::int64_t kMaxDecodePixels = 192LL * 1024 * 1024;
 inline constexpr std::int64_t kMaxPassesDecodePixels = 64LL * 1024 * 1024;
 
 // "W x H pixels", and the TooLarge messages naming that size and the bound: for any picture,
-// and for one decoded in several scans or passes (`kind` names it: "a progressive JPEG").
+// and for one decoded in several scans or passes (`kind` names it, "a progressive JPEG", and
+// `plainKind` what it would open as, "a baseline JPEG").
 std::string PictureSizeText(std::int64_t width, std::int64_t height);
 std::string TooLargeText(std::int64_t width, std::int64_t height);
-std::string TooLargeInPassesText(std::int64_t width, std::int64_t height, const std::string& kind);
+std::string TooLargeInPassesText(std::int64_t width, std::int64_t height, const std::string& kind,
+                                 const std::string& plainKind);
 
 } // namespace prismara

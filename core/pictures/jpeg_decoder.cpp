@@ -355,7 +355,8 @@ DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t si
     if (stage == Stage::TooLarge)
         return {DecodeStatus::TooLarge, TooLargeText(width, height), warned};
     if (stage == Stage::TooLargeInScans)
-        return {DecodeStatus::TooLarge, TooLargeInPassesText(width, height, "a progressive JPEG"),
+        return {DecodeStatus::TooLarge,
+                TooLargeInPassesText(width, height, "a progressive JPEG", "a baseline JPEG"),
                 warned};
     if (stage == Stage::NoRoom)
         return {DecodeStatus::Failed, "The destination gave no room for the picture.", warned};

@@ -134,7 +134,8 @@ std::string SizeRefusal(std::int64_t width, std::int64_t height, bool interlaced
     if (width > kMaxDecodePixels || height > kMaxDecodePixels || width * height > kMaxDecodePixels)
         return TooLargeText(width, height);
     if (interlaced && width * height > kMaxPassesDecodePixels)
-        return TooLargeInPassesText(width, height, "an interlaced PNG");
+        return TooLargeInPassesText(width, height, "an interlaced PNG",
+                                    "a PNG without interlacing");
     if (width > kMaxPngSide || height > kMaxPngSide)
         return "The picture is " + PictureSizeText(width, height) + ", wider or taller than the " +
                std::to_string(kMaxPngSide) + " pixels a side that can be decoded.";
