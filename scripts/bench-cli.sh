@@ -6,6 +6,8 @@
 #   4000 x 3000, the long diagonal band: at most 1.0 x two djpeg runs (it reads every row);
 #   4000 x 3000, a horizontal band through the middle: at most 0.5 x two djpeg runs;
 #   12000 x 9000 (the 4000 x 3000 pictures tiled), a horizontal band: at most 30 MB resident.
+# The peak memory printed cannot go below the timing script's own (about 14 MiB): Linux carries
+# a process's peak across the exec that starts the program. /usr/bin/time -f %M shows less.
 #   scripts/bench-cli.sh              builds prismara-cli in build-bench (Release, no windows)
 #   PRISMARA_BUILD_DIR=dir RUNS=15 BIG_RUNS=3 scripts/bench-cli.sh
 # Needs djpeg and cjpeg (Debian libjpeg-turbo-progs), ImageMagick's convert and python3.
