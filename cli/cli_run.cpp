@@ -484,7 +484,7 @@ int RunMeasurement(const Options& options, const EditionSettings& edition,
         measurement.abscissa =
             options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel;
     MeasurementSession session(edition);
-    const MeasurementRestore restored = RestoreMeasurement(session, measurement, path);
+    const MeasurementRestore restored = RestoreMeasurement(session, measurement, path, {}, true);
     if (!restored.ok()) {
         err << "prismara-cli: " << restored.error << '\n';
         return kExitFailure;
