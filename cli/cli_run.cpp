@@ -108,9 +108,11 @@ const SideOptions& OptionsOf(const Options& options, Side side) {
 int LoadSide(const Options& options, Side side, MeasurementSession& session, std::ostream& err) {
     const SideOptions& given = OptionsOf(options, side);
     // The camera settings only when the notes compare them, and the file's digest only for a
-    // measurement file, so a plain run reads each file once.
+    // measurement file, so a plain run reads each file once. The ends and width are set by
+    // now, so only the band is decoded.
     const PhotographLoadOptions load{.readSettings = session.trustChecks(),
-                                     .digest = options.saveMeasurement.has_value()};
+                                     .digest = options.saveMeasurement.has_value(),
+                                     .bandOnly = true};
     if (!LoadPicture(session, side, given.file, load, err))
         return kExitFailure;
     const PictureView picture = session.picture(side);
@@ -482,7 +484,7 @@ int RunMeasurement(const Options& options, const EditionSettings& edition,
         measurement.abscissa =
             options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel;
     MeasurementSession session(edition);
-    const MeasurementRestore restored = RestoreMeasurement(session, measurement, path);
+    const MeasurementRestore restored = RestoreMeasurement(session, measurement, path, {}, true);
     if (!restored.ok()) {
         err << "prismara-cli: " << restored.error << '\n';
         return kExitFailure;

@@ -23,8 +23,9 @@
 #     header (after_scan_header), halfway through the scan data (in_scan), everything but the
 #     end-of-image marker (before_end); progressive_truncated keeps the first half of
 #     progressive.
-#   claims_65535x65535, claims_8193x8192, claims_8192x8192: one_pixel.jpg with the frame
-#     header's size changed (tiny files that claim huge pictures).
+#   claims_65535x65535, claims_16385x12288, claims_16384x12288, claims_8193x8192,
+#     claims_8192x8192: one_pixel.jpg with the frame header's size changed (tiny files that
+#     claim huge pictures); progressive_claims_8193x8192: progressive.jpg claiming that size.
 #   scan_flood: progressive.jpg with its smallest scan repeated 600 times after the last one.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -189,10 +190,14 @@ write("progressive_truncated.jpg", prog[:len(prog) // 2])
 
 one = read(f"{out}/one_pixel.jpg")
 sof = next(s for s in segments(one) if s[0] == 0xC0)
-for w, h in ((65535, 65535), (8193, 8192), (8192, 8192)):
+for w, h in ((65535, 65535), (16385, 12288), (16384, 12288), (8193, 8192), (8192, 8192)):
     b = bytearray(one)
     b[sof[1] + 5:sof[1] + 9] = struct.pack(">HH", h, w)
     write(f"claims_{w}x{h}.jpg", bytes(b))
+b = bytearray(prog)
+sof2 = next(s for s in segments(prog) if s[0] == 0xC2)
+b[sof2[1] + 5:sof2[1] + 9] = struct.pack(">HH", 8192, 8193)
+write("progressive_claims_8193x8192.jpg", bytes(b))
 
 psegs = segments(prog)
 small = min((s for s in psegs if s[0] == 0xDA), key=lambda s: s[2] - s[1])

@@ -33,9 +33,9 @@ blocks):
   from_jpeg_colour_420, from_jpeg_grey: the pixels djpeg gives for tests/data/jpeg/colour_420.jpg
     and grey.jpg (their .ppm and .pgm), stored losslessly.
   at_bound_8192x8192: a real 1-bit picture of 8192 x 8192, exactly at the pixel bound.
-  claims_8193x8192, claims_65536x1, claims_2147483647x2147483647, claims_4294967295x1,
-    claims_4294967295x4294967295: a header and an end chunk only (tiny files that claim huge
-    pictures).
+  claims_8193x8192, claims_16385x12288, claims_65536x1, claims_2147483647x2147483647,
+    claims_4294967295x1, claims_4294967295x4294967295, interlaced_claims_8193x8192: a header
+    and an end chunk only (tiny files that claim huge pictures).
 Broken files: empty, signature_only, truncated_in_header (20 bytes), truncated_in_data (rgb8 cut
   halfway through its data), truncated_interlaced, random_bytes, jpeg_named (colour_420.jpg's
   bytes), bad_crc_idat, bad_deflate, short_idat_stream (a complete deflate stream holding 10 of
@@ -309,11 +309,13 @@ def main():
     data = b"".join(packer.compress(bytes(1025)) for _ in range(8192)) + packer.flush()
     put("at_bound_8192x8192.png", SIGNATURE + ihdr(8192, 8192, 1, 0) + chunk(b"IDAT", data) +
         chunk(b"IEND", b""))
-    for width, height in ((8193, 8192), (65536, 1), (2**31 - 1, 2**31 - 1), (2**32 - 1, 1),
-                          (2**32 - 1, 2**32 - 1)):
+    for width, height in ((8193, 8192), (16385, 12288), (65536, 1), (2**31 - 1, 2**31 - 1),
+                          (2**32 - 1, 1), (2**32 - 1, 2**32 - 1)):
         head = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
         put("claims_%dx%d.png" % (width, height), SIGNATURE + chunk(b"IHDR", head) +
             chunk(b"IEND", b""))
+    head = struct.pack(">IIBBBBB", 8193, 8192, 8, 2, 0, 0, 1)
+    put("interlaced_claims_8193x8192.png", SIGNATURE + chunk(b"IHDR", head) + chunk(b"IEND", b""))
 
     # Broken files.
     put("empty.png", b"")

@@ -15,8 +15,8 @@
 #   soi_only.jpg    the start-of-image marker and nothing more: fails while decoding.
 #   bad_later_scan.jpg  colour.jpg's scene written progressive, its third scan naming a
 #                   component the frame does not have: fails once the picture's memory is taken.
-#   claims_8193x8192.jpg  a 1 x 1 JPEG whose frame header claims 8193 x 8192 pixels, one row
-#                   of blocks beyond the decoder's size bound.
+#   claims_16385x12288.jpg  a 1 x 1 JPEG whose frame header claims 16385 x 12288 pixels, one
+#                   column beyond the decoder's size bound.
 #   picture.png, picture.bmp, picture.ico  a 24 x 16 picture in each format.
 #   broken.png      a PNG signature followed by junk: the PNG reader fails.
 #   broken.bmp      a bitmap file header followed by junk: invalid bitmap data.
@@ -90,8 +90,8 @@ one = f"{work}/one.jpg"
 data = bytearray(open(one, "rb").read())
 # The baseline frame header: FF C0, length, precision, then height and width.
 at = data.index(b"\xff\xc0")
-data[at + 5 : at + 9] = struct.pack(">HH", 8192, 8193)
-open(f"{out}/claims_8193x8192.jpg", "wb").write(data)
+data[at + 5 : at + 9] = struct.pack(">HH", 12288, 16385)
+open(f"{out}/claims_16385x12288.jpg", "wb").write(data)
 data = bytearray(open(f"{work}/progressive.jpg", "rb").read())
 scans = [i for i in range(len(data) - 1) if data[i] == 0xFF and data[i + 1] == 0xDA]
 data[scans[2] + 5] = 9  # start-of-scan: FF DA, length, count, then the first component's id

@@ -35,30 +35,35 @@ unsigned Widen6(unsigned v) {
     return (v << 2) | (v >> 4);
 }
 
+// The bytes of pixel (x, y), in a view of the whole photograph or of the part decoded.
+const std::uint8_t* PixelAt(const PictureView& picture, int64_t x, int64_t y, int bytes) {
+    return picture.row(static_cast<int>(y)) + (x - picture.left) * bytes;
+}
+
 // One reader per pixel layout, chosen once per extraction rather than once per pixel.
 struct Read24 {
     static Bgr at(const PictureView& picture, int64_t x, int64_t y) {
-        const std::uint8_t* p = picture.row(static_cast<int>(y)) + x * 3;
+        const std::uint8_t* p = PixelAt(picture, x, y, 3);
         return {p[0], p[1], p[2]};
     }
 };
 struct Read32 {
     static Bgr at(const PictureView& picture, int64_t x, int64_t y) {
-        const std::uint8_t* p = picture.row(static_cast<int>(y)) + x * 4;
+        const std::uint8_t* p = PixelAt(picture, x, y, 4);
         return {p[0], p[1], p[2]};
     }
 };
 struct Read16 {
     static Bgr at(const PictureView& picture, int64_t x, int64_t y) {
-        const std::uint8_t* row = picture.row(static_cast<int>(y));
-        const unsigned w = row[x * 2] | (row[x * 2 + 1] << 8);
+        const std::uint8_t* p = PixelAt(picture, x, y, 2);
+        const unsigned w = p[0] | (p[1] << 8);
         return {Widen5(w & 0x1f), Widen6((w >> 5) & 0x3f), Widen5((w >> 11) & 0x1f)};
     }
 };
 struct Read15 {
     static Bgr at(const PictureView& picture, int64_t x, int64_t y) {
-        const std::uint8_t* row = picture.row(static_cast<int>(y));
-        const unsigned w = row[x * 2] | (row[x * 2 + 1] << 8);
+        const std::uint8_t* p = PixelAt(picture, x, y, 2);
+        const unsigned w = p[0] | (p[1] << 8);
         return {Widen5(w & 0x1f), Widen5((w >> 5) & 0x1f), Widen5((w >> 10) & 0x1f)};
     }
 };
@@ -648,6 +653,28 @@ BandAndStripLight MeasureLight(const BandFrame& frame, const TSpectrum& calibrat
 }
 
 } // namespace
+
+PictureRegion BandReadRegion(int width, int height, const TSpectrum& calibration) {
+    const int64_t count =
+        std::min<int64_t>(RunLength(calibration), std::max(calibration.capacity(), 0));
+    const PictureView size{width, height, 24, 0, nullptr};
+    const BandFrame frame{size, RotationFor(calibration), calibration.BlueX, calibration.BlueY};
+    // Both strips and the band between them, whether or not the background is subtracted:
+    // a caution measures the strips without it.
+    const std::array<StripColumns, 2> strips = BackgroundStripColumns(calibration.SpectrumWidth);
+    int64_t left = width, top = height, right = -1, bottom = -1;
+    for (int64_t i = 0; i < count; ++i)
+        VisitRow(frame, i, strips[0].first, strips[1].last, [&](int64_t x, int64_t y) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        });
+    if (right < 0)
+        return {};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left + 1),
+            static_cast<int>(bottom - top + 1)};
+}
 
 BandAndStripLight MeasureBandAndStrips(const PictureView& picture, const TSpectrum& calibration) {
     if (picture.data == nullptr || !IsSupportedPixelFormat(picture.bitsPerPixel))

@@ -110,4 +110,9 @@ std::string SpectrumTooLongMessage(int maxSpectrumPoints);
 
 BandAndStripLight MeasureBandAndStrips(const PictureView& picture, const TSpectrum& calibration);
 
+// The smallest part of a width x height photograph holding every pixel that ExtractSpectrum
+// and MeasureBandAndStrips read for this calibration, background strips included; empty when
+// none lies inside. Decoding only this part gives them the same numbers.
+PictureRegion BandReadRegion(int width, int height, const TSpectrum& calibration);
+
 } // namespace prismara

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ class DecodedPicture : public PixelDestination {
 public:
     std::uint8_t* prepare(int width, int height, int bitsPerPixel, std::ptrdiff_t& stride) override;
 
+    // The photograph's size: with only a part of it held (place), larger than the rows held.
     int width() const { return width_; }
     int height() const { return height_; }
     int bitsPerPixel() const { return bitsPerPixel_; }
@@ -41,7 +43,13 @@ public:
     std::uint8_t* data() { return memory_.data(); }
     const std::uint8_t* data() const { return memory_.data(); }
     std::size_t capacity() const { return memory_.size(); } // bytes held
-    PictureView view() const { return {width_, height_, bitsPerPixel_, stride_, memory_.data()}; }
+    PictureView view() const {
+        return {width_, height_, bitsPerPixel_, stride_, memory_.data(), held_.left, held_.top};
+    }
+    // The rows written since prepare are the part `held` of a width x height photograph:
+    // width(), height() and view() then give the photograph. prepare makes the whole held again.
+    void place(int width, int height, const PictureRegion& held);
+    const PictureRegion& held() const { return held_; }
     void clear(); // frees the memory; the picture becomes 0 x 0
     // Hands the rows over to a new owner (row 0 first, stride() apart); the picture becomes
     // 0 x 0, so read its size first.
@@ -53,14 +61,30 @@ private:
     int height_ = 0;
     int bitsPerPixel_ = 0;
     std::ptrdiff_t stride_ = 0;
+    PictureRegion held_;
 };
+
+// What a caller decoding only part of a picture asks of a decoder, and what it gets: the part
+// is asked for once the picture's size is known. The decoder delivers that part or a larger one
+// (whole blocks, whole rows), calls prepare with its size and writes only its rows.
+struct RegionRequest {
+    std::function<PictureRegion(int width, int height)> wanted;
+    int width = 0; // the picture's, filled in by the decoder
+    int height = 0;
+    PictureRegion delivered; // filled in by the decoder
+};
+
+// The part of `part` within a width x height picture, but at least its nearest pixel: a decoder
+// asked for nothing inside still reads the file through.
+PictureRegion ClipToPicture(const PictureRegion& part, std::int64_t width, std::int64_t height);
 
 enum class DecodeStatus {
     Ok,       // every row was written (warnings may say some of them are grey filler)
     NotJpeg,  // the data does not start with a JPEG start-of-image marker
     Failed,   // the file could not be read, or the decoder stopped with a fatal error
-    TooLarge, // more pixels than kMaxDecodePixels (or a PNG side over kMaxPngSide), refused
-              // before any pixel memory is taken
+    TooLarge, // more pixels than kMaxDecodePixels (kMaxPassesDecodePixels for a progressive
+              // JPEG or an interlaced PNG, a PNG side over kMaxPngSide), refused before any
+              // pixel memory is taken
     NotPng,   // the data does not start with the PNG signature (from the PNG decoder only)
 };
 
@@ -82,14 +106,24 @@ struct DecodeResult {
     std::optional<int> firstMissingRow;
 };
 
-// The largest picture decoded, checked from the header before any allocation: 64 Mi pixels
-// (8192 x 8192), above the 50-megapixel photographs of current phones. With at most four
-// components, libjpeg's own whole-picture store for a progressive file then stays within
-// 2 bytes per pixel and component (512 MiB), besides the destination's 3 bytes per pixel.
-inline constexpr std::int64_t kMaxDecodePixels = 64LL * 1024 * 1024;
+// The largest picture decoded, checked from the header before any allocation: 192 Mi pixels
+// (16384 x 12288), above the 200-megapixel photographs of phones' high-resolution modes
+// (16320 x 12240). A baseline JPEG or a plain PNG is decoded a few rows at a time, so the
+// destination's 3 bytes per pixel (576 MiB) are all the memory such a picture takes.
+inline constexpr std::int64_t kMaxDecodePixels = 192LL * 1024 * 1024;
 
-// "W x H pixels", and the TooLarge message naming that size and the bound.
+// A progressive JPEG (any JPEG of several scans) and an interlaced PNG are decoded only up to
+// 64 Mi pixels (8192 x 8192): libjpeg stores every coefficient of such a picture, up to 2 bytes
+// per pixel and component (512 MiB at this bound), and an interlaced picture is complete only
+// at its last pass, besides the destination's own 3 bytes per pixel.
+inline constexpr std::int64_t kMaxPassesDecodePixels = 64LL * 1024 * 1024;
+
+// "W x H pixels", and the TooLarge messages naming that size and the bound: for any picture,
+// and for one decoded in several scans or passes (`kind` names it, "a progressive JPEG", and
+// `plainKind` what it would open as, "a baseline JPEG").
 std::string PictureSizeText(std::int64_t width, std::int64_t height);
 std::string TooLargeText(std::int64_t width, std::int64_t height);
+std::string TooLargeInPassesText(std::int64_t width, std::int64_t height, const std::string& kind,
+                                 const std::string& plainKind);
 
 } // namespace prismara

@@ -49,6 +49,8 @@ struct DecodeState {
     bool invertedCmyk = false;
     int bitsPerPixel = 0;
 
+    RegionRequest* region = nullptr; // when only part of the picture is wanted
+
     DecodeState() = default;
     DecodeState(const DecodeState&) = delete;
     DecodeState& operator=(const DecodeState&) = delete;
@@ -174,7 +176,104 @@ void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool in
     }
 }
 
-enum class Stage { Done, TooLarge, NoRoom };
+enum class Stage { Done, TooLarge, TooLargeInScans, NoRoom };
+
+// Reads rows from the output scanline on until `end`, row r of the output going to
+// top + (r - first) * stride, where first is the output scanline at the start.
+void ReadRows(DecodeState& state, std::uint8_t* top, std::ptrdiff_t stride, JDIMENSION end) {
+    j_decompress_ptr cinfo = &state.cinfo;
+    const JDIMENSION width = cinfo->output_width;
+    const JDIMENSION start = cinfo->output_scanline;
+    JSAMPARRAY cmykRows = nullptr;
+    if (state.fromCmyk)
+        cmykRows = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                               width * 4, kRowBatch);
+    JSAMPROW rows[kRowBatch];
+    while (cinfo->output_scanline < end) {
+        const JDIMENSION first = cinfo->output_scanline;
+        const JDIMENSION batch = std::min<JDIMENSION>(kRowBatch, end - first);
+        for (JDIMENSION i = 0; i < batch; ++i)
+            rows[i] = top + std::ptrdiff_t(first - start + i) * stride;
+        if (!state.fromCmyk) {
+            jpeg_read_scanlines(cinfo, rows, batch);
+            continue;
+        }
+        const JDIMENSION got = jpeg_read_scanlines(cinfo, cmykRows, batch);
+        for (JDIMENSION i = 0; i < got; ++i)
+            CmykToBgr(cmykRows[i], rows[i], width, state.invertedCmyk);
+    }
+}
+
+// After the last row needed, the rest of a single scan is passed over unread up to its next
+// marker, as far as the source goes: a file cut short then warns as a whole decode would
+// (the source meets the file's end), without the cost of decoding the rows below.
+void PassOverRestOfScan(j_decompress_ptr cinfo) {
+    if (cinfo->unread_marker != 0) // the entropy decoder has met a marker already
+        return;
+    jpeg_source_mgr& source = *cinfo->src;
+    bool afterFF = false;
+    for (;;) {
+        if (source.bytes_in_buffer == 0 && !(*source.fill_input_buffer)(cinfo))
+            return;
+        const JOCTET* bytes = source.next_input_byte;
+        const std::size_t count = source.bytes_in_buffer;
+        std::size_t i = 0;
+        while (i < count) {
+            if (!afterFF) {
+                const void* mark = std::memchr(bytes + i, 0xFF, count - i);
+                i = mark ? std::size_t(static_cast<const JOCTET*>(mark) - bytes) + 1 : count;
+                afterFF = mark != nullptr;
+                continue;
+            }
+            const JOCTET code = bytes[i++];
+            if (code == 0xFF) // fill bytes before a marker
+                continue;
+            afterFF = false;
+            if (code == 0 ||
+                (code >= JPEG_RST0 && code <= JPEG_RST0 + 7)) // a stuffed byte, a restart
+                continue;
+            source.next_input_byte = bytes + i;
+            source.bytes_in_buffer = count - i;
+            return;
+        }
+        source.next_input_byte = bytes + count;
+        source.bytes_in_buffer = 0;
+    }
+}
+
+// Decodes the rows and columns of `part` and what lies between them and whole blocks: the
+// columns from the block column at or left of part.left, widened by one block column on each
+// side, so the edge of the crop (where upsampling and block smoothing lack a neighbour) stays
+// outside the part; the rows from the block row at or above part.top, the only place where
+// skipped rows are decoded exactly as in a whole decode. Rows below the part are not decoded.
+Stage DecodePart(DecodeState& state, const PictureRegion& part, PixelDestination& destination) {
+    j_decompress_ptr cinfo = &state.cinfo;
+    const JDIMENSION width = cinfo->output_width;
+    const int blockWidth = cinfo->max_h_samp_factor * DCTSIZE;
+    const int blockHeight = cinfo->max_v_samp_factor * DCTSIZE;
+    const JDIMENSION left = JDIMENSION(std::max(0, part.left - blockWidth));
+    const JDIMENSION right =
+        std::min<JDIMENSION>(width, JDIMENSION(part.left + part.width + blockWidth));
+    const JDIMENSION top = JDIMENSION(part.top / blockHeight * blockHeight);
+    const JDIMENSION bottom = JDIMENSION(part.top + part.height);
+
+    jpeg_start_decompress(cinfo);
+    JDIMENSION cropLeft = left, cropWidth = right - left;
+    if (cropWidth < width)
+        jpeg_crop_scanline(cinfo, &cropLeft, &cropWidth); // moves cropLeft to a block column
+    std::ptrdiff_t stride = 0;
+    std::uint8_t* const rows =
+        destination.prepare(int(cropWidth), int(bottom - top), state.bitsPerPixel, stride);
+    if (rows == nullptr || stride < std::ptrdiff_t(cropWidth) * (state.bitsPerPixel / 8))
+        return Stage::NoRoom;
+    state.region->delivered = {int(cropLeft), int(top), int(cropWidth), int(bottom - top)};
+    if (top > 0)
+        jpeg_skip_scanlines(cinfo, top);
+    ReadRows(state, rows, stride, bottom);
+    if (!jpeg_has_multiple_scans(cinfo)) // a progressive file was read whole at the start
+        PassOverRestOfScan(cinfo);
+    return Stage::Done;
+}
 
 // Everything that may end in a longjmp. No object with a destructor lives in this frame, and
 // nothing it changes after setjmp is read after the jump except through `state`.
@@ -192,8 +291,11 @@ Stage RunDecoder(DecodeState& state, const std::uint8_t* data, std::size_t size,
         jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
 
     jpeg_read_header(cinfo, TRUE);
-    if (std::int64_t(cinfo->image_width) * cinfo->image_height > kMaxDecodePixels)
+    const std::int64_t pixels = std::int64_t(cinfo->image_width) * cinfo->image_height;
+    if (pixels > kMaxDecodePixels)
         return Stage::TooLarge;
+    if (jpeg_has_multiple_scans(cinfo) && pixels > kMaxPassesDecodePixels)
+        return Stage::TooLargeInScans;
 
     switch (cinfo->jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -223,6 +325,15 @@ Stage RunDecoder(DecodeState& state, const std::uint8_t* data, std::size_t size,
 
     const JDIMENSION width = cinfo->output_width;
     const JDIMENSION height = cinfo->output_height;
+    if (state.region) {
+        state.region->width = int(width);
+        state.region->height = int(height);
+        const PictureRegion wanted = state.region->wanted(int(width), int(height));
+        if (!(wanted.left == 0 && wanted.top == 0 && JDIMENSION(wanted.width) == width &&
+              JDIMENSION(wanted.height) == height))
+            return DecodePart(state, ClipToPicture(wanted, width, height), destination);
+        state.region->delivered = wanted;
+    }
     std::ptrdiff_t stride = 0;
     std::uint8_t* const top =
         destination.prepare(int(width), int(height), state.bitsPerPixel, stride);
@@ -230,24 +341,7 @@ Stage RunDecoder(DecodeState& state, const std::uint8_t* data, std::size_t size,
         return Stage::NoRoom;
 
     jpeg_start_decompress(cinfo);
-    JSAMPARRAY cmykRows = nullptr;
-    if (state.fromCmyk)
-        cmykRows = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                               width * 4, kRowBatch);
-    JSAMPROW rows[kRowBatch];
-    while (cinfo->output_scanline < height) {
-        const JDIMENSION first = cinfo->output_scanline;
-        const JDIMENSION batch = std::min<JDIMENSION>(kRowBatch, height - first);
-        for (JDIMENSION i = 0; i < batch; ++i)
-            rows[i] = top + std::ptrdiff_t(first + i) * stride;
-        if (!state.fromCmyk) {
-            jpeg_read_scanlines(cinfo, rows, batch);
-            continue;
-        }
-        const JDIMENSION got = jpeg_read_scanlines(cinfo, cmykRows, batch);
-        for (JDIMENSION i = 0; i < got; ++i)
-            CmykToBgr(cmykRows[i], rows[i], width, state.invertedCmyk);
-    }
+    ReadRows(state, top, stride, height);
     jpeg_finish_decompress(cinfo);
     return Stage::Done;
 }
@@ -274,6 +368,10 @@ DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t si
     const bool warned = state.warningCount > 0;
     if (stage == Stage::TooLarge)
         return {DecodeStatus::TooLarge, TooLargeText(width, height), warned};
+    if (stage == Stage::TooLargeInScans)
+        return {DecodeStatus::TooLarge,
+                TooLargeInPassesText(width, height, "a progressive JPEG", "a baseline JPEG"),
+                warned};
     if (stage == Stage::NoRoom)
         return {DecodeStatus::Failed, "The destination gave no room for the picture.", warned};
     if (state.tooManyScans)
@@ -306,13 +404,16 @@ DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t si
 } // namespace
 
 DecodeResult DecodeJpegMemory(const std::uint8_t* data, std::size_t size,
-                              PixelDestination& destination) {
+                              PixelDestination& destination, RegionRequest* region) {
     DecodeState state;
+    state.region = region;
     return Decode(state, data, size, destination, std::string());
 }
 
-DecodeResult DecodeJpegFile(const std::string& path, PixelDestination& destination) {
+DecodeResult DecodeJpegFile(const std::string& path, PixelDestination& destination,
+                            RegionRequest* region) {
     DecodeState state;
+    state.region = region;
     errno = 0;
     state.file = std::fopen(path.c_str(), "rb");
     if (!state.file)

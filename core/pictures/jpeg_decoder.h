@@ -21,8 +21,13 @@ inline constexpr int kMaxDecodeScans = 500;
 // component becomes 8-bit grey. Orientation tags are ignored: these are the stored pixels.
 // On Failed the destination may hold a partly written picture; on NotJpeg and TooLarge it is
 // not touched.
-DecodeResult DecodeJpegFile(const std::string& path, PixelDestination& destination);
+//
+// With a region request, only the part it wants (widened to whole blocks) is decoded, with
+// exactly the pixels of a whole decode; rows below it are not decoded at all. The rest of the
+// file is still passed over, so a file cut short warns as it would in a whole decode.
+DecodeResult DecodeJpegFile(const std::string& path, PixelDestination& destination,
+                            RegionRequest* region = nullptr);
 DecodeResult DecodeJpegMemory(const std::uint8_t* data, std::size_t size,
-                              PixelDestination& destination);
+                              PixelDestination& destination, RegionRequest* region = nullptr);
 
 } // namespace prismara

@@ -27,18 +27,38 @@ PhotoKind PhotoKindOf(const std::string& path) {
     return PhotoKind::Unknown;
 }
 
-DecodeResult DecodePhotoFile(const std::string& path, PixelDestination& destination) {
+namespace {
+
+DecodeResult DecodeByName(const std::string& path, PixelDestination& destination,
+                          RegionRequest* region) {
     switch (PhotoKindOf(path)) {
     case PhotoKind::Jpeg:
-        return DecodeJpegFile(path, destination);
+        return DecodeJpegFile(path, destination, region);
     case PhotoKind::Png:
-        return DecodePngFile(path, destination);
+        return DecodePngFile(path, destination, region);
     case PhotoKind::Unknown:
         break;
     }
     return {DecodeStatus::NotJpeg,
             "\"" + path + "\" is named as neither a JPEG (.jpg, .jpeg) nor a PNG (.png) picture.",
             false};
+}
+
+} // namespace
+
+DecodeResult DecodePhotoFile(const std::string& path, PixelDestination& destination) {
+    return DecodeByName(path, destination, nullptr);
+}
+
+DecodeResult DecodePhotoRegion(const std::string& path,
+                               const std::function<PictureRegion(int width, int height)>& wanted,
+                               DecodedPicture& picture) {
+    RegionRequest request;
+    request.wanted = wanted;
+    const DecodeResult result = DecodeByName(path, picture, &request);
+    if (result.status == DecodeStatus::Ok)
+        picture.place(request.width, request.height, request.delivered);
+    return result;
 }
 
 } // namespace prismara

@@ -3,6 +3,7 @@
 
 #include "decoded_picture.h"
 
+#include <functional>
 #include <string>
 
 namespace prismara {
@@ -20,5 +21,12 @@ PhotoKind PhotoKindOf(const std::string& path);
 // NotJpeg and a .png holding a JPEG NotPng. Any other name gives NotJpeg without the file being
 // opened or the destination touched, as such a file was always refused as not being a JPG.
 DecodeResult DecodePhotoFile(const std::string& path, PixelDestination& destination);
+
+// The same, but decoding only the part of the photograph that `wanted` asks for once the size
+// is known (and what the decoder adds around it): on Ok the picture is placed (DecodedPicture)
+// as that part of the photograph, and reading only inside it gives what a whole decode gives.
+DecodeResult DecodePhotoRegion(const std::string& path,
+                               const std::function<PictureRegion(int width, int height)>& wanted,
+                               DecodedPicture& picture);
 
 } // namespace prismara

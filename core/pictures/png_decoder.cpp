@@ -129,10 +129,13 @@ std::string StartText(const std::uint8_t* head, std::size_t size) {
 }
 
 // Why a picture of this size is not decoded; empty when it may be.
-std::string SizeRefusal(std::int64_t width, std::int64_t height) {
+std::string SizeRefusal(std::int64_t width, std::int64_t height, bool interlaced) {
     // Each side alone first: two 32-bit sides can multiply past 63 bits.
     if (width > kMaxDecodePixels || height > kMaxDecodePixels || width * height > kMaxDecodePixels)
         return TooLargeText(width, height);
+    if (interlaced && width * height > kMaxPassesDecodePixels)
+        return TooLargeInPassesText(width, height, "an interlaced PNG",
+                                    "a PNG without interlacing");
     if (width > kMaxPngSide || height > kMaxPngSide)
         return "The picture is " + PictureSizeText(width, height) + ", wider or taller than the " +
                std::to_string(kMaxPngSide) + " pixels a side that can be decoded.";
@@ -149,12 +152,12 @@ DecodeResult CheckHead(const std::uint8_t* head, std::size_t size, const std::st
                        (path.empty() ? std::string("The data") : "\"" + path + "\"") +
                            " is not a PNG picture (it starts with " + StartText(head, size) + ").");
     // Sizes beyond PNG's own limit of 2^31 - 1, which libspng rejects without naming them, are
-    // read here so the message can name them too.
+    // read here so the message can name them too. (Interlacing is checked with the header.)
     if (size >= kHeadBytes && std::memcmp(head + 12, "IHDR", 4) == 0) {
         const std::int64_t width = BigEndian32(head + 16);
         const std::int64_t height = BigEndian32(head + 20);
         if (width > 0 && height > 0) // a zero side is libspng's to report
-            if (std::string text = SizeRefusal(width, height); !text.empty())
+            if (std::string text = SizeRefusal(width, height, false); !text.empty())
                 return Refusal(DecodeStatus::TooLarge, std::move(text));
     }
     return Refusal(DecodeStatus::Ok, std::string());
@@ -182,12 +185,14 @@ enum class Stage { Done, TooLarge, NoRoom };
 
 // Everything after the header checks. Returns libspng's error code (0 when every row was
 // written); prepare() and the row buffer may throw std::bad_alloc.
-int RunDecoder(spng_ctx* context, spng_ihdr& header, PixelDestination& destination, Stage& stage) {
+int RunDecoder(spng_ctx* context, spng_ihdr& header, PixelDestination& destination,
+               RegionRequest* region, Stage& stage) {
     if (int error = spng_get_ihdr(context, &header))
         return error;
     // CheckHead has refused these already; checked again here, where the memory is asked for.
     const std::int64_t width = header.width, height = header.height;
-    if (!SizeRefusal(width, height).empty()) {
+    const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
+    if (!SizeRefusal(width, height, interlaced).empty()) {
         stage = Stage::TooLarge;
         return 0;
     }
@@ -206,15 +211,25 @@ int RunDecoder(spng_ctx* context, spng_ihdr& header, PixelDestination& destinati
     std::vector<std::uint16_t> scan((imageBytes / header.height + 1) / 2);
     const std::size_t scanBytes = scan.size() * 2;
 
+    // Only part wanted: every row is still unpacked (the checksums and a file cut short are
+    // noticed as before), but only the part's rows are kept, each whole.
+    PictureRegion kept{0, 0, int(width), int(height)};
+    if (region) {
+        region->width = int(width);
+        region->height = int(height);
+        const PictureRegion wanted =
+            ClipToPicture(region->wanted(int(width), int(height)), width, height);
+        kept = {0, wanted.top, int(width), wanted.height};
+        region->delivered = kept;
+    }
     std::ptrdiff_t stride = 0;
     std::uint8_t* const top =
-        destination.prepare(int(width), int(height), layout.bitsPerPixel, stride);
+        destination.prepare(int(width), kept.height, layout.bitsPerPixel, stride);
     if (top == nullptr || stride < std::ptrdiff_t(width) * (layout.bitsPerPixel / 8)) {
         stage = Stage::NoRoom;
         return 0;
     }
 
-    const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
     for (;;) {
         spng_row_info info{};
         if (int error = spng_get_row_info(context, &info))
@@ -226,14 +241,17 @@ int RunDecoder(spng_ctx* context, spng_ihdr& header, PixelDestination& destinati
         const int pass = interlaced ? info.pass : 6;
         if (pass < 0 || pass > 6 || info.row_num >= header.height)
             return SPNG_EINTERNAL;
-        const int first = kColumnStart[pass], step = kColumnStep[pass];
-        const int count = int((width - first + step - 1) / step);
-        std::uint8_t* const row = top + std::ptrdiff_t(info.row_num) * stride;
-        if (layout.wide)
-            PlacePixels(scan.data(), layout, row, first, step, count);
-        else
-            PlacePixels(reinterpret_cast<const std::uint8_t*>(scan.data()), layout, row, first,
-                        step, count);
+        const int y = int(info.row_num) - kept.top;
+        if (y >= 0 && y < kept.height) {
+            const int first = kColumnStart[pass], step = kColumnStep[pass];
+            const int count = int((width - first + step - 1) / step);
+            std::uint8_t* const row = top + std::ptrdiff_t(y) * stride;
+            if (layout.wide)
+                PlacePixels(scan.data(), layout, row, first, step, count);
+            else
+                PlacePixels(reinterpret_cast<const std::uint8_t*>(scan.data()), layout, row, first,
+                            step, count);
+        }
         if (error == SPNG_EOI)
             break;
     }
@@ -243,8 +261,8 @@ int RunDecoder(spng_ctx* context, spng_ihdr& header, PixelDestination& destinati
     return error == SPNG_IO_EOF || error == SPNG_EOF ? 0 : error;
 }
 
-DecodeResult Decode(spng_ctx* context, PixelDestination& destination, const FileInput* file,
-                    const std::string& path) {
+DecodeResult Decode(spng_ctx* context, PixelDestination& destination, RegionRequest* region,
+                    const FileInput* file, const std::string& path) {
     if (context == nullptr)
         return Refusal(DecodeStatus::Failed, "Not enough memory to start decoding.");
     spng_set_crc_action(context, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
@@ -254,12 +272,14 @@ DecodeResult Decode(spng_ctx* context, PixelDestination& destination, const File
     Stage stage = Stage::Done;
     int error = 0;
     try {
-        error = RunDecoder(context, header, destination, stage);
+        error = RunDecoder(context, header, destination, region, stage);
     } catch (const std::bad_alloc&) {
         error = SPNG_EMEM;
     }
     if (stage == Stage::TooLarge)
-        return Refusal(DecodeStatus::TooLarge, SizeRefusal(header.width, header.height));
+        return Refusal(DecodeStatus::TooLarge,
+                       SizeRefusal(header.width, header.height,
+                                   header.interlace_method != SPNG_INTERLACE_NONE));
     if (stage == Stage::NoRoom)
         return Refusal(DecodeStatus::Failed, "The destination gave no room for the picture.");
     if (error == 0)
@@ -273,7 +293,7 @@ DecodeResult Decode(spng_ctx* context, PixelDestination& destination, const File
 } // namespace
 
 DecodeResult DecodePngMemory(const std::uint8_t* data, std::size_t size,
-                             PixelDestination& destination) {
+                             PixelDestination& destination, RegionRequest* region) {
     if (data == nullptr)
         size = 0;
     DecodeResult checked = CheckHead(data, std::min(size, kHeadBytes), std::string());
@@ -282,10 +302,11 @@ DecodeResult DecodePngMemory(const std::uint8_t* data, std::size_t size,
     Context context(spng_ctx_new(0));
     if (context && spng_set_png_buffer(context.get(), data, size) != 0)
         return Refusal(DecodeStatus::Failed, "Cannot hand the PNG data to the decoder.");
-    return Decode(context.get(), destination, nullptr, std::string());
+    return Decode(context.get(), destination, region, nullptr, std::string());
 }
 
-DecodeResult DecodePngFile(const std::string& path, PixelDestination& destination) {
+DecodeResult DecodePngFile(const std::string& path, PixelDestination& destination,
+                           RegionRequest* region) {
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          std::fclose);
@@ -306,7 +327,7 @@ DecodeResult DecodePngFile(const std::string& path, PixelDestination& destinatio
     Context context(spng_ctx_new(0));
     if (context && spng_set_png_stream(context.get(), ReadFile, &input) != 0)
         return Refusal(DecodeStatus::Failed, "Cannot hand the PNG file to the decoder.");
-    return Decode(context.get(), destination, &input, path);
+    return Decode(context.get(), destination, region, &input, path);
 }
 
 } // namespace prismara

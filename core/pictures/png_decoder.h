@@ -24,18 +24,22 @@ inline constexpr std::size_t kMaxPngMetadataBytes = 16 * 1024 * 1024;
 // become 24-bit blue, green, red; grey ones (also grey with alpha and 1-, 2- and 4-bit grey,
 // scaled to 0..255) 8-bit grey. 16-bit samples become the nearest 8-bit value, (v + 128) / 257.
 //
-// The size (kMaxDecodePixels, kMaxPngSide) is checked from the header before any pixel memory
-// is taken. Image data is unpacked only as far as the last row: a deflate stream that would
-// unpack to more costs nothing. The chunks after it are read (so the image data's checksum is
-// checked) up to the end chunk, which may be missing. A file cut short before its last row is
-// refused (Failed), not filled in; so is any damage that libspng reports (a wrong checksum of a
-// critical chunk, a broken deflate stream, an unknown filter type). A damaged ancillary chunk
-// is skipped. Palette indices past the palette's end give black.
+// The size (kMaxDecodePixels, kMaxPassesDecodePixels when interlaced, kMaxPngSide) is checked
+// from the header before any pixel memory is taken. Image data is unpacked only as far as the last
+// row: a deflate stream that would unpack to more costs nothing. The chunks after it are read (so
+// the image data's checksum is checked) up to the end chunk, which may be missing. A file cut short
+// before its last row is refused (Failed), not filled in; so is any damage that libspng reports (a
+// wrong checksum of a critical chunk, a broken deflate stream, an unknown filter type). A damaged
+// ancillary chunk is skipped. Palette indices past the palette's end give black.
 //
 // On Failed the destination may hold a partly written picture; on NotPng and TooLarge, and on
 // damage found before the first row, it is not touched.
-DecodeResult DecodePngFile(const std::string& path, PixelDestination& destination);
+//
+// With a region request, every row is still unpacked and checked, but only the wanted part's
+// rows (each whole) are kept.
+DecodeResult DecodePngFile(const std::string& path, PixelDestination& destination,
+                           RegionRequest* region = nullptr);
 DecodeResult DecodePngMemory(const std::uint8_t* data, std::size_t size,
-                             PixelDestination& destination);
+                             PixelDestination& destination, RegionRequest* region = nullptr);
 
 } // namespace prismara

@@ -16,6 +16,7 @@
 #include <future>
 #include <numeric>
 #include <span>
+#include <stdexcept>
 
 namespace prismara {
 
@@ -196,7 +197,13 @@ DecodeResult MeasurementSession::loadPhotograph(Side side, const std::string& pa
     std::future<FileDigest> digest;
     if (options.digest)
         digest = std::async(std::launch::async, [path] { return DigestOfFile(path); });
-    const DecodeResult result = DecodePhotoFile(path, s.spare);
+    const DecodeResult result =
+        options.bandOnly
+            ? DecodePhotoRegion(
+                  path,
+                  [&s](int width, int height) { return BandReadRegion(width, height, s.spectrum); },
+                  s.spare)
+            : DecodePhotoFile(path, s.spare);
     const FileDigest bytes = digest.valid() ? digest.get() : FileDigest{};
     if (result.status != DecodeStatus::Ok)
         return result;
@@ -285,6 +292,11 @@ void MeasurementSession::extract(Side side, MessageSink& messages) {
     }
     if (s.pixels.data() == nullptr)
         return;
+    const PictureRegion held = s.pixels.held();
+    if ((held.width != s.pixels.width() || held.height != s.pixels.height()) &&
+        !held.contains(BandReadRegion(s.pixels.width(), s.pixels.height(), s.spectrum)))
+        throw std::logic_error("The band was moved after only its part of the photograph was "
+                               "decoded.");
     // The straight line runs between the wavelengths given, whatever a fit made of them.
     s.spectrum.BlueWavelength = s.blueNm;
     s.spectrum.RedWavelength = s.redNm;

@@ -35,6 +35,10 @@ struct PhotographIdentity {
 struct PhotographLoadOptions {
     bool readSettings = true; // the camera settings, for the notes comparing the two sides
     bool digest = true;       // the file's SHA-256, for a measurement file
+    // Decode only the rows and columns the side's band and background strips read, as its ends
+    // and width are at the time: for a caller that sets them first and keeps them (prismara-cli).
+    // An extraction with other ends or width then throws std::logic_error.
+    bool bandOnly = false;
 };
 
 // What a side's line calibration works on: its band's totals, extracted apart from the plotted

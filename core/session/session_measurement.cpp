@@ -46,13 +46,20 @@ MeasurementPhotographPaths PhotographPathsOf(const Measurement& measurement,
 
 MeasurementRestore RestoreMeasurement(MeasurementSession& session, const Measurement& measurement,
                                       const std::string& measurementPath,
-                                      const std::array<std::optional<std::string>, 2>& relocated) {
+                                      const std::array<std::optional<std::string>, 2>& relocated,
+                                      bool bandOnly) {
     MeasurementRestore restore;
     const MeasurementPhotographPaths paths = PhotographPathsOf(measurement, measurementPath);
     const auto refuse = [&](const std::string& why) {
         restore.error = "Could not open the measurement \"" + measurementPath + "\": " + why;
         return restore;
     };
+    // The band before the photographs, so that a band-only load knows what to decode.
+    session.setBandWidth(measurement.bandWidth);
+    for (Side side : kBothSides) {
+        const MeasurementSide& m = measurement.side(side);
+        session.setEnds(side, m.blueX, m.blueY, m.redX, m.redY);
+    }
     for (Side side : kBothSides) {
         const auto& photo = measurement.side(side).photograph;
         if (!photo)
@@ -70,7 +77,7 @@ MeasurementRestore RestoreMeasurement(MeasurementSession& session, const Measure
         if (!std::filesystem::is_regular_file(status))
             return refuse(std::string("its ") + SideName(side) + " photograph \"" + path +
                           "\" is not a regular file.");
-        const DecodeResult decoded = session.loadPhotograph(side, path);
+        const DecodeResult decoded = session.loadPhotograph(side, path, {.bandOnly = bandOnly});
         if (decoded.status != DecodeStatus::Ok)
             return refuse(std::string("its ") + SideName(side) + " photograph \"" + path +
                           "\" could not be read: " + decoded.message);
@@ -84,10 +91,8 @@ MeasurementRestore RestoreMeasurement(MeasurementSession& session, const Measure
     session.setExtractionOptions(
         {.linearise = measurement.linearise, .subtractBackground = measurement.subtractBackground});
     session.setTrustChecks(measurement.trustChecks);
-    session.setBandWidth(measurement.bandWidth);
     for (Side side : kBothSides) {
         const MeasurementSide& m = measurement.side(side);
-        session.setEnds(side, m.blueX, m.blueY, m.redX, m.redY);
         session.setWavelengths(side, m.blueNm, m.redNm);
         if (m.fit) {
             const std::string problem = session.applyCalibration(side, *m.fit);

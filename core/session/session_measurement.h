@@ -32,10 +32,10 @@ struct MeasurementRestore {
 
 // Loads the photographs into `session` (a fresh one: on failure the caller drops it, so
 // nothing it had changes), checks each is the file the measurement names by size and SHA-256,
-// and restores every other value. `relocated` may name a moved photograph per side.
-MeasurementRestore
-RestoreMeasurement(MeasurementSession& session, const Measurement& measurement,
-                   const std::string& measurementPath,
-                   const std::array<std::optional<std::string>, 2>& relocated = {});
+// and restores every other value. `relocated` may name a moved photograph per side. With
+// `bandOnly`, only each band's part of its photograph is decoded (PhotographLoadOptions).
+MeasurementRestore RestoreMeasurement(
+    MeasurementSession& session, const Measurement& measurement, const std::string& measurementPath,
+    const std::array<std::optional<std::string>, 2>& relocated = {}, bool bandOnly = false);
 
 } // namespace prismara

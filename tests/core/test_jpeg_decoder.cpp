@@ -68,7 +68,11 @@ const Case kCases[] = {
     {"random_bytes.jpg", NotJpeg, 0, 0, 0, nullptr, false, "Not a JPEG file: starts with 0x37"},
     {"two_components.jpg", Failed, 0, 0, 0, nullptr, false, "Unsupported color conversion"},
     {"claims_65535x65535.jpg", TooLarge, 0, 0, 0, nullptr, false, "65535 x 65535 pixels"},
-    {"claims_8193x8192.jpg", TooLarge, 0, 0, 0, nullptr, false, "8193 x 8192 pixels"},
+    {"claims_16385x12288.jpg", TooLarge, 0, 0, 0, nullptr, false,
+     "16385 x 12288 pixels, more than the 201326592 pixels (192 megapixels)"},
+    // Its decoder would keep every coefficient: above 64 megapixels only baseline is decoded.
+    {"progressive_claims_8193x8192.jpg", TooLarge, 0, 0, 0, nullptr, false,
+     "8193 x 8192 pixels and a progressive JPEG, which is decoded only up to 67108864 pixels"},
     {"scan_flood.jpg", Failed, 0, 0, 0, nullptr, true, "more than 500 scans"},
 };
 
@@ -145,10 +149,10 @@ TEST(JpegDecoder, MissingDataOfABaselineFileComesBackGrey) {
 // destination refuses, as a machine short of memory would).
 TEST(JpegDecoder, AcceptsThePixelBoundAndReportsMemoryRefusal) {
     RefusingDestination out;
-    const DecodeResult result = DecodeJpegFile(kData + "claims_8192x8192.jpg", out);
-    EXPECT_EQ(out.asked, "8192x8192x24");
+    const DecodeResult result = DecodeJpegFile(kData + "claims_16384x12288.jpg", out);
+    EXPECT_EQ(out.asked, "16384x12288x24");
     EXPECT_EQ(result.status, Failed);
-    EXPECT_NE(result.message.find("8192 x 8192 pixels"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("16384 x 12288 pixels"), std::string::npos) << result.message;
 }
 
 TEST(JpegDecoder, EmptyMemoryIsAnEmptyInputNotAMissingJpeg) {

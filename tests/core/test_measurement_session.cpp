@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -497,3 +498,33 @@ TEST(AxisRules, PixelSpanAndCoincidingPoints) {
 }
 
 } // namespace
+
+// prismara-cli's load: only the part the band and its strips read is decoded, with the numbers
+// of the whole photograph; moving the band afterwards is a mistake the session refuses.
+TEST(LoadPhotograph, TheBandAloneGivesTheWholePhotographsNumbers) {
+    const std::string photograph = std::string(PRISMARA_TEST_DATA) + "/cli/sample.jpg";
+    MeasurementSession whole(EditionSettings::current()), band(EditionSettings::current());
+    for (MeasurementSession* session : {&whole, &band}) {
+        session->setExtractionOptions({.linearise = false, .subtractBackground = true});
+        session->setEnds(Side::Sample, 4, 22, 60, 26);
+        session->setBandWidth(5);
+    }
+    ASSERT_EQ(whole.loadPhotograph(Side::Sample, photograph).status, DecodeStatus::Ok);
+    ASSERT_EQ(band.loadPhotograph(Side::Sample, photograph, {.bandOnly = true}).status,
+              DecodeStatus::Ok);
+    const PictureView part = band.picture(Side::Sample);
+    EXPECT_EQ(part.width, 64);
+    EXPECT_EQ(part.height, 48);
+    EXPECT_GT(part.top, 0); // the rows above and below the band were not decoded
+    CollectingSink messages;
+    whole.extract(Side::Sample, messages);
+    band.extract(Side::Sample, messages);
+    const TSpectrum& a = whole.spectrum(Side::Sample);
+    const TSpectrum& b = band.spectrum(Side::Sample);
+    ASSERT_EQ(b.Count, a.Count);
+    for (int i = 0; i < a.Count; ++i)
+        ASSERT_EQ(b.Total[i], a.Total[i]) << i;
+
+    band.setEnds(Side::Sample, 4, 2, 60, 6);
+    EXPECT_THROW(band.extract(Side::Sample, messages), std::logic_error);
+}

@@ -86,7 +86,11 @@ const Case kCases[] = {
     {"from_jpeg_colour_420.png", Ok, 64, 48, 24, "../jpeg/colour_420.ppm", "", 1},
     {"from_jpeg_grey.png", Ok, 21, 13, 8, "../jpeg/grey.pgm", "", 1},
 
-    {"claims_8193x8192.png", TooLarge, 0, 0, 0, nullptr, "8193 x 8192 pixels", 0},
+    {"claims_16385x12288.png", TooLarge, 0, 0, 0, nullptr,
+     "16385 x 12288 pixels, more than the 201326592 pixels", 0},
+    // Complete only at its last pass: above 64 megapixels only a plain PNG is decoded.
+    {"interlaced_claims_8193x8192.png", TooLarge, 0, 0, 0, nullptr,
+     "8193 x 8192 pixels and an interlaced PNG, which is decoded only up to 67108864 pixels", 0},
     {"claims_65536x1.png", TooLarge, 0, 0, 0, nullptr, "65536 x 1 pixels, wider or taller", 0},
     {"claims_2147483647x2147483647.png", TooLarge, 0, 0, 0, nullptr, "2147483647 x 2147483647", 0},
     {"claims_4294967295x1.png", TooLarge, 0, 0, 0, nullptr, "4294967295 x 1 pixels", 0},

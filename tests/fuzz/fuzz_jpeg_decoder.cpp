@@ -7,5 +7,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prismara::fuzzing::SmallPictures picture;
     const prismara::DecodeResult result = prismara::DecodeJpegMemory(data, size, picture);
     prismara::fuzzing::CheckDecodedPicture(result, picture);
+    prismara::fuzzing::CheckPartDecode(data, size, prismara::DecodeJpegMemory);
     return 0;
 }

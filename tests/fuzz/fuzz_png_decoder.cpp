@@ -9,6 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prismara::fuzzing::SmallPictures picture;
     const prismara::DecodeResult result = prismara::DecodePngMemory(data, size, picture);
     prismara::fuzzing::CheckDecodedPicture(result, picture);
+    prismara::fuzzing::CheckPartDecode(data, size, prismara::DecodePngMemory);
     if (result.message.empty() != (result.status == prismara::DecodeStatus::Ok))
         std::abort(); // every refusal says why
     return 0;

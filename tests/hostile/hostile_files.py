@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-PEAK_MEMORY_BOUND_MB = 1024  # any single run, photographs up to the 64-megapixel bound included
+PEAK_MEMORY_BOUND_MB = 1024  # any single run, photographs up to the pixel bounds included
 
 
 def make_files(folder, fixtures):
@@ -37,8 +37,9 @@ def make_files(folder, fixtures):
     put("truncated-before-scan.jpg", colour[:start_of_scan])
     put("truncated-in-scan.jpg", colour[:start_of_scan + 60])
     put("truncated-near-end.jpg", colour[:-10])
-    for name in ("claims_65535x65535.jpg", "claims_8192x8192.jpg", "claims_8193x8192.jpg",
-                 "progressive.jpg", "cmyk_adobe.jpg", "one_pixel.jpg", "exif_rotated.jpg",
+    for name in ("claims_65535x65535.jpg", "claims_16385x12288.jpg", "claims_16384x12288.jpg",
+                 "claims_8192x8192.jpg", "claims_8193x8192.jpg",
+                 "progressive_claims_8193x8192.jpg", "progressive.jpg", "cmyk_adobe.jpg", "one_pixel.jpg", "exif_rotated.jpg",
                  "grey.jpg"):
         shutil.copy(os.path.join(fixtures, name), os.path.join(folder, name))
         files[name] = os.path.join(folder, name)
@@ -170,7 +171,8 @@ def make_measurement_files(folder, fixtures):
 PNG_FIXTURES = ("empty.png", "jpeg_named.png", "png_named.jpg", "truncated_in_data.png",
                 "truncated_in_header.png", "bad_crc_idat.png", "bad_deflate.png",
                 "bad_filter.png", "claims_4294967295x4294967295.png", "claims_65536x1.png",
-                "claims_8193x8192.png", "at_bound_8192x8192.png", "idat_bomb.png",
+                "claims_8193x8192.png", "claims_16385x12288.png",
+                "interlaced_claims_8193x8192.png", "at_bound_8192x8192.png", "idat_bomb.png",
                 "iccp_bomb.png", "huge_text_chunk.png", "huge_chunk_length.png", "zero_width.png",
                 "missing_iend.png", "palette_index_past_end.png", "rgba16_interlaced.png",
                 "grey8.png", "upper_case.PNG")
@@ -185,8 +187,11 @@ EXPECTED = {
     "truncated-in-scan.jpg": (0, None),  # the rows after the cut come back grey
     "truncated-near-end.jpg": (0, None),
     "claims_65535x65535.jpg": (1, "65535"),
-    "claims_8193x8192.jpg": (1, "8193"),
-    "claims_8192x8192.jpg": (0, None),  # at the bound: decodes, the missing data grey
+    "claims_16385x12288.jpg": (1, "16385"),
+    "claims_16384x12288.jpg": (0, None),  # at the bound: decodes, the missing data grey
+    "claims_8193x8192.jpg": (0, None),
+    "claims_8192x8192.jpg": (0, None),
+    "progressive_claims_8193x8192.jpg": (1, "progressive JPEG, which is decoded only up to"),
     "progressive.jpg": (0, None),
     "arithmetic.jpg": (0, None),
     "cmyk_adobe.jpg": (0, None),
@@ -211,8 +216,10 @@ EXPECTED = {
     "bad_filter.png": (1, "filter"),
     "claims_4294967295x4294967295.png": (1, "4294967295"),
     "claims_65536x1.png": (1, "65536"),
-    "claims_8193x8192.png": (1, "8193"),
-    "at_bound_8192x8192.png": (0, None),  # at the bound: decodes (grey: the pixel-format note)
+    "claims_8193x8192.png": (1, "damaged: invalid chunk position"),  # no image data
+    "claims_16385x12288.png": (1, "16385"),
+    "interlaced_claims_8193x8192.png": (1, "interlaced PNG, which is decoded only up to"),
+    "at_bound_8192x8192.png": (0, None),  # decodes (grey: the pixel-format note)
     "idat_bomb.png": (0, None),  # unpacked only as far as the last row
     "iccp_bomb.png": (1, "16 MiB"),
     "huge_text_chunk.png": (1, "16 MiB"),

@@ -125,14 +125,14 @@ void LoadingTest::outcomeOfEachKindOfFile_data() {
     QTest::newRow("fails after the header")
         << "bad_later_scan.jpg" << 0 << O::Unchanged << none << "Invalid component ID 9";
     QTest::newRow("beyond the size bound")
-        << "claims_8193x8192.jpg" << 0 << O::Unchanged << none << "8193 x 8192";
+        << "claims_16385x12288.jpg" << 0 << O::Unchanged << none << "16385 x 12288";
     QTest::newRow("PNG reader fails") << "broken.png" << 1 << O::Unchanged << none << "broken.png";
     QTest::newRow("JPEG named .png") << "../png/jpeg_named.png" << 0 << O::Unchanged << none
                                      << "jpeg_named.png\" is not a PNG picture";
     QTest::newRow("truncated PNG") << "../png/truncated_in_data.png" << 1 << O::Unchanged << none
                                    << "truncated_in_data.png\": The PNG data ends before";
     QTest::newRow("PNG beyond the size bound")
-        << "../png/claims_8193x8192.png" << 0 << O::Unchanged << none << "8193 x 8192";
+        << "../png/claims_16385x12288.png" << 0 << O::Unchanged << none << "16385 x 12288";
     QTest::newRow("folder named .png") << "dir:x.png" << 1 << O::Unchanged << none << "directory";
     QTest::newRow("missing .jpg") << "missing.jpg" << 0 << O::Unchanged << none
                                   << "No such file or directory";
