@@ -104,6 +104,9 @@ struct DecodeResult {
     // made up (a JPEG's grey).
     bool cutOff = false;
     std::optional<int> firstMissingRow;
+    // A decode of part of the picture (RegionRequest) read every row of the part and found the
+    // file's end only below it, among rows it passed over.
+    bool cutBelowPart = false;
 };
 
 // The largest picture decoded, checked from the header before any allocation: 192 Mi pixels

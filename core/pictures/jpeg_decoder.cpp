@@ -39,6 +39,7 @@ struct DecodeState {
     // The file ended before its picture did: where, when the rows from there down got nothing.
     bool cutOff = false;
     std::optional<int> firstMissingRow;
+    bool passingOver = false; // the rows wanted are read; the rest of the scan is passed over
 
     std::FILE* file = nullptr;
     JOCTET* fileBuffer = nullptr;
@@ -88,8 +89,9 @@ void OnMessage(j_common_ptr cinfo, int level) {
         state.cutOff = true;
         // The data ran out in the iMCU row being read; in a progressive file's later scan every
         // row already has its coarse picture, so none is missing.
+        // Passing over rows not decoded, nothing says which of them never arrived.
         const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-        if (dinfo->input_scan_number <= 1)
+        if (dinfo->input_scan_number <= 1 && !state.passingOver)
             state.firstMissingRow = static_cast<int>(std::min<long long>(
                 static_cast<long long>(dinfo->input_iMCU_row) * dinfo->max_v_samp_factor * DCTSIZE,
                 dinfo->image_height));
@@ -270,8 +272,10 @@ Stage DecodePart(DecodeState& state, const PictureRegion& part, PixelDestination
     if (top > 0)
         jpeg_skip_scanlines(cinfo, top);
     ReadRows(state, rows, stride, bottom);
-    if (!jpeg_has_multiple_scans(cinfo)) // a progressive file was read whole at the start
+    if (!jpeg_has_multiple_scans(cinfo)) { // a progressive file was read whole at the start
+        state.passingOver = true;
         PassOverRestOfScan(cinfo);
+    }
     return Stage::Done;
 }
 
@@ -386,6 +390,7 @@ DecodeResult Decode(DecodeState& state, const std::uint8_t* data, std::size_t si
                         warned};
         ok.cutOff = state.cutOff;
         ok.firstMissingRow = state.firstMissingRow;
+        ok.cutBelowPart = state.cutOff && state.passingOver;
         return ok;
     }
     switch (state.fatalCode) {

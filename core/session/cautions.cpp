@@ -51,13 +51,17 @@ bool EndsReversed(const TSpectrum& spectrum) {
     return red <= blue - kCentroidSeparation * std::max(1, count - 1);
 }
 
-std::string CutOffCaution(const char* side, const TSpectrum& band, int pictureHeight, bool cutOff,
-                          std::optional<int> firstMissingRow) {
-    if (!cutOff)
+std::string CutOffCaution(const char* side, const TSpectrum& band, int pictureHeight,
+                          const CutOff& cut) {
+    if (!cut.cutOff)
         return {};
     const std::string opening = std::string(side) + ": the photograph's file ends early";
+    if (cut.belowBand)
+        return opening + ", below the band, whose rows arrived whole. Take or copy the "
+                         "photograph again.";
+    const std::optional<int> firstMissingRow = cut.firstMissingRow;
     if (!firstMissingRow || *firstMissingRow >= pictureHeight)
-        return opening + ", so its finest detail is missing; take or copy the photograph again.";
+        return opening + ", so its finest detail is missing. Take or copy the photograph again.";
     const int missing = pictureHeight - *firstMissingRow;
     // The band's lowest pixel: its lower end, widened across by half the band's width.
     const double dx = double(band.RedX) - band.BlueX, dy = double(band.RedY) - band.BlueY;
@@ -118,7 +122,8 @@ std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace tr
         const std::string name = SideTitle(side);
         if (std::string cut =
                 CutOffCaution(SideTitle(side), s, session.photographHeight(side),
-                              session.photographCutOff(side), session.firstMissingRow(side));
+                              {session.photographCutOff(side), session.firstMissingRow(side),
+                               session.cutBelowBand(side)});
             !cut.empty())
             cautions.push_back(std::move(cut));
         // Off the band, the colours are noise: whether they run the wrong way says nothing.

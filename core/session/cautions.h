@@ -47,8 +47,13 @@ bool EndOffBand(const BandAndStripLight& light);
 
 // "Sample: the photograph's file ends early: ..." for a side whose file was cut off part-way:
 // how many rows got nothing from it, and whether the band crosses them. Empty otherwise.
-std::string CutOffCaution(const char* side, const TSpectrum& band, int pictureHeight, bool cutOff,
-                          std::optional<int> firstMissingRow);
+struct CutOff {
+    bool cutOff = false;
+    std::optional<int> firstMissingRow;
+    bool belowBand = false; // only rows below the band were passed over, unread
+};
+std::string CutOffCaution(const char* side, const TSpectrum& band, int pictureHeight,
+                          const CutOff& cut);
 
 // The cautions of a plot of `trace` from the session's latest extraction: the photographs the
 // trace needs and lacks; then, when `plotted` (Make Plot got to the channels) and for each side

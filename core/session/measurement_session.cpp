@@ -217,6 +217,7 @@ DecodeResult MeasurementSession::loadPhotograph(Side side, const std::string& pa
     s.identity = PhotographIdentity{path, bytes.size, bytes.ok() ? bytes.sha256 : std::string()};
     s.cutOff = result.cutOff;
     s.firstMissingRow = result.firstMissingRow;
+    s.cutBelowBand = result.cutBelowPart;
     s.height = s.pixels.height();
     // The camera settings, so that Make Plot can tell when sample and reference were taken
     // differently. A photograph that records none just has none.
@@ -228,6 +229,7 @@ void MeasurementSession::refusePhotograph(Side side) {
     SideState& s = changed(side);
     s.cutOff = false;
     s.firstMissingRow.reset();
+    s.cutBelowBand = false;
     s.height = 0;
     s.loaded = false;
     s.identity.reset();
@@ -238,6 +240,7 @@ void MeasurementSession::setPicture(Side side, const PictureView& picture) {
     SideState& s = changed(side);
     s.cutOff = false;
     s.firstMissingRow.reset();
+    s.cutBelowBand = false;
     s.height = 0;
     ++s.loads;
     s.loaded = true;
@@ -260,6 +263,7 @@ void MeasurementSession::clearPicture(Side side) {
     SideState& s = changed(side);
     s.cutOff = false;
     s.firstMissingRow.reset();
+    s.cutBelowBand = false;
     s.height = 0;
     s.loaded = false;
     s.pixels.clear();

@@ -130,6 +130,8 @@ public:
     std::optional<int> firstMissingRow(Side side) const {
         return sides_[IndexOf(side)].firstMissingRow;
     }
+    // The file ended below the band's part, which arrived whole (a band-only decode).
+    bool cutBelowBand(Side side) const { return sides_[IndexOf(side)].cutBelowBand; }
     // The rows of the side's photograph, kept when its pixels are released.
     int photographHeight(Side side) const { return sides_[IndexOf(side)].height; }
     // How many photographs the side has been given: tells a new photograph from the last.
@@ -245,6 +247,7 @@ private:
         std::optional<PhotographIdentity> identity;
         bool cutOff = false;
         std::optional<int> firstMissingRow;
+        bool cutBelowBand = false;
         int height = 0;
         TSpectrum spectrum;
         // The wavelengths given to the ends; the spectrum's own become the fitted ones.
