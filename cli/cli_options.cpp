@@ -175,6 +175,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v))
                 return std::nullopt;
             options.peaksFile = v;
+        } else if (arg == "--jcamp") {
+            if (!value(v))
+                return std::nullopt;
+            options.jcampFile = v;
         } else if (arg == "--beer-lambert") {
             if (!value(v))
                 return std::nullopt;
@@ -228,8 +232,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             } else if (suffix == "-lines" || suffix == "-dips") {
                 const bool dips = suffix == "-dips";
                 if (side.lines && side.lines->dips != dips) {
-                    error = arg + ": a side's lines are " + (isSample ? "--sample" : "--reference") +
-                            "-lines or -dips, not both";
+                    error = arg + ": a side's lines are " +
+                            (isSample ? "--sample" : "--reference") + "-lines or -dips, not both";
                     return std::nullopt;
                 }
                 LineChoice choice;
@@ -263,7 +267,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return options;
     if (options.beerLambert) {
         if (options.sample.given || options.reference.given || options.plotFile ||
-            options.peaksFile || options.measurement) {
+            options.peaksFile || options.jcampFile || options.measurement) {
             error = "--beer-lambert: evaluates a series file alone, without photographs";
             return std::nullopt;
         }
@@ -333,7 +337,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--paper draws the --plot for paper; no --plot IMAGE given";
         return std::nullopt;
     }
-    if (!options.plotFile && !options.peaksFile && (options.traceGiven || options.abscissaGiven)) {
+    if (!options.plotFile && !options.peaksFile && !options.jcampFile &&
+        (options.traceGiven || options.abscissaGiven)) {
         error = "--trace and --abscissa choose what --plot renders; no --plot IMAGE given";
         return std::nullopt;
     }
@@ -349,10 +354,10 @@ std::string UsageText() {
          [--sample-lines SET|LIST | --sample-dips LIST [--fit DEGREE]
           [--save-sample-calibration FILE]]
          [--sample-calibration FILE] (and the same for --reference-...) [--peaks FILE]
-         [--save-measurement FILE]
+         [--jcamp FILE] [--save-measurement FILE]
        prismara-cli --measurement FILE [--width N] [-o FILE] [--plot IMAGE ...]
-         [--linear] [--background] [--notes] [--peaks FILE] [--series-results FILE]
-         [--save-measurement FILE]
+         [--linear] [--background] [--notes] [--peaks FILE] [--jcamp FILE]
+         [--series-results FILE] [--save-measurement FILE]
        prismara-cli --beer-lambert SERIES.csv
 
 Does without a window what loading the photographs, typing the calibration, pressing
@@ -403,6 +408,12 @@ same file bytes.
   --peaks FILE           write the peaks of --trace (not both) as TSV: position (nm, or
                          pixel for an intensity against pixel), height and FWHM, strongest
                          first; transmittance gives its minima
+  --jcamp FILE           write --trace as a JCAMP-DX 4.24 file (replacing FILE), as the
+                         window's File > Export JCAMP-DX does: X the wavelength in nm (also
+                         for an intensity against pixel), an intensity trace's total, both
+                         intensities as a link file of two blocks; points with no absorbance
+                         (and, with the notes, beyond what the photographs can measure) are
+                         left out and named in a "$$" comment
   --beer-lambert SERIES  fit the series file's standards and read its unknowns: slope,
                          intercept, their errors, R^2, then one line per unknown
   --linear               sum light, not stored values: undo the sRGB tone curve first
@@ -426,8 +437,8 @@ same file bytes.
 At least one side is needed. Numbers use "." as decimal separator in every locale.
 Messages the program would show go to standard error, one a line.
 Photographs are read as the window reads them: names ending in .jpg or .jpeg (any letter
-case) are taken as JPEGs, names ending in .png as PNGs. --trace and --abscissa need --plot
-or --peaks.
+case) are taken as JPEGs, names ending in .png as PNGs. --trace and --abscissa need --plot,
+--peaks or --jcamp.
 With --linear, --background or --notes, notes follow the messages on standard error, each
 line starting "note: ", and the export's intensity, Transmittance and Absorbance headings end
 in " [lin]", " [bg]" or " [lin bg]" when an option changed their numbers.

@@ -17,6 +17,7 @@
 #include "plot_plugin.h"
 #include "replace_file.h"
 #include "series_file.h"
+#include "session_jcamp.h"
 #include "session_measurement.h"
 #include "spectral_lines.h"
 #include "spectrum_peaks.h"
@@ -172,9 +173,9 @@ std::vector<std::string> CalibrationReport(Side side, const std::string& title,
         labelWidth = std::max(labelWidth, m.label.size());
     lines.push_back(head + Padded("line", labelWidth) + "  wavelength nm      point  residual nm");
     for (const IdentifiedLine& m : c.lines)
-        lines.push_back(head + Padded(m.label, labelWidth) + "  " +
-                        Fixed("%13.3f", m.wavelength) + "  " + Fixed("%9.2f", m.peak.position) +
-                        "  " + Fixed("%+11.3f", m.residual) +
+        lines.push_back(head + Padded(m.label, labelWidth) + "  " + Fixed("%13.3f", m.wavelength) +
+                        "  " + Fixed("%9.2f", m.peak.position) + "  " +
+                        Fixed("%+11.3f", m.residual) +
                         (m.fitted ? "" : "  (pattern only, not fitted)"));
     for (const std::string& warning : fit.warnings)
         lines.push_back(head + "warning: " + warning);
@@ -226,8 +227,7 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
         request.hint = TypedEnds{given.blueWavelength, given.redWavelength};
     const LineIdentification identification = IdentifyLines(request);
     if (!identification.ok()) {
-        err << "prismara-cli: " << option << ": no calibration: " << identification.refusal
-            << '\n';
+        err << "prismara-cli: " << option << ": no calibration: " << identification.refusal << '\n';
         return false;
     }
     const std::vector<std::string> lines =
@@ -239,8 +239,8 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
                           ? Fixed("%.2f", *identification.runnerUpScore) + " for the next reading"
                           : std::string("no other reading")));
     const PictureView picture = session.picture(side);
-    const SideCalibration fitted = SideCalibrationOf(spectrum, identification, chosen.kind,
-                                                     picture.width, picture.height);
+    const SideCalibration fitted =
+        SideCalibrationOf(spectrum, identification, chosen.kind, picture.width, picture.height);
     if (given.saveCalibration) {
         const FileResult saved = WriteCalibrationFile(*given.saveCalibration, fitted);
         if (!saved.ok()) {
@@ -569,6 +569,17 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
                                                                      abscissa == Abscissa::Pixel));
         if (!written.ok()) {
             err << "prismara-cli: --peaks: " << written.error << '\n';
+            return kExitFailure;
+        }
+    }
+
+    if (options.jcampFile) {
+        const JcampExport jcamp = SessionJcampText(session, session.trace(), session.abscissa(),
+                                                   JcampOriginNow(edition.programName));
+        const FileResult written =
+            jcamp.ok() ? ReplaceFile(*options.jcampFile, jcamp.text) : FileResult{jcamp.error};
+        if (!written.ok()) {
+            err << "prismara-cli: --jcamp: " << written.error << '\n';
             return kExitFailure;
         }
     }

@@ -171,20 +171,17 @@ std::string NothingToWrite(Trace trace, const JcampSpectrum& spectrum) {
         return "Every point of the trace is left out as not measured: there is nothing to write.";
     switch (trace) {
     case Trace::SampleIntensity:
-        return "There is no sample intensity to write: load the sample photograph and make a "
-               "plot first.";
+        return "There is no sample intensity to write: it needs the sample photograph.";
     case Trace::ReferenceIntensity:
-        return "There is no reference intensity to write: load the reference photograph and "
-               "make a plot first.";
+        return "There is no reference intensity to write: it needs the reference photograph.";
     case Trace::BothIntensities:
-        return "There are no intensities to write: load both photographs and make a plot first.";
+        return "There are no intensities to write: they need both photographs.";
     case Trace::Transmittance:
+        return "There is no transmittance to write: it needs both photographs.";
     case Trace::Absorbance:
         break;
     }
-    return std::string("There is no ") +
-           (trace == Trace::Absorbance ? "absorbance" : "transmittance") +
-           " to write: load both photographs and make a plot first.";
+    return "There is no absorbance to write: it needs both photographs.";
 }
 
 } // namespace

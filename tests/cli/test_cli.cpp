@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built command-line tool, run as a user runs it.
+#include "../support/jcamp_reader.h"
 #include "../support/modelled_fluorescent_lamp.h"
 
 #include <gtest/gtest.h>
@@ -318,7 +319,7 @@ TEST_F(CliTest, HelpExplainsEveryOption) {
     Outcome o = Run({"--help"});
     EXPECT_EQ(o.status, 0);
     for (const char* option : {"--classic", "--width", "-o FILE", "--sample-blue", "--sample-red",
-                               "--sample-nm", "--reference", "Example:"})
+                               "--sample-nm", "--reference", "--jcamp", "Example:"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
@@ -498,7 +499,7 @@ TEST_F(CliTest, LampLinesCalibrateTheSideWithinHalfANanometreAtTheGreenMercuryLi
     EXPECT_EQ(err.front().rfind("calibration: sample: Fluorescent lamp", 0), 0u) << err.front();
     EXPECT_NE(err.front().find(", identified, degree 2, "), std::string::npos);
     EXPECT_NE(err.front().find(", runner-up "), std::string::npos); // how clear the winner was
-    EXPECT_NE(err.front().find(" nm"), std::string::npos); // the RMS
+    EXPECT_NE(err.front().find(" nm"), std::string::npos);          // the RMS
     EXPECT_EQ(err[1].rfind("calibration: sample: line ", 0), 0u);
     EXPECT_TRUE(err[1].ends_with("  wavelength nm      point  residual nm")) << err[1];
     EXPECT_NE(o.err.find("\ncalibration: sample: Hg 546.074 "), std::string::npos);
@@ -686,6 +687,69 @@ TEST_F(CliTest, PeaksOfTheTraceWithoutAPlot) {
     EXPECT_EQ(Lines(ReadFile(table))[0], "pixel\theight\tFWHM");
     args.insert(args.end(), {"--trace", "both"});
     EXPECT_EQ(Run(args).status, 2);
+}
+
+// The examples' absorbance as the README's five steps make it.
+std::vector<std::string> ExampleAbsorbance() {
+    const std::string e = PRISMARA_EXAMPLES "/";
+    return {"--sample",         e + "sample-blue-dye.jpg",
+            "--sample-blue",    "80,190",
+            "--sample-red",     "820,172",
+            "--sample-nm",      "400,700",
+            "--reference",      e + "reference-white-light.jpg",
+            "--reference-blue", "80,190",
+            "--reference-red",  "820,172",
+            "--reference-nm",   "400,700",
+            "--width",          "11",
+            "--trace",          "absorbance"};
+}
+
+TEST_F(CliTest, JcampOfTheExamplesAbsorbanceHoldsTheExportsColumn) {
+    std::vector<std::string> args = ExampleAbsorbance();
+    const fs::path jcamp = dir / "dye.jdx";
+    args.insert(args.end(), {"--jcamp", jcamp.string()});
+    Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const prismara::test_jcamp::File file = prismara::test_jcamp::Parse(ReadFile(jcamp));
+    ASSERT_TRUE(file.ok()) << file.problems.front();
+    ASSERT_EQ(file.blocks.size(), 1u);
+    const prismara::test_jcamp::Block& block = file.blocks[0];
+    EXPECT_EQ(block.table, "XYDATA");
+    // The export's last three columns: wavelength, transmittance, absorbance.
+    std::vector<std::pair<double, double>> column;
+    for (const std::string& line : Lines(o.out)) {
+        const std::size_t absorbance = line.rfind('\t'),
+                          transmittance = line.rfind('\t', absorbance - 1);
+        const std::size_t wavelength = line.rfind('\t', transmittance - 1);
+        const std::string nm = line.substr(wavelength + 1, transmittance - wavelength - 1);
+        if (column.empty() && nm == "wavelength")
+            continue; // the header
+        if (nm.find_first_not_of(' ') != std::string::npos)
+            column.emplace_back(std::stod(nm), std::stod(line.substr(absorbance + 1)));
+    }
+    ASSERT_EQ(block.y.size(), column.size());
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        EXPECT_TRUE(prismara::test_jcamp::Near(block.x[i], column[i].first)) << i;
+        EXPECT_TRUE(prismara::test_jcamp::Near(block.y[i], column[i].second)) << i;
+    }
+}
+
+TEST_F(CliTest, JcampThatCannotBeWrittenFailsAndLeavesNothing) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {ExampleAbsorbance(), (dir / "no-such-folder" / "x.jdx").string()},
+        {ExampleAbsorbance(), dir.string()},
+        {{"--sample", kData + "sample.jpg", "--sample-blue", "4,22", "--sample-red", "59,22",
+          "--trace", "absorbance"},
+         (dir / "alone.jdx").string()}};
+    for (const auto& [given, target] : cases) {
+        std::vector<std::string> args = given;
+        args.insert(args.end(), {"--jcamp", target});
+        Outcome o = Run(args);
+        EXPECT_EQ(o.status, 1) << target;
+        EXPECT_NE(o.err.find("prismara-cli: --jcamp: "), std::string::npos) << o.err;
+        EXPECT_TRUE(o.out.empty()); // nor the export
+        EXPECT_FALSE(fs::is_regular_file(target)) << target;
+    }
 }
 
 TEST_F(CliTest, BeerLambertSeriesGivesTheLineAndTheUnknowns) {
