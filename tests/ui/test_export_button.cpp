@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The export button and "CS&V File Export": the dialog, the file, the messages.
+// The export button, "CS&V File Export" and "Export JCAMP-DX…": the dialog, the file, the
+// messages.
 #include "main_window_probe.h"
 #include "plot_test_support.h"
 
@@ -93,6 +94,7 @@ private slots:
     void failureNamesTheFileAndTheReason();
     void exportKeepsOnlyThisPlotsRatio();
     void csvMenuReplacesTheFile();
+    void jcampMenuWritesThePlottedTrace();
 };
 
 void ExportButtonTest::exportAfterAPlot_data() {
@@ -250,6 +252,32 @@ void ExportButtonTest::csvMenuReplacesTheFile() {
         MainWindowProbe(*w.window).ui().csvExportAction->trigger();
         QCOMPARE(w.dialogs.saveRequests[1].fileName, path);
         QVERIFY(ReadAll(path).startsWith("pixel number,"));
+    }
+}
+
+void ExportButtonTest::jcampMenuWritesThePlottedTrace() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("spectrum.jdx");
+    for (bool classic : {false, true}) {
+        PlotWindow w(classic, &CommaSeparator); // "." whatever the locale
+        w.dialogs.saveAnswer = path;
+        QAction* jcamp = MainWindowProbe(*w.window).ui().jcampExportAction;
+        jcamp->trigger(); // nothing plotted: nothing to ask for
+        QVERIFY(w.dialogs.saveRequests.isEmpty());
+        QCOMPARE(w.dialogs.errors().size(), 1);
+        w.dialogs.clear();
+        PlotThreePoints(w);
+        jcamp->trigger();
+        QCOMPARE(w.dialogs.saveRequests.size(), 1);
+        QVERIFY(w.dialogs.saveRequests[0].confirmOverwrite);
+        QCOMPARE(w.dialogs.saveRequests[0].defaultSuffix, QString("jdx"));
+        const QByteArray written = ReadAll(path);
+        QVERIFY2(
+            written.startsWith("##TITLE=Sample intensity (total), sample\r\n##JCAMP-DX=4.24\r\n"),
+            written.constData());
+        QVERIFY2(written.endsWith("\r\n##XYDATA=(X++(Y..Y))\r\n400 60 150 6\r\n##END=\r\n"),
+                 written.constData());
+        QVERIFY(w.dialogs.shown.isEmpty());
     }
 }
 

@@ -117,6 +117,7 @@ struct MainWindowControls {
     QAction* printAction = nullptr;
     QAction* printSetupAction = nullptr;
     QAction* csvExportAction = nullptr;
+    QAction* jcampExportAction = nullptr;     // the plotted trace as JCAMP-DX
     QAction* saveMeasurementAction = nullptr; // Ctrl+Shift+M
     QAction* openMeasurementAction = nullptr;
     QMenu* recentMeasurementsMenu = nullptr;
@@ -169,6 +170,7 @@ public:
     void makePlot();
     void exportText();
     void exportCsv();
+    void exportJcamp();
     void loadSpectrumImage(const QString& fileName, Side side);
     void sampleFileChosen();
     void referenceFileChosen();
@@ -278,8 +280,8 @@ private:
     void PlotInputsChanged(); // marks the plot out of date once the session or a field changed
     void PlotMade();
     // --- calibration from known lines ---
-    std::array<QString, 6> SideFieldTexts(Side side) const; // blue nm, x, y, red nm, x, y
-    std::array<QString, 6> SessionFieldTexts(Side side) const;          // the session's, as shown
+    std::array<QString, 6> SideFieldTexts(Side side) const;    // blue nm, x, y, red nm, x, y
+    std::array<QString, 6> SessionFieldTexts(Side side) const; // the session's, as shown
     bool SetSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
     void ApplySideCalibration(Side side, const SideCalibration& given);
     SideCalibration OnSidePhotograph(Side side, SideCalibration calibration);
@@ -319,6 +321,7 @@ private:
     QString exportFileName_;      // the export's save dialog offers the name chosen last
     QString lastOpenedFile_;      // the open dialog offers the file confirmed last
     QString csvExportFileName_;   // the CSV save dialog offers the file written last
+    QString jcampExportFileName_; // and so does the JCAMP-DX one
 
     QString calibrationFileName_; // the calibration dialogs offer the file used last
     QString measurementFileName_; // the measurement dialogs offer the file used last
