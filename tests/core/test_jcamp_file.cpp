@@ -46,8 +46,10 @@ void ExpectPoints(const jr::Block& block, const std::vector<double>& x,
 struct Measured {
     MeasurementSession session{EditionSettings::current()};
     Measured(Trace trace, Abscissa abscissa, bool fitReference) {
-        session.loadPhotograph(Side::Sample, kData + "sample_srgb_c100.jpg");
-        session.loadPhotograph(Side::Reference, kData + "reference_srgb.jpg");
+        EXPECT_EQ(session.loadPhotograph(Side::Sample, kData + "sample_srgb_c100.jpg").status,
+                  DecodeStatus::Ok);
+        EXPECT_EQ(session.loadPhotograph(Side::Reference, kData + "reference_srgb.jpg").status,
+                  DecodeStatus::Ok);
         for (Side side : kBothSides) {
             session.setEnds(side, 50, 66, 350, 54);
             session.setWavelengths(side, 400.0, 700.0);
