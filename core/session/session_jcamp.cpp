@@ -2,6 +2,7 @@
 #include "session_jcamp.h"
 
 #include "number_format.h"
+#include "session_summary.h"
 #include "transmittance.h"
 
 #include <algorithm>
@@ -21,34 +22,6 @@ std::string PhotographName(const MeasurementSession& session, Side side) {
     return identity ? FileNameOf(identity->path) : std::string(SideName(side));
 }
 
-std::string Point(int32_t x, int32_t y) {
-    return "(" + FormatInteger(x) + "," + FormatInteger(y) + ")";
-}
-
-std::string OptionsText(const ExtractionOptions& options) {
-    if (options.linearise && options.subtractBackground)
-        return "sRGB-linearised, background subtracted";
-    if (options.linearise)
-        return "sRGB-linearised";
-    return options.subtractBackground ? "background subtracted" : "none";
-}
-
-// "fit of degree 2 through 5 lines, RMS 0.210 nm; ends (80,190) and (820,172)", or the typed
-// ends and their wavelengths.
-std::string CalibrationText(const MeasurementSession& session, Side side) {
-    const TSpectrum& s = session.spectrum(side);
-    const std::string ends = Point(s.BlueX, s.BlueY) + " and " + Point(s.RedX, s.RedY);
-    if (session.isFitted(side)) {
-        const SideCalibration& c = *session.calibration(side);
-        return "fit of degree " + FormatInteger(c.fit.degree) + " through " +
-               FormatInteger(static_cast<int64_t>(c.lines.size())) + " lines, RMS " +
-               (c.rms ? FormatFixed(*c.rms, 3) + " nm" : std::string("none")) + "; ends " + ends;
-    }
-    const auto [blueNm, redNm] = session.typedWavelengths(side);
-    return "ends " + Point(s.BlueX, s.BlueY) + " at " + FormatWavelength(blueNm, '.') + " nm and " +
-           Point(s.RedX, s.RedY) + " at " + FormatWavelength(redNm, '.') + " nm";
-}
-
 // The fit's polynomial, enough to recompute every X from the point index.
 std::string FitText(const DispersionFit& fit) {
     std::string text = "wavelength = c0 + c1 t";
@@ -64,7 +37,7 @@ std::string FitText(const DispersionFit& fit) {
 void AddSideLabels(const MeasurementSession& session, Side side, JcampSpectrum& spectrum) {
     const std::string name = side == Side::Sample ? "SAMPLE" : "REFERENCE";
     spectrum.prismara.emplace_back(name + " PHOTOGRAPH", PhotographName(session, side));
-    spectrum.prismara.emplace_back(name + " CALIBRATION", CalibrationText(session, side));
+    spectrum.prismara.emplace_back(name + " CALIBRATION", SideCalibrationSummary(session, side));
     if (session.isFitted(side))
         spectrum.prismara.emplace_back(name + " FIT", FitText(session.calibration(side)->fit));
 }
@@ -93,7 +66,8 @@ void AddMeasurementLabels(const MeasurementSession& session, Trace trace, Abscis
                                    AbscissaOf(trace, abscissa) == Abscissa::Pixel
                                        ? "pixel (X is still each point's wavelength in nm)"
                                        : "wavelength");
-    spectrum.prismara.emplace_back("OPTIONS", OptionsText(session.extractionOptions()));
+    spectrum.prismara.emplace_back("OPTIONS",
+                                   ExtractionOptionsSummary(session.extractionOptions()));
     spectrum.prismara.emplace_back("TRUST CHECKS", session.trustChecks() ? "on" : "off");
     spectrum.prismara.emplace_back("BAND WIDTH", FormatInteger(session.bandWidth()) + " pixels");
 }
