@@ -852,6 +852,78 @@ TEST_F(CliTest, PlotThatCannotBeSavedStillLeavesTheExport) {
     EXPECT_NE(o.err.find("plot.png"), std::string::npos) << o.err;
     EXPECT_EQ(ReadFile(dir / "out.txt"), ReadFile(kData + "expected/pair.txt"));
 }
+// The text of a PDF file's pages (pdftotext, poppler-utils) and how many pages it has.
+struct PdfText {
+    std::string text;
+    int pages = 0;
+};
+
+PdfText ReadPdf(const fs::path& pdf, const fs::path& dir) {
+    const fs::path text = dir / "report.txt", info = dir / "report.info";
+    std::system(("pdftotext -layout " + Quote(pdf.string()) + " " + Quote(text.string()) +
+                 " && pdfinfo " + Quote(pdf.string()) + " >" + Quote(info.string()))
+                    .c_str());
+    PdfText read{ReadFile(text), 0};
+    for (const std::string& line : Lines(ReadFile(info)))
+        if (line.rfind("Pages:", 0) == 0)
+            read.pages = std::stoi(line.substr(6));
+    return read;
+}
+
+TEST_F(CliTest, ReportOfTheExamplesWithASeriesFitsOnTwoPages) {
+    // The README's dye example kept as a measurement, given a Beer-Lambert series.
+    const fs::path measurement = dir / "dye.json";
+    std::vector<std::string> args = ExampleAbsorbance();
+    args.resize(args.size() - 2); // without --trace
+    args.insert(args.end(), {"--save-measurement", measurement.string()});
+    ASSERT_EQ(Run(args).status, 0);
+    std::string json = ReadFile(measurement);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"\"trace\": \"sample\"", "\"trace\": \"absorbance\""},
+             {"\"wavelength nm\": null", "\"wavelength nm\": 625.5"},
+             {"\"standards\": []",
+              R"("standards": [{"label": "S1", "concentration": 2, "absorbance": 0.213},
+                 {"label": "S2", "concentration": 4, "absorbance": 0.421},
+                 {"label": "S3", "concentration": 6, "absorbance": 0.652},
+                 {"label": "S4", "concentration": 8, "absorbance": 0.839}])"},
+             {"\"unknowns\": []",
+              R"("unknowns": [{"label": "dye", "readings": [0.659, 0.662]}])"}}) {
+        ASSERT_NE(json.find(from), std::string::npos) << from;
+        json.replace(json.find(from), from.size(), to);
+    }
+    std::ofstream(measurement, std::ios::binary) << json;
+
+    const fs::path report = dir / "report.pdf";
+    Outcome o = Run({"--measurement", measurement.string(), "--report", report.string(),
+                     "--report-title", "Ada Lovelace, blue dye", "--peaks",
+                     (dir / "peaks.tsv").string(), "-o", (dir / "export.txt").string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const PdfText pdf = ReadPdf(report, dir);
+    EXPECT_GE(pdf.pages, 1);
+    EXPECT_LE(pdf.pages, 2);
+    for (const char* part :
+         {"Prismara " PRISMARA_VERSION " \u2014 lab report", "Ada Lovelace, blue dye",
+          "Sample: sample-blue-dye.jpg", "Reference: reference-white-light.jpg",
+          "900 \u00d7 360 pixels", "Sample: ends (80,190) at 400.0 nm and (820,172) at 700.0 nm",
+          "Wavelength (nm)", "Absorbance", "wavelength (nm)", "625.53",
+          "Beer\u2013Lambert series at 625.5 nm", "R\u00b2 = 0.99850",
+          "dye: x\u2080 = 6.23 \u00b1 0.11 mg/L", "Concentration (mg/L)",
+          "Numbers exported to export.txt."})
+        EXPECT_NE(pdf.text.find(part), std::string::npos) << part << "\n" << pdf.text;
+}
+
+TEST_F(CliTest, ReportThatCannotBeWrittenFails) {
+    std::vector<std::string> args = ExampleAbsorbance();
+    args.insert(args.end(), {"--report", (dir / "no-such-folder" / "r.pdf").string()});
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("prismara-cli: --report: "), std::string::npos) << o.err;
+    EXPECT_EQ(Run({"--report", "r.png"}).status, 2);
+    EXPECT_EQ(Run({"--report-title", "x", "--sample", kData + "sample.jpg", "--sample-blue", "4,22",
+                   "--sample-red", "59,22"})
+                  .status,
+              2);
+}
 #endif
 
 } // namespace

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The export button, "CS&V File Export" and "Export JCAMP-DX…": the dialog, the file, the
-// messages.
+// The export button, "CS&V File Export", "Export JCAMP-DX…" and the lab report: the dialog,
+// the file, the messages.
 #include "main_window_probe.h"
 #include "plot_test_support.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,6 +97,7 @@ private slots:
     void exportKeepsOnlyThisPlotsRatio();
     void csvMenuReplacesTheFile();
     void jcampMenuWritesThePlottedTrace();
+    void labReportIsSavedAndPrinted();
 };
 
 void ExportButtonTest::exportAfterAPlot_data() {
@@ -277,6 +280,38 @@ void ExportButtonTest::jcampMenuWritesThePlottedTrace() {
             written.constData());
         QVERIFY2(written.endsWith("\r\n##XYDATA=(X++(Y..Y))\r\n400 60 150 6\r\n##END=\r\n"),
                  written.constData());
+        QVERIFY(w.dialogs.shown.isEmpty());
+    }
+}
+
+void ExportButtonTest::labReportIsSavedAndPrinted() {
+    QTemporaryDir dir;
+    for (bool classic : {false, true}) {
+        PlotWindow w(classic, &CommaSeparator);
+        const MainWindowControls& ui = MainWindowProbe(*w.window).ui();
+        w.dialogs.saveAnswer = dir.filePath("report.pdf");
+        ui.saveLabReportAction->trigger(); // nothing plotted: nothing to ask for
+        QCOMPARE(w.dialogs.errors().size(), 1);
+        QCOMPARE(w.dialogs.modalCount, 0);
+        w.dialogs.clear();
+        PlotThreePoints(w);
+        w.dialogs.modalAnswer = [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("reportTitleEdit")->setText("Ada Lovelace, dye");
+            return int(QDialog::Accepted);
+        };
+        ui.saveLabReportAction->trigger();
+        QCOMPARE(w.dialogs.saveRequests.size(), 1);
+        QCOMPARE(w.dialogs.saveRequests[0].defaultSuffix, QString("pdf"));
+        QVERIFY(ReadAll(dir.filePath("report.pdf")).startsWith("%PDF"));
+        // The student's line is asked once.
+        QPrinter& printer = MainWindowProbe(*w.window).printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        w.dialogs.printAnswer = true;
+        ui.printLabReportAction->trigger();
+        QCOMPARE(w.dialogs.modalCount, 1);
+        QCOMPARE(w.dialogs.printDialogCount, 1);
+        QVERIFY(ReadAll(dir.filePath("printed.pdf")).startsWith("%PDF"));
         QVERIFY(w.dialogs.shown.isEmpty());
     }
 }
