@@ -286,13 +286,18 @@ void WritePeaks(ReportFlow& flow, const MeasurementSession& session, Trace trace
         flow.table(rows, {35, 35, 30});
 }
 
-// A value with its standard uncertainty, both to the uncertainty's two significant digits;
-// alone, four significant digits.
+// The series' figures as its window writes them: a value with its standard uncertainty, both
+// to the uncertainty's two significant digits (RoundingBeside); alone, four significant digits.
+QString Rounded(double value, FigureRounding rounding) {
+    return QString::number(value, rounding.Decimals ? 'f' : 'g', rounding.Digits);
+}
+
 QString Figure(double value, const std::optional<double>& uncertainty) {
+    const FigureRounding rounding = RoundingBeside(uncertainty);
     if (!uncertainty)
-        return QString::number(value, 'g', 4);
-    const int decimals = UncertaintyDecimals(*uncertainty);
-    return Qs(FormatFixed(value, decimals) + " \u00b1 " + FormatFixed(*uncertainty, decimals));
+        return Rounded(value, rounding);
+    return QStringLiteral("%1 \u00b1 %2")
+        .arg(Rounded(value, rounding), Rounded(*uncertainty, rounding));
 }
 
 void DrawSeriesPlot(ReportFlow& flow, const BeerLambertSeries& series, const CalibrationFit& fit,
@@ -348,8 +353,8 @@ void WriteSeries(ReportFlow& flow, const BeerLambertWork& work) {
          QStringLiteral("concentration (%1)").arg(Qs(series.ConcentrationUnit)),
          QStringLiteral("absorbance")}};
     for (const Standard& s : series.Standards)
-        rows.push_back({Qs(s.Label), QString::number(s.Concentration, 'g', 6),
-                        Qs(FormatFixed(s.Absorbance, 4))});
+        rows.push_back({Qs(s.Label), QString::number(s.Concentration, 'g', 15),
+                        QString::number(s.Absorbance, 'g', 4)});
     flow.table(rows, {40, 45, 35});
     const CalibrationFit& fit = work.fit();
     if (!fit.ok()) {
@@ -357,12 +362,20 @@ void WriteSeries(ReportFlow& flow, const BeerLambertWork& work) {
         return;
     }
     flow.skip(2);
-    flow.paragraph(QStringLiteral("A = (%1) c%2   R\u00b2 = %3")
-                       .arg(Figure(fit.Slope, fit.SlopeError),
-                            fit.ThroughOrigin ? QString()
-                                              : QStringLiteral(" + (%1)").arg(
-                                                    Figure(fit.Intercept, fit.InterceptError)),
-                            QString::number(fit.RSquared, 'f', 5)));
+    const QString unit = Qs(series.ConcentrationUnit);
+    QStringList line = {
+        fit.ThroughOrigin ? QStringLiteral("A = b\u00b7c (through the origin)")
+                          : QStringLiteral("A = a + b\u00b7c"),
+        QStringLiteral("b = %1 per %2").arg(Figure(fit.Slope, fit.SlopeError), unit)};
+    if (!fit.ThroughOrigin)
+        line << QStringLiteral("a = %1").arg(Figure(fit.Intercept, fit.InterceptError));
+    line << QStringLiteral("R\u00b2 = %1%2")
+                .arg(QString::number(fit.RSquared, 'f', 5),
+                     fit.ThroughOrigin ? QStringLiteral(" (uncentred)") : QString());
+    if (fit.MolarAbsorptivity)
+        line << QStringLiteral("\u03b5 = b / l = %1 per (%2 \u00b7 cm)")
+                    .arg(Figure(*fit.MolarAbsorptivity, fit.MolarAbsorptivityError), unit);
+    flow.paragraph(line.join(QStringLiteral(";  ")));
     if (!fit.ErrorsAvailable)
         flow.paragraph(Qs(fit.ErrorsMessage));
     for (const UnknownResult& u : work.unknownResults())
