@@ -905,7 +905,7 @@ TEST_F(CliTest, ReportOfTheExamplesWithASeriesFitsOnTwoPages) {
          {"Prismara " PRISMARA_VERSION " \u2014 lab report", "Ada Lovelace, blue dye",
           "Sample: sample-blue-dye.jpg", "Reference: reference-white-light.jpg",
           "900 \u00d7 360 pixels", "Sample: ends (80,190) at 400.0 nm and (820,172) at 700.0 nm",
-          "Wavelength (nm)", "Absorbance", "wavelength (nm)", "625.53",
+          "Wavelength (nm)", "Absorbance", "FWHM (nm)", "625.5",
           "Beer\u2013Lambert series at 625.5 nm", "R\u00b2 = 0.99850",
           "dye: x\u2080 = 6.23 \u00b1 0.11 mg/L", "Concentration (mg/L)",
           "Numbers exported to export.txt."})

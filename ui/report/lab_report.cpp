@@ -274,12 +274,15 @@ void WritePeaks(ReportFlow& flow, const MeasurementSession& session, Trace trace
                      session.ratio(), trace, abscissa);
     flow.heading(QStringLiteral("Peaks"));
     const bool pixels = IsIntensityTrace(trace) && abscissa == Abscissa::Pixel;
+    // The columns and figures of the window's Peaks table.
     std::vector<QStringList> rows = {
-        {pixels ? QStringLiteral("pixel") : QStringLiteral("wavelength (nm)"),
-         QStringLiteral("height"), QStringLiteral("FWHM")}};
+        {pixels ? QStringLiteral("Pixel") : QStringLiteral("Wavelength (nm)"),
+         QStringLiteral("Height"),
+         pixels ? QStringLiteral("FWHM (pixels)") : QStringLiteral("FWHM (nm)")}};
     for (std::size_t i = 0; i < peaks.size() && i < kMostPeaks; ++i)
-        rows.push_back({Qs(FormatFixed(peaks[i].position, 2)), Qs(FormatFixed(peaks[i].height, 4)),
-                        peaks[i].fwhm ? Qs(FormatFixed(*peaks[i].fwhm, 2)) : QString()});
+        rows.push_back(
+            {QString::number(peaks[i].position, 'f', 1), QString::number(peaks[i].height, 'g', 5),
+             peaks[i].fwhm ? QString::number(*peaks[i].fwhm, 'f', 1) : QStringLiteral("-")});
     if (peaks.empty())
         flow.paragraph(QStringLiteral("No peaks found."));
     else
