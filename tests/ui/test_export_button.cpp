@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The export button, "CS&V File Export", "Export JCAMP-DX…" and the lab report: the dialog,
 // the file, the messages.
+#include "lab_report.h"
 #include "main_window_probe.h"
 #include "plot_test_support.h"
 
@@ -98,6 +99,7 @@ private slots:
     void csvMenuReplacesTheFile();
     void jcampMenuWritesThePlottedTrace();
     void labReportIsSavedAndPrinted();
+    void labReportPaperFollowsTheLocale();
 };
 
 void ExportButtonTest::exportAfterAPlot_data() {
@@ -314,6 +316,12 @@ void ExportButtonTest::labReportIsSavedAndPrinted() {
         QVERIFY(ReadAll(dir.filePath("printed.pdf")).startsWith("%PDF"));
         QVERIFY(w.dialogs.shown.isEmpty());
     }
+}
+
+void ExportButtonTest::labReportPaperFollowsTheLocale() {
+    QCOMPARE(ReportPageSize(QLocale(QLocale::English, QLocale::UnitedStates)).id(),
+             QPageSize::Letter);
+    QCOMPARE(ReportPageSize(QLocale(QLocale::German, QLocale::Germany)).id(), QPageSize::A4);
 }
 
 QTEST_MAIN(ExportButtonTest)
