@@ -175,6 +175,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v))
                 return std::nullopt;
             options.peaksFile = v;
+        } else if (arg == "--report") {
+            if (!value(v))
+                return std::nullopt;
+            if (LowerExtension(v) != "pdf") {
+                error = "--report: '" + v + "' must end in .pdf";
+                return std::nullopt;
+            }
+            options.reportFile = v;
+        } else if (arg == "--report-title") {
+            if (!value(v))
+                return std::nullopt;
+            options.reportTitle = v;
+            options.reportTitleGiven = true;
+        } else if (arg == "--jcamp") {
+            if (!value(v))
+                return std::nullopt;
+            options.jcampFile = v;
         } else if (arg == "--beer-lambert") {
             if (!value(v))
                 return std::nullopt;
@@ -228,8 +245,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             } else if (suffix == "-lines" || suffix == "-dips") {
                 const bool dips = suffix == "-dips";
                 if (side.lines && side.lines->dips != dips) {
-                    error = arg + ": a side's lines are " + (isSample ? "--sample" : "--reference") +
-                            "-lines or -dips, not both";
+                    error = arg + ": a side's lines are " +
+                            (isSample ? "--sample" : "--reference") + "-lines or -dips, not both";
                     return std::nullopt;
                 }
                 LineChoice choice;
@@ -263,11 +280,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return options;
     if (options.beerLambert) {
         if (options.sample.given || options.reference.given || options.plotFile ||
-            options.peaksFile || options.measurement) {
+            options.peaksFile || options.jcampFile || options.reportFile || options.measurement) {
             error = "--beer-lambert: evaluates a series file alone, without photographs";
             return std::nullopt;
         }
         return options;
+    }
+    if (options.reportTitleGiven && !options.reportFile) {
+        error = "--report-title is the student's line on the --report; no --report FILE.pdf given";
+        return std::nullopt;
     }
     if (options.measurement) {
         for (const SideOptions* side : {&options.sample, &options.reference})
@@ -333,7 +354,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--paper draws the --plot for paper; no --plot IMAGE given";
         return std::nullopt;
     }
-    if (!options.plotFile && !options.peaksFile && (options.traceGiven || options.abscissaGiven)) {
+    if (!options.plotFile && !options.peaksFile && !options.jcampFile && !options.reportFile &&
+        (options.traceGiven || options.abscissaGiven)) {
         error = "--trace and --abscissa choose what --plot renders; no --plot IMAGE given";
         return std::nullopt;
     }
@@ -349,9 +371,10 @@ std::string UsageText() {
          [--sample-lines SET|LIST | --sample-dips LIST [--fit DEGREE]
           [--save-sample-calibration FILE]]
          [--sample-calibration FILE] (and the same for --reference-...) [--peaks FILE]
-         [--save-measurement FILE]
+         [--jcamp FILE] [--report FILE.pdf [--report-title TEXT]] [--save-measurement FILE]
        prismara-cli --measurement FILE [--width N] [-o FILE] [--plot IMAGE ...]
-         [--linear] [--background] [--notes] [--peaks FILE] [--series-results FILE]
+         [--linear] [--background] [--notes] [--peaks FILE] [--jcamp FILE]
+         [--report FILE.pdf [--report-title TEXT]] [--series-results FILE]
          [--save-measurement FILE]
        prismara-cli --beer-lambert SERIES.csv
 
@@ -403,6 +426,17 @@ same file bytes.
   --peaks FILE           write the peaks of --trace (not both) as TSV: position (nm, or
                          pixel for an intensity against pixel), height and FWHM, strongest
                          first; transmittance gives its minima
+  --jcamp FILE           write --trace as a JCAMP-DX 4.24 file (replacing FILE), as the
+                         window's File > Export JCAMP-DX does: X the wavelength in nm (also
+                         for an intensity against pixel), an intensity trace's total, both
+                         intensities as a link file of two blocks; points with no absorbance
+                         (and, with the notes, beyond what the photographs can measure) are
+                         left out and named in a "$$" comment
+  --report FILE.pdf      write the lab report of --trace as a PDF, as the window's File >
+                         Save Lab Report does: the photographs with their bands, each side's
+                         calibration, the plot and its notes, the peaks (with --peaks), the
+                         Beer-Lambert series (of a --measurement), the options and the -o file
+  --report-title TEXT    the student's line on the report (name, experiment)
   --beer-lambert SERIES  fit the series file's standards and read its unknowns: slope,
                          intercept, their errors, R^2, then one line per unknown
   --linear               sum light, not stored values: undo the sRGB tone curve first
@@ -426,8 +460,8 @@ same file bytes.
 At least one side is needed. Numbers use "." as decimal separator in every locale.
 Messages the program would show go to standard error, one a line.
 Photographs are read as the window reads them: names ending in .jpg or .jpeg (any letter
-case) are taken as JPEGs, names ending in .png as PNGs. --trace and --abscissa need --plot
-or --peaks.
+case) are taken as JPEGs, names ending in .png as PNGs. --trace and --abscissa need --plot,
+--peaks, --jcamp or --report.
 With --linear, --background or --notes, notes follow the messages on standard error, each
 line starting "note: ", and the export's intensity, Transmittance and Absorbance headings end
 in " [lin]", " [bg]" or " [lin bg]" when an option changed their numbers.

@@ -62,6 +62,12 @@ struct Options {
     int fitDegree = 2;
     // The peak table of --trace, as TSV; a Beer-Lambert series to evaluate (alone).
     std::optional<std::string> peaksFile;
+    // The trace of --trace as a JCAMP-DX file (--jcamp).
+    std::optional<std::string> jcampFile;
+    // The lab report as a PDF (--report) and the student's line on it (--report-title).
+    std::optional<std::string> reportFile;
+    std::string reportTitle;
+    bool reportTitleGiven = false;
     std::optional<std::string> beerLambert;
     bool widthGiven = false;
     // A measurement file to run instead of --sample and --reference (--measurement), the

@@ -17,6 +17,7 @@
 #include "plot_plugin.h"
 #include "replace_file.h"
 #include "series_file.h"
+#include "session_jcamp.h"
 #include "session_measurement.h"
 #include "spectral_lines.h"
 #include "spectrum_peaks.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <ctime>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -109,10 +112,11 @@ int LoadSide(const Options& options, Side side, MeasurementSession& session, std
     const SideOptions& given = OptionsOf(options, side);
     // The camera settings only when the notes compare them, and the file's digest only for a
     // measurement file, so a plain run reads each file once. The ends and width are set by
-    // now, so only the band is decoded.
-    const PhotographLoadOptions load{.readSettings = session.trustChecks(),
+    // now, so only the band is decoded, unless a report shows the whole photograph.
+    const PhotographLoadOptions load{.readSettings =
+                                         session.trustChecks() || options.reportFile.has_value(),
                                      .digest = options.saveMeasurement.has_value(),
-                                     .bandOnly = true};
+                                     .bandOnly = !options.reportFile.has_value()};
     if (!LoadPicture(session, side, given.file, load, err))
         return kExitFailure;
     const PictureView picture = session.picture(side);
@@ -174,9 +178,9 @@ std::vector<std::string> CalibrationReport(Side side, const std::string& title,
         labelWidth = std::max(labelWidth, m.label.size());
     lines.push_back(head + Padded("line", labelWidth) + "  wavelength nm      point  residual nm");
     for (const IdentifiedLine& m : c.lines)
-        lines.push_back(head + Padded(m.label, labelWidth) + "  " +
-                        Fixed("%13.3f", m.wavelength) + "  " + Fixed("%9.2f", m.peak.position) +
-                        "  " + Fixed("%+11.3f", m.residual) +
+        lines.push_back(head + Padded(m.label, labelWidth) + "  " + Fixed("%13.3f", m.wavelength) +
+                        "  " + Fixed("%9.2f", m.peak.position) + "  " +
+                        Fixed("%+11.3f", m.residual) +
                         (m.fitted ? "" : "  (pattern only, not fitted)"));
     for (const std::string& warning : fit.warnings)
         lines.push_back(head + "warning: " + warning);
@@ -228,8 +232,7 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
         request.hint = TypedEnds{given.blueWavelength, given.redWavelength};
     const LineIdentification identification = IdentifyLines(request);
     if (!identification.ok()) {
-        err << "prismara-cli: " << option << ": no calibration: " << identification.refusal
-            << '\n';
+        err << "prismara-cli: " << option << ": no calibration: " << identification.refusal << '\n';
         return false;
     }
     const std::vector<std::string> lines =
@@ -241,8 +244,8 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
                           ? Fixed("%.2f", *identification.runnerUpScore) + " for the next reading"
                           : std::string("no other reading")));
     const PictureView picture = session.picture(side);
-    const SideCalibration fitted = SideCalibrationOf(spectrum, identification, chosen.kind,
-                                                     picture.width, picture.height);
+    const SideCalibration fitted =
+        SideCalibrationOf(spectrum, identification, chosen.kind, picture.width, picture.height);
     if (given.saveCalibration) {
         const FileResult saved = WriteCalibrationFile(*given.saveCalibration, fitted);
         if (!saved.ok()) {
@@ -365,7 +368,8 @@ bool SavePlot(const PlotDescription& plot, const Options& options, RenderPlotFun
 // With a plot: Make Plot over both photographs, as the window's button does. False when the
 // plot could not be saved (the numbers are still there to export).
 int PlotSides(const Options& options, RenderPlotFunction renderPlot, MeasurementSession& session,
-              MessageSink& messages, std::ostream& err, bool& plotSaved) {
+              MessageSink& messages, std::ostream& err, bool& plotSaved,
+              std::optional<PlotDescription>& made) {
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
@@ -402,9 +406,12 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
                 : needsSample                 ? "--sample"
                                               : "--reference")
             << "; the plot shows no trace\n";
-    for (Side side : kBothSides)
-        session.releasePixels(side);
-    plotSaved = SavePlot(plot, options, renderPlot, err);
+    // The report shows the photographs.
+    if (!options.reportFile)
+        for (Side side : kBothSides)
+            session.releasePixels(side);
+    plotSaved = !options.plotFile || SavePlot(plot, options, renderPlot, err);
+    made = plot;
     return kExitOk;
 }
 
@@ -457,15 +464,22 @@ int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err
     return WriteSeriesResults(*loaded.Series, "--beer-lambert " + path, out, err);
 }
 
+// The lab report's renderer and the plot it shows; none without --report.
+struct Report {
+    RenderReportFunction render = nullptr;
+    const PlotDescription* plot = nullptr;
+};
+
 // What comes after the sides are extracted, the same for a measurement file: the peaks, the
-// export, the measurement file and the series' results.
+// JCAMP-DX file, the report, the export, the measurement file and the series' results.
 int FinishRun(const Options& options, MeasurementSession& session, MessageSink& messages,
-              bool plotSaved, std::ostream& out, std::ostream& err);
+              bool plotSaved, const Report& report, std::ostream& out, std::ostream& err);
 
 // A measurement file's run: the session restored from it (the photographs checked by their
 // bytes), then what the command line overrides, then Make Plot over both sides.
 int RunMeasurement(const Options& options, const EditionSettings& edition,
-                   RenderPlotFunction renderPlot, std::ostream& out, std::ostream& err) {
+                   RenderPlotFunction renderPlot, RenderReportFunction renderReport,
+                   std::ostream& out, std::ostream& err) {
     const std::string& path = *options.measurement;
     const MeasurementReading reading = ReadMeasurementFile(path);
     if (!reading.ok()) {
@@ -484,7 +498,8 @@ int RunMeasurement(const Options& options, const EditionSettings& edition,
         measurement.abscissa =
             options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel;
     MeasurementSession session(edition);
-    const MeasurementRestore restored = RestoreMeasurement(session, measurement, path, {}, true);
+    const MeasurementRestore restored = RestoreMeasurement(
+        session, measurement, path, {}, /*bandOnly=*/ !options.reportFile.has_value());
     if (!restored.ok()) {
         err << "prismara-cli: " << restored.error << '\n';
         return kExitFailure;
@@ -507,7 +522,7 @@ int RunMeasurement(const Options& options, const EditionSettings& edition,
             return kExitFailure;
         }
     }
-    return FinishRun(options, session, messages, plotSaved, out, err);
+    return FinishRun(options, session, messages, plotSaved, {renderReport, &plot}, out, err);
 }
 
 } // namespace
@@ -522,9 +537,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         err << "prismara-cli: --plot: this build has no plot renderer\n";
         return kExitUsage;
     }
+    RenderReportFunction renderReport = nullptr;
+    if (options.reportFile && !(renderReport = LoadReportRenderer())) {
+        err << "prismara-cli: --report: this build has no report renderer\n";
+        return kExitUsage;
+    }
 
     if (options.measurement)
-        return RunMeasurement(options, edition, renderPlot, out, err);
+        return RunMeasurement(options, edition, renderPlot, renderReport, out, err);
     // As after a fresh start: a side without a photograph has no spectrum.
     MeasurementSession session(edition);
     session.setExtractionOptions(
@@ -541,24 +561,35 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     WriteLines(SavedCalibrationReport(options, session), err);
     StreamSink messages(err);
     bool plotSaved = true;
-    const int status = options.plotFile
-                           ? PlotSides(options, renderPlot, session, messages, err, plotSaved)
+    std::optional<PlotDescription> plot;
+    const int status = options.plotFile || options.reportFile
+                           ? PlotSides(options, renderPlot, session, messages, err, plotSaved, plot)
                            : ExtractSides(options, session, messages, err);
     if (status != kExitOk)
         return status;
 
-    if (options.plotFile || options.traceGiven) {
+    if (options.plotFile || options.reportFile || options.traceGiven) {
         session.setTrace(TraceNamed(options.trace));
         session.setAbscissa(options.abscissa == "wavelength" ? Abscissa::Wavelength
                                                              : Abscissa::Pixel);
     }
-    return FinishRun(options, session, messages, plotSaved, out, err);
+    return FinishRun(options, session, messages, plotSaved, {renderReport, plot ? &*plot : nullptr},
+                     out, err);
 }
 
 namespace {
 
+// The local date and time as the report writes it, e.g. "2026-12-18 14:05".
+std::string ReportDateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local));
+}
+
 int FinishRun(const Options& options, MeasurementSession& session, MessageSink& messages,
-              bool plotSaved, std::ostream& out, std::ostream& err) {
+              bool plotSaved, const Report& report, std::ostream& out, std::ostream& err) {
     const EditionSettings& edition = session.edition();
     if (options.peaksFile) {
         const Trace trace = session.trace();
@@ -571,6 +602,27 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
                                                                      abscissa == Abscissa::Pixel));
         if (!written.ok()) {
             err << "prismara-cli: --peaks: " << written.error << '\n';
+            return kExitFailure;
+        }
+    }
+
+    if (options.jcampFile) {
+        const JcampExport jcamp = SessionJcampText(session, session.trace(), session.abscissa(),
+                                                   JcampOriginNow(edition.programName));
+        const FileResult written =
+            jcamp.ok() ? ReplaceFile(*options.jcampFile, jcamp.text) : FileResult{jcamp.error};
+        if (!written.ok()) {
+            err << "prismara-cli: --jcamp: " << written.error << '\n';
+            return kExitFailure;
+        }
+    }
+
+    if (options.reportFile && report.render && report.plot) {
+        const ReportRequest request{options.reportTitle, ReportDateNow(),
+                                    options.peaksFile.has_value(), options.output.value_or("")};
+        std::string failure;
+        if (!report.render(session, *report.plot, request, *options.reportFile, failure)) {
+            err << "prismara-cli: --report: " << failure << '\n';
             return kExitFailure;
         }
     }

@@ -8,7 +8,9 @@
 
 namespace prismara::cli {
 
-RenderPlotFunction LoadPlotRenderer() {
+namespace {
+
+void* LoadPluginSymbol(const char* name) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
@@ -20,11 +22,21 @@ RenderPlotFunction LoadPlotRenderer() {
         void* plugin = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!plugin)
             continue;
-        if (void* symbol = ::dlsym(plugin, kRenderPlotSymbol))
-            return reinterpret_cast<RenderPlotFunction>(symbol);
+        if (void* symbol = ::dlsym(plugin, name))
+            return symbol;
         ::dlclose(plugin);
     }
     return nullptr;
+}
+
+} // namespace
+
+RenderPlotFunction LoadPlotRenderer() {
+    return reinterpret_cast<RenderPlotFunction>(LoadPluginSymbol(kRenderPlotSymbol));
+}
+
+RenderReportFunction LoadReportRenderer() {
+    return reinterpret_cast<RenderReportFunction>(LoadPluginSymbol(kRenderReportSymbol));
 }
 
 } // namespace prismara::cli

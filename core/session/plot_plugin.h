@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "measurement_session.h"
 #include "plot_description.h"
 
 #include <string>
+
+namespace prismara {
+
+// What a lab report says beyond the session and its plot.
+struct ReportRequest {
+    std::string title;      // the student's line (name, experiment)
+    std::string date;       // the date and time it was made, as written
+    bool peaks = false;     // Peaks was used: the table of the plotted trace's peaks
+    std::string exportFile; // the export file's name, when the numbers were exported
+};
+
+} // namespace prismara
 
 // prismara-cli draws plots through a plugin, loaded only when --plot is given, so that without
 // it the tool loads no window library at all. The plugin is built from the same sources with
@@ -18,8 +31,16 @@ using RenderPlotFunction = bool (*)(const PlotDescription& plot, const std::stri
 inline constexpr char kRenderPlotSymbol[] = "prismara_render_plot";
 inline constexpr char kPlotPluginFile[] = "prismara-plot.so";
 
-// The plugin's function, looked up beside the tool (a build folder) and then in the installed
-// plugin folder; null when neither holds it.
+// Draws the lab report of the session and its latest plot as a PDF `file`, as the window's
+// File > Save Lab Report does. False with `error` set when it could not be saved.
+using RenderReportFunction = bool (*)(const MeasurementSession& session,
+                                      const PlotDescription& plot, const ReportRequest& request,
+                                      const std::string& file, std::string& error);
+inline constexpr char kRenderReportSymbol[] = "prismara_render_report";
+
+// The plugin's functions, looked up beside the tool (a build folder) and then in the
+// installed plugin folder; null when neither holds it.
 RenderPlotFunction LoadPlotRenderer();
+RenderReportFunction LoadReportRenderer();
 
 } // namespace prismara::cli

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built command-line tool, run as a user runs it.
+#include "../support/jcamp_reader.h"
 #include "../support/modelled_fluorescent_lamp.h"
 
 #include <gtest/gtest.h>
@@ -318,7 +319,7 @@ TEST_F(CliTest, HelpExplainsEveryOption) {
     Outcome o = Run({"--help"});
     EXPECT_EQ(o.status, 0);
     for (const char* option : {"--classic", "--width", "-o FILE", "--sample-blue", "--sample-red",
-                               "--sample-nm", "--reference", "Example:"})
+                               "--sample-nm", "--reference", "--jcamp", "Example:"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
@@ -693,6 +694,69 @@ TEST_F(CliTest, PeaksOfTheTraceWithoutAPlot) {
     EXPECT_EQ(Run(args).status, 2);
 }
 
+// The examples' absorbance as the README's five steps make it.
+std::vector<std::string> ExampleAbsorbance() {
+    const std::string e = PRISMARA_EXAMPLES "/";
+    return {"--sample",         e + "sample-blue-dye.jpg",
+            "--sample-blue",    "80,190",
+            "--sample-red",     "820,172",
+            "--sample-nm",      "400,700",
+            "--reference",      e + "reference-white-light.jpg",
+            "--reference-blue", "80,190",
+            "--reference-red",  "820,172",
+            "--reference-nm",   "400,700",
+            "--width",          "11",
+            "--trace",          "absorbance"};
+}
+
+TEST_F(CliTest, JcampOfTheExamplesAbsorbanceHoldsTheExportsColumn) {
+    std::vector<std::string> args = ExampleAbsorbance();
+    const fs::path jcamp = dir / "dye.jdx";
+    args.insert(args.end(), {"--jcamp", jcamp.string()});
+    Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const prismara::test_jcamp::File file = prismara::test_jcamp::Parse(ReadFile(jcamp));
+    ASSERT_TRUE(file.ok()) << file.problems.front();
+    ASSERT_EQ(file.blocks.size(), 1u);
+    const prismara::test_jcamp::Block& block = file.blocks[0];
+    EXPECT_EQ(block.table, "XYDATA");
+    // The export's last three columns: wavelength, transmittance, absorbance.
+    std::vector<std::pair<double, double>> column;
+    for (const std::string& line : Lines(o.out)) {
+        const std::size_t absorbance = line.rfind('\t'),
+                          transmittance = line.rfind('\t', absorbance - 1);
+        const std::size_t wavelength = line.rfind('\t', transmittance - 1);
+        const std::string nm = line.substr(wavelength + 1, transmittance - wavelength - 1);
+        if (column.empty() && nm == "wavelength")
+            continue; // the header
+        if (nm.find_first_not_of(' ') != std::string::npos)
+            column.emplace_back(std::stod(nm), std::stod(line.substr(absorbance + 1)));
+    }
+    ASSERT_EQ(block.y.size(), column.size());
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        EXPECT_TRUE(prismara::test_jcamp::Near(block.x[i], column[i].first)) << i;
+        EXPECT_TRUE(prismara::test_jcamp::Near(block.y[i], column[i].second)) << i;
+    }
+}
+
+TEST_F(CliTest, JcampThatCannotBeWrittenFailsAndLeavesNothing) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {ExampleAbsorbance(), (dir / "no-such-folder" / "x.jdx").string()},
+        {ExampleAbsorbance(), dir.string()},
+        {{"--sample", kData + "sample.jpg", "--sample-blue", "4,22", "--sample-red", "59,22",
+          "--trace", "absorbance"},
+         (dir / "alone.jdx").string()}};
+    for (const auto& [given, target] : cases) {
+        std::vector<std::string> args = given;
+        args.insert(args.end(), {"--jcamp", target});
+        Outcome o = Run(args);
+        EXPECT_EQ(o.status, 1) << target;
+        EXPECT_NE(o.err.find("prismara-cli: --jcamp: "), std::string::npos) << o.err;
+        EXPECT_TRUE(o.out.empty()); // nor the export
+        EXPECT_FALSE(fs::is_regular_file(target)) << target;
+    }
+}
+
 TEST_F(CliTest, BeerLambertSeriesGivesTheLineAndTheUnknowns) {
     const fs::path series = dir / "series.csv";
     std::ofstream(series, std::ios::binary)
@@ -792,6 +856,78 @@ TEST_F(CliTest, PlotThatCannotBeSavedStillLeavesTheExport) {
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("plot.png"), std::string::npos) << o.err;
     EXPECT_EQ(ReadFile(dir / "out.txt"), ReadFile(kData + "expected/pair.txt"));
+}
+// The text of a PDF file's pages (pdftotext, poppler-utils) and how many pages it has.
+struct PdfText {
+    std::string text;
+    int pages = 0;
+};
+
+PdfText ReadPdf(const fs::path& pdf, const fs::path& dir) {
+    const fs::path text = dir / "report.txt", info = dir / "report.info";
+    std::system(("pdftotext -layout " + Quote(pdf.string()) + " " + Quote(text.string()) +
+                 " && pdfinfo " + Quote(pdf.string()) + " >" + Quote(info.string()))
+                    .c_str());
+    PdfText read{ReadFile(text), 0};
+    for (const std::string& line : Lines(ReadFile(info)))
+        if (line.rfind("Pages:", 0) == 0)
+            read.pages = std::stoi(line.substr(6));
+    return read;
+}
+
+TEST_F(CliTest, ReportOfTheExamplesWithASeriesFitsOnTwoPages) {
+    // The README's dye example kept as a measurement, given a Beer-Lambert series.
+    const fs::path measurement = dir / "dye.json";
+    std::vector<std::string> args = ExampleAbsorbance();
+    args.resize(args.size() - 2); // without --trace
+    args.insert(args.end(), {"--save-measurement", measurement.string()});
+    ASSERT_EQ(Run(args).status, 0);
+    std::string json = ReadFile(measurement);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"\"trace\": \"sample\"", "\"trace\": \"absorbance\""},
+             {"\"wavelength nm\": null", "\"wavelength nm\": 625.5"},
+             {"\"standards\": []",
+              R"("standards": [{"label": "S1", "concentration": 2, "absorbance": 0.213},
+                 {"label": "S2", "concentration": 4, "absorbance": 0.421},
+                 {"label": "S3", "concentration": 6, "absorbance": 0.652},
+                 {"label": "S4", "concentration": 8, "absorbance": 0.839}])"},
+             {"\"unknowns\": []",
+              R"("unknowns": [{"label": "dye", "readings": [0.659, 0.662]}])"}}) {
+        ASSERT_NE(json.find(from), std::string::npos) << from;
+        json.replace(json.find(from), from.size(), to);
+    }
+    std::ofstream(measurement, std::ios::binary) << json;
+
+    const fs::path report = dir / "report.pdf";
+    Outcome o = Run({"--measurement", measurement.string(), "--report", report.string(),
+                     "--report-title", "Ada Lovelace, blue dye", "--peaks",
+                     (dir / "peaks.tsv").string(), "-o", (dir / "export.txt").string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const PdfText pdf = ReadPdf(report, dir);
+    EXPECT_GE(pdf.pages, 1);
+    EXPECT_LE(pdf.pages, 2);
+    for (const char* part :
+         {"Prismara " PRISMARA_VERSION " \u2014 lab report", "Ada Lovelace, blue dye",
+          "Sample: sample-blue-dye.jpg", "Reference: reference-white-light.jpg",
+          "900 \u00d7 360 pixels", "Sample: ends (80,190) at 400.0 nm and (820,172) at 700.0 nm",
+          "Wavelength (nm)", "Absorbance", "FWHM (nm)", "625.5",
+          "Beer\u2013Lambert series at 625.5 nm", "R\u00b2 = 0.99850",
+          "dye: x\u2080 = 6.23 \u00b1 0.11 mg/L", "Concentration (mg/L)",
+          "Numbers exported to export.txt."})
+        EXPECT_NE(pdf.text.find(part), std::string::npos) << part << "\n" << pdf.text;
+}
+
+TEST_F(CliTest, ReportThatCannotBeWrittenFails) {
+    std::vector<std::string> args = ExampleAbsorbance();
+    args.insert(args.end(), {"--report", (dir / "no-such-folder" / "r.pdf").string()});
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("prismara-cli: --report: "), std::string::npos) << o.err;
+    EXPECT_EQ(Run({"--report", "r.png"}).status, 2);
+    EXPECT_EQ(Run({"--report-title", "x", "--sample", kData + "sample.jpg", "--sample-blue", "4,22",
+                   "--sample-red", "59,22"})
+                  .status,
+              2);
 }
 #endif
 

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The export button and "CS&V File Export": the dialog, the file, the messages.
+// The export button, "CS&V File Export", "Export JCAMP-DX…" and the lab report: the dialog,
+// the file, the messages.
+#include "lab_report.h"
 #include "main_window_probe.h"
 #include "plot_test_support.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,6 +97,9 @@ private slots:
     void failureNamesTheFileAndTheReason();
     void exportKeepsOnlyThisPlotsRatio();
     void csvMenuReplacesTheFile();
+    void jcampMenuWritesThePlottedTrace();
+    void labReportIsSavedAndPrinted();
+    void labReportPaperFollowsTheLocale();
 };
 
 void ExportButtonTest::exportAfterAPlot_data() {
@@ -251,6 +258,70 @@ void ExportButtonTest::csvMenuReplacesTheFile() {
         QCOMPARE(w.dialogs.saveRequests[1].fileName, path);
         QVERIFY(ReadAll(path).startsWith("pixel number,"));
     }
+}
+
+void ExportButtonTest::jcampMenuWritesThePlottedTrace() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("spectrum.jdx");
+    for (bool classic : {false, true}) {
+        PlotWindow w(classic, &CommaSeparator); // "." whatever the locale
+        w.dialogs.saveAnswer = path;
+        QAction* jcamp = MainWindowProbe(*w.window).ui().jcampExportAction;
+        jcamp->trigger(); // nothing plotted: nothing to ask for
+        QVERIFY(w.dialogs.saveRequests.isEmpty());
+        QCOMPARE(w.dialogs.errors().size(), 1);
+        w.dialogs.clear();
+        PlotThreePoints(w);
+        jcamp->trigger();
+        QCOMPARE(w.dialogs.saveRequests.size(), 1);
+        QVERIFY(w.dialogs.saveRequests[0].confirmOverwrite);
+        QCOMPARE(w.dialogs.saveRequests[0].defaultSuffix, QString("jdx"));
+        const QByteArray written = ReadAll(path);
+        QVERIFY2(
+            written.startsWith("##TITLE=Sample intensity (total), sample\r\n##JCAMP-DX=4.24\r\n"),
+            written.constData());
+        QVERIFY2(written.endsWith("\r\n##XYDATA=(X++(Y..Y))\r\n400 60 150 6\r\n##END=\r\n"),
+                 written.constData());
+        QVERIFY(w.dialogs.shown.isEmpty());
+    }
+}
+
+void ExportButtonTest::labReportIsSavedAndPrinted() {
+    QTemporaryDir dir;
+    for (bool classic : {false, true}) {
+        PlotWindow w(classic, &CommaSeparator);
+        const MainWindowControls& ui = MainWindowProbe(*w.window).ui();
+        w.dialogs.saveAnswer = dir.filePath("report.pdf");
+        ui.saveLabReportAction->trigger(); // nothing plotted: nothing to ask for
+        QCOMPARE(w.dialogs.errors().size(), 1);
+        QCOMPARE(w.dialogs.modalCount, 0);
+        w.dialogs.clear();
+        PlotThreePoints(w);
+        w.dialogs.modalAnswer = [](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("reportTitleEdit")->setText("Ada Lovelace, dye");
+            return int(QDialog::Accepted);
+        };
+        ui.saveLabReportAction->trigger();
+        QCOMPARE(w.dialogs.saveRequests.size(), 1);
+        QCOMPARE(w.dialogs.saveRequests[0].defaultSuffix, QString("pdf"));
+        QVERIFY(ReadAll(dir.filePath("report.pdf")).startsWith("%PDF"));
+        // The student's line is asked once.
+        QPrinter& printer = MainWindowProbe(*w.window).printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("printed.pdf"));
+        w.dialogs.printAnswer = true;
+        ui.printLabReportAction->trigger();
+        QCOMPARE(w.dialogs.modalCount, 1);
+        QCOMPARE(w.dialogs.printDialogCount, 1);
+        QVERIFY(ReadAll(dir.filePath("printed.pdf")).startsWith("%PDF"));
+        QVERIFY(w.dialogs.shown.isEmpty());
+    }
+}
+
+void ExportButtonTest::labReportPaperFollowsTheLocale() {
+    QCOMPARE(ReportPageSize(QLocale(QLocale::English, QLocale::UnitedStates)).id(),
+             QPageSize::Letter);
+    QCOMPARE(ReportPageSize(QLocale(QLocale::German, QLocale::Germany)).id(), QPageSize::A4);
 }
 
 QTEST_MAIN(ExportButtonTest)

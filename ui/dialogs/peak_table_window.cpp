@@ -2,6 +2,7 @@
 #include "peak_table_window.h"
 
 #include "out_of_date_mark.h"
+#include "peak_marks.h"
 #include "whole_title.h"
 
 #include <QApplication>
@@ -52,21 +53,11 @@ void PeakTableWindow::setPeaks(const std::vector<SpectrumPeak>& peaks, bool pixe
                                const QString& traceName, bool minima) {
     caption_->setText(
         QStringLiteral("%1: %2 peak(s), strongest first").arg(traceName).arg(peaks.size()));
-    table_->setHorizontalHeaderLabels(
-        {pixels ? QStringLiteral("Pixel") : QStringLiteral("Wavelength (nm)"),
-         QStringLiteral("Height"),
-         pixels ? QStringLiteral("FWHM (pixels)") : QStringLiteral("FWHM (nm)")});
+    table_->setHorizontalHeaderLabels(PeakTableHeadings(pixels));
     table_->setRowCount(static_cast<int>(peaks.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const SpectrumPeak& peak = peaks[static_cast<size_t>(row)];
-        // A band whose top the photographs cannot measure shows the bound it passes.
-        const QString height =
-            peak.beyond ? (minima ? QStringLiteral("\u2264 %1").arg(peak.height, 0, 'g', 2)
-                                  : QStringLiteral("\u2265 %1").arg(peak.height, 0, 'f', 1))
-                        : QString::number(peak.height, 'g', 5);
-        const QString cells[3] = {QString::number(peak.position, 'f', 1), height,
-                                  peak.fwhm ? QString::number(*peak.fwhm, 'f', 1)
-                                            : QStringLiteral("-")};
+        const QStringList cells = PeakTableCells(peak, minima);
         for (int column = 0; column < 3; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

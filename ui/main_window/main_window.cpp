@@ -281,6 +281,9 @@ void MainWindow::BuildMenu() {
     ui_.printSetupAction = add(QStringLiteral("Print Setup"), "printSetupAction");
     ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("exportSeparator"));
     ui_.csvExportAction = add(QStringLiteral("CS&V File Export"), "csvExportAction");
+    ui_.jcampExportAction = add(QStringLiteral("Export &JCAMP-DX…"), "jcampExportAction");
+    ui_.saveLabReportAction = add(QStringLiteral("S&ave Lab Report…"), "saveLabReportAction");
+    ui_.printLabReportAction = add(QStringLiteral("Print Lab Repor&t…"), "printLabReportAction");
     ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("exitSeparator"));
     ui_.exitAction = add(QStringLiteral("E&xit"), "exitAction");
     AddViewAndPlotMenus();
@@ -339,6 +342,11 @@ void MainWindow::ConnectHandlers() {
     connect(ui_.printAction, &QAction::triggered, this, safely([this] { printFromMenu(); }));
     connect(ui_.printSetupAction, &QAction::triggered, this, safely([this] { printSetup(); }));
     connect(ui_.csvExportAction, &QAction::triggered, this, safely([this] { exportCsv(); }));
+    connect(ui_.jcampExportAction, &QAction::triggered, this, safely([this] { exportJcamp(); }));
+    connect(ui_.saveLabReportAction, &QAction::triggered, this,
+            safely([this] { saveLabReport(); }));
+    connect(ui_.printLabReportAction, &QAction::triggered, this,
+            safely([this] { printLabReport(); }));
     connect(ui_.exitAction, &QAction::triggered, this, safely([this] { exitProgram(); }));
     connect(ui_.aboutAction, &QAction::triggered, this, safely([this] { showAbout(); }));
     // Any double click, also one with no file selected (an empty name then goes through).

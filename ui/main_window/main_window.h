@@ -13,6 +13,7 @@
 #include "edition.h"
 #include "measurement_session.h"
 #include "message_sink.h"
+#include "plot_plugin.h"
 #include "spectrum.h"
 #include "transmittance.h"
 
@@ -117,6 +118,9 @@ struct MainWindowControls {
     QAction* printAction = nullptr;
     QAction* printSetupAction = nullptr;
     QAction* csvExportAction = nullptr;
+    QAction* jcampExportAction = nullptr;     // the plotted trace as JCAMP-DX
+    QAction* saveLabReportAction = nullptr;   // the lab report as a PDF
+    QAction* printLabReportAction = nullptr;  // and on the printer
     QAction* saveMeasurementAction = nullptr; // Ctrl+Shift+M
     QAction* openMeasurementAction = nullptr;
     QMenu* recentMeasurementsMenu = nullptr;
@@ -169,6 +173,9 @@ public:
     void makePlot();
     void exportText();
     void exportCsv();
+    void exportJcamp();
+    void saveLabReport();
+    void printLabReport();
     void loadSpectrumImage(const QString& fileName, Side side);
     void sampleFileChosen();
     void referenceFileChosen();
@@ -245,6 +252,9 @@ private:
     PicturePane* ZoomTarget() const;
     void ShowPointerReadout(Side side, QPoint pixel);
     static bool KeepsChoices(); // whether this run keeps the user's choices in its settings
+    // What the lab report needs beside the session, the student's line asked for when there is
+    // none yet; nothing when there is no plot or the question was cancelled.
+    std::optional<ReportRequest> LabReportRequest();
     // The intensity options' choices into the session and the settings.
     void IntensityOptionsChanged();
     // Make Plot tells the analysis windows that the plot changed: its marks go while it runs,
@@ -278,8 +288,8 @@ private:
     void PlotInputsChanged(); // marks the plot out of date once the session or a field changed
     void PlotMade();
     // --- calibration from known lines ---
-    std::array<QString, 6> SideFieldTexts(Side side) const; // blue nm, x, y, red nm, x, y
-    std::array<QString, 6> SessionFieldTexts(Side side) const;          // the session's, as shown
+    std::array<QString, 6> SideFieldTexts(Side side) const;    // blue nm, x, y, red nm, x, y
+    std::array<QString, 6> SessionFieldTexts(Side side) const; // the session's, as shown
     bool SetSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
     void ApplySideCalibration(Side side, const SideCalibration& given);
     SideCalibration OnSidePhotograph(Side side, SideCalibration calibration);
@@ -319,6 +329,10 @@ private:
     QString exportFileName_;      // the export's save dialog offers the name chosen last
     QString lastOpenedFile_;      // the open dialog offers the file confirmed last
     QString csvExportFileName_;   // the CSV save dialog offers the file written last
+    QString jcampExportFileName_; // and so does the JCAMP-DX one
+    QString labReportFileName_;   // and the lab report's
+    QString reportTitle_;         // the student's line on the lab report, asked once
+    std::optional<PlotDescription> latestPlot_; // the lab report shows the latest plot
 
     QString calibrationFileName_; // the calibration dialogs offer the file used last
     QString measurementFileName_; // the measurement dialogs offer the file used last

@@ -8,6 +8,7 @@
 #include "decimal_separator.h"
 #include "export_file.h"
 #include "replace_file.h"
+#include "session_jcamp.h"
 
 #include <QFile>
 
@@ -61,6 +62,30 @@ void MainWindow::exportCsv() {
         ReplaceFile(NativePath(*chosen),
                     CsvText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
                             session_.ratio(), session_.exportHeadings()));
+    if (!result.ok())
+        ThrowFileError(result);
+}
+
+void MainWindow::exportJcamp() {
+    // The file holds the plotted trace, so there must be one.
+    const std::optional<std::pair<Trace, Abscissa>>& plotted = session_.plotted();
+    if (!plotted)
+        throw std::runtime_error("Make a plot first: the JCAMP-DX file holds the plotted trace.");
+    const JcampExport jcamp = SessionJcampText(session_, plotted->first, plotted->second,
+                                               JcampOriginNow(edition_.programName));
+    if (!jcamp.ok())
+        throw std::runtime_error(jcamp.error);
+    SaveFileRequest request;
+    request.defaultSuffix = QStringLiteral("jdx");
+    request.filter = QStringLiteral("JCAMP-DX files (*.jdx *.dx);;All files (*)");
+    request.confirmOverwrite = true;
+    request.fileName =
+        jcampExportFileName_.isEmpty() ? QStringLiteral("spectrum.jdx") : jcampExportFileName_;
+    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
+    if (!chosen)
+        return;
+    jcampExportFileName_ = *chosen;
+    const FileResult result = ReplaceFile(NativePath(*chosen), jcamp.text);
     if (!result.ok())
         ThrowFileError(result);
 }

@@ -89,28 +89,8 @@ void CopyToDisplayed(const QImage& clean, QImage& shown) {
 } // namespace
 
 QImage MainWindow::BitmapOf(Side side) const {
-    const PictureView view = session_.picture(side);
-    if (view.data == nullptr)
-        return QImage();
-    QImage::Format format = QImage::Format_BGR888;
-    switch (view.bitsPerPixel) {
-    case 8:
-        format = QImage::Format_Grayscale8;
-        break;
-    case 15:
-        format = QImage::Format_RGB555;
-        break;
-    case 16:
-        format = QImage::Format_RGB16;
-        break;
-    case 32:
-        format = QImage::Format_RGB32;
-        break;
-    default:
-        break;
-    }
     // Read-only: the image shows the session's rows and never copies them.
-    return QImage(view.data, view.width, view.height, qsizetype(view.stride), format);
+    return PictureViewImage(session_.picture(side));
 }
 
 void MainWindow::ReadSpectrumParameters(Side side) {

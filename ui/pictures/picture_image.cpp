@@ -58,4 +58,27 @@ PictureView ExtractionView(const QImage& image, QImage& converted) {
                        source->constBits()};
 }
 
+QImage PictureViewImage(const PictureView& view) {
+    if (view.data == nullptr)
+        return QImage();
+    QImage::Format format = QImage::Format_BGR888;
+    switch (view.bitsPerPixel) {
+    case 8:
+        format = QImage::Format_Grayscale8;
+        break;
+    case 15:
+        format = QImage::Format_RGB555;
+        break;
+    case 16:
+        format = QImage::Format_RGB16;
+        break;
+    case 32:
+        format = QImage::Format_RGB32;
+        break;
+    default:
+        break;
+    }
+    return QImage(view.data, view.width, view.height, qsizetype(view.stride), format);
+}
+
 } // namespace prismara::ui

@@ -12,6 +12,10 @@ namespace prismara::ui {
 // Qt's usual length (padded to 4 bytes). Throws std::bad_alloc when there is no memory.
 QImage PictureImage(QSize size, QImage::Format format);
 
+// A read-only image over the view's rows (no copy): it lapses with the pixels. Null without
+// pixels.
+QImage PictureViewImage(const PictureView& view);
+
 // A view of a working bitmap for the extraction; a layout the extraction does not know is
 // converted into `converted` first. The view lapses with either image.
 PictureView ExtractionView(const QImage& image, QImage& converted);

@@ -25,6 +25,21 @@ QString PeakPositionText(double position, bool pixels) {
                   : QStringLiteral("%1 nm").arg(QString::number(position, 'f', 1));
 }
 
+QStringList PeakTableHeadings(bool pixels) {
+    return {pixels ? QStringLiteral("Pixel") : QStringLiteral("Wavelength (nm)"),
+            QStringLiteral("Height"),
+            pixels ? QStringLiteral("FWHM (pixels)") : QStringLiteral("FWHM (nm)")};
+}
+
+QStringList PeakTableCells(const SpectrumPeak& peak, bool minima) {
+    const QString height =
+        peak.beyond ? (minima ? QStringLiteral("\u2264 %1").arg(peak.height, 0, 'g', 2)
+                              : QStringLiteral("\u2265 %1").arg(peak.height, 0, 'f', 1))
+                    : QString::number(peak.height, 'g', 5);
+    return {QString::number(peak.position, 'f', 1), height,
+            peak.fwhm ? QString::number(*peak.fwhm, 'f', 1) : QStringLiteral("-")};
+}
+
 void MarkPeaks(SpectrumPlot& plot, const std::vector<SpectrumPeak>& peaks, bool pixels,
                bool minima) {
     ClearPeakMarks(plot);

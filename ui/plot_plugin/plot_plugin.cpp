@@ -2,6 +2,7 @@
 // The plot plugin: the program's own plot view, drawn offscreen from a plot description.
 #include "plot_plugin.h"
 
+#include "lab_report.h"
 #include "plot_description_view.h"
 #include "plot_output.h"
 #include "program_font.h"
@@ -17,23 +18,38 @@ namespace {
 // A plot for a report: about the proportions of the window's, larger.
 const QSize kReportPlotSize(1200, 700);
 
+// No display is needed, and Qt's own notes about its environment are not the program's
+// messages: standard error carries only what the window would show. Set before the
+// application starts.
+struct OffscreenPlatform {
+    OffscreenPlatform() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+        });
+    }
+};
+
+// The application the plot widgets need, offscreen, for one call.
+class OffscreenApplication {
+public:
+    OffscreenApplication() { prismara::ui::UseProgramFont(); }
+
+private:
+    static inline int argc = 1;
+    static inline char name[] = "prismara-cli";
+    static inline char* argv[] = {name, nullptr};
+    OffscreenPlatform platform_;
+    QApplication application_{argc, argv};
+};
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) bool
 prismara_render_plot(const prismara::PlotDescription& plot, const std::string& file, bool paper,
                      std::string& error) {
-    // No display is needed, and Qt's own notes about its environment are not the program's
-    // messages: standard error carries only what the window would show.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    static int argc = 1;
-    static char name[] = "prismara-cli";
-    static char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    prismara::ui::UseProgramFont();
+    const OffscreenApplication application;
 
     prismara::ui::SpectrumPlot view;
     prismara::ui::ApplyPlotDescription(view, plot);
@@ -41,6 +57,16 @@ prismara_render_plot(const prismara::PlotDescription& plot, const std::string& f
         paper ? prismara::ui::SavePlot(view, QString::fromStdString(file), kReportPlotSize,
                                        prismara::ui::PlotStyle::Paper, &prismara::ui::kA5At300Dpi)
               : prismara::ui::SavePlot(view, QString::fromStdString(file), kReportPlotSize);
+    error = failure.toStdString();
+    return failure.isEmpty();
+}
+
+extern "C" __attribute__((visibility("default"))) bool prismara_render_report(
+    const prismara::MeasurementSession& session, const prismara::PlotDescription& plot,
+    const prismara::ReportRequest& request, const std::string& file, std::string& error) {
+    const OffscreenApplication application;
+    const QString failure =
+        prismara::ui::SaveLabReport(QString::fromStdString(file), session, plot, request);
     error = failure.toStdString();
     return failure.isEmpty();
 }

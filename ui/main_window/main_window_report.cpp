@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lab report: saved as a PDF or printed, the same pages as prismara-cli --report.
+#include "main_window.h"
+
+#include "lab_report.h"
+#include "native_path.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace prismara::ui {
+
+namespace {
+
+const QString kReportTitleKey = QStringLiteral("report/studentLine");
+
+// Asks for the student's line; none when cancelled.
+std::optional<QString> AskReportTitle(UserDialogs& dialogs, QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Lab Report"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Your name and the experiment, as the report's "
+                                                "title line:"),
+                                 &dialog));
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("reportTitleEdit"));
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialogs.execModal(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return edit->text().trimmed();
+}
+
+} // namespace
+
+std::optional<ReportRequest> MainWindow::LabReportRequest() {
+    if (!latestPlot_)
+        throw std::runtime_error("Make a plot first: the lab report shows the plot.");
+    if (reportTitle_.isEmpty() && KeepsChoices())
+        reportTitle_ = QSettings().value(kReportTitleKey).toString();
+    if (reportTitle_.isEmpty()) {
+        const std::optional<QString> asked = AskReportTitle(dialogs_, this);
+        if (!asked)
+            return std::nullopt;
+        reportTitle_ = *asked;
+        if (KeepsChoices())
+            QSettings().setValue(kReportTitleKey, reportTitle_);
+    }
+    const QString exported = exportFileName_.isEmpty() ? csvExportFileName_ : exportFileName_;
+    return ReportRequest{
+        reportTitle_.toStdString(),
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString(),
+        peakTable_ != nullptr, NativePath(exported)};
+}
+
+void MainWindow::saveLabReport() {
+    const std::optional<ReportRequest> request = LabReportRequest();
+    if (!request)
+        return;
+    SaveFileRequest save;
+    save.defaultSuffix = QStringLiteral("pdf");
+    save.filter = QStringLiteral("PDF files (*.pdf)");
+    save.confirmOverwrite = true;
+    save.fileName =
+        labReportFileName_.isEmpty() ? QStringLiteral("lab-report.pdf") : labReportFileName_;
+    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, save);
+    if (!chosen)
+        return;
+    labReportFileName_ = *chosen;
+    const QString failure = SaveLabReport(*chosen, session_, *latestPlot_, *request);
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+}
+
+void MainWindow::printLabReport() {
+    const std::optional<ReportRequest> request = LabReportRequest();
+    if (!request)
+        return;
+    QPrinter& printer = Printer();
+    if (!dialogs_.execPrintDialog(this, printer))
+        return;
+    PaintLabReport(printer, session_, *latestPlot_, *request);
+}
+
+} // namespace prismara::ui

@@ -1,0 +1,450 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lab_report.h"
+
+#include "beer_lambert.h"
+#include "marker_geometry.h"
+#include "number_format.h"
+#include "peak_marks.h"
+#include "picture_image.h"
+#include "plot_description_view.h"
+#include "plot_notes.h"
+#include "plot_output.h"
+#include "session_summary.h"
+#include "spectrum_peaks.h"
+#include "spectrum_plot.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+namespace prismara::ui {
+
+namespace {
+
+constexpr double kReportMarginMm = 15;
+constexpr int kReportResolution = 300;
+constexpr double kBodyPoints = 9;
+constexpr std::size_t kMostPeaks = 12;
+// The plots are laid out at this width in pixels, as on screen, then scaled to the page.
+constexpr int kPlotLayoutWidth = 720;
+
+QString Qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Writes the report down the page, starting a new page when the next piece does not fit.
+class ReportFlow {
+public:
+    ReportFlow(QPagedPaintDevice& device, QCPPainter& painter) : device_(device), p_(painter) {}
+
+    double mm(double millimetres) const { return millimetres * device_.logicalDpiX() / 25.4; }
+    double width() const { return device_.width(); }
+    QCPPainter& painter() { return p_; }
+
+    // Room for `height` below; a new page when there is not.
+    void ensure(double height) {
+        if (y_ > 0 && y_ + height > device_.height()) {
+            device_.newPage();
+            y_ = 0;
+        }
+    }
+    void skip(double millimetres) { y_ += mm(millimetres); }
+
+    void heading(const QString& text) {
+        skip(3);
+        const QFont font = Font(11, true);
+        ensure(Height(text, font, width()) + mm(12)); // kept with what follows
+        write(text, font);
+        skip(1);
+    }
+    void paragraph(const QString& text, double points = kBodyPoints, bool bold = false) {
+        const QFont font = Font(points, bold);
+        ensure(Height(text, font, width()));
+        write(text, font);
+    }
+    // Rows of cells; the first row is the header. Columns in millimetres.
+    void table(const std::vector<QStringList>& rows, const std::vector<double>& columnsMm) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const QFont font = Font(kBodyPoints, r == 0);
+            double height = 0;
+            for (int c = 0; c < rows[r].size() && c < int(columnsMm.size()); ++c)
+                height = std::max(height, Height(rows[r][c], font, mm(columnsMm[c]) - mm(1)));
+            ensure(height);
+            p_.setFont(font);
+            double x = 0;
+            for (int c = 0; c < rows[r].size() && c < int(columnsMm.size()); ++c) {
+                p_.drawText(QRectF(x, y_, mm(columnsMm[c]) - mm(1), height),
+                            Qt::TextWordWrap | Qt::AlignLeft, rows[r][c]);
+                x += mm(columnsMm[c]);
+            }
+            y_ += height;
+            if (r == 0)
+                p_.drawLine(QPointF(0, y_), QPointF(x, y_));
+        }
+    }
+    // A plot laid out at `layout` pixels and drawn `fraction` of the page's width, vector.
+    void plot(QCustomPlot& plot, QSize layout, double fraction = 1.0) {
+        const double scale = width() * fraction / layout.width();
+        ensure(layout.height() * scale);
+        p_.save();
+        p_.translate(0, y_);
+        p_.scale(scale, scale);
+        plot.toPainter(&p_, layout.width(), layout.height());
+        p_.restore();
+        y_ += layout.height() * scale;
+    }
+    // Takes `height` for the caller to draw in; returns where it starts.
+    double take(double height) {
+        ensure(height);
+        const double at = y_;
+        y_ += height;
+        return at;
+    }
+
+private:
+    static QFont Font(double points, bool bold) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        return font;
+    }
+    double Height(const QString& text, const QFont& font, double width) const {
+        p_.setFont(font);
+        return p_.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text)
+            .height();
+    }
+    void write(const QString& text, const QFont& font) {
+        const double height = Height(text, font, width());
+        p_.setFont(font);
+        p_.drawText(QRectF(0, y_, width(), height), Qt::TextWordWrap | Qt::AlignLeft, text);
+        y_ += height;
+    }
+
+    QPagedPaintDevice& device_;
+    QCPPainter& p_;
+    double y_ = 0;
+};
+
+QString SettingsText(const PhotographSettings& s) {
+    QStringList parts;
+    if (s.exposureTime)
+        parts << (*s.exposureTime < 1 && *s.exposureTime > 0
+                      ? QStringLiteral("1/%1 s").arg(std::lround(1.0 / *s.exposureTime))
+                      : QStringLiteral("%1 s").arg(*s.exposureTime));
+    if (s.fNumber)
+        parts << QStringLiteral("f/%1").arg(*s.fNumber);
+    if (s.isoSpeed)
+        parts << QStringLiteral("ISO %1").arg(*s.isoSpeed);
+    return parts.isEmpty() ? QStringLiteral("no camera settings recorded") : parts.join(", ");
+}
+
+QString FileNameOf(const MeasurementSession& session, Side side) {
+    const auto& identity = session.photograph(side);
+    return identity ? QFileInfo(Qs(identity->path)).fileName() : QStringLiteral("(no file)");
+}
+
+// The photograph scaled into `box` with its band, ends and background strips drawn over it.
+void DrawPhotograph(ReportFlow& flow, QRectF box, const MeasurementSession& session, Side side) {
+    QCPPainter& p = flow.painter();
+    const QImage picture = PictureViewImage(session.picture(side));
+    if (picture.isNull()) {
+        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("(no photograph)"));
+        return;
+    }
+    const QSize fitted = box.size().toSize();
+    // Scaled here, so that the file holds a thumbnail and not the whole photograph.
+    const QImage thumbnail = picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB888);
+    const QPointF origin = box.topLeft();
+    p.drawImage(origin, thumbnail);
+    const double s = double(fitted.width()) / picture.width();
+    auto at = [&](double x, double y) { return origin + QPointF(x * s, y * s); };
+
+    const TSpectrum& spectrum = session.spectrum(side);
+    for (const StripOutline& strip : session.backgroundStrips(side)) {
+        QPolygonF outline;
+        for (const PicturePoint& corner : strip.corners)
+            outline << at(corner.x, corner.y);
+        p.setPen(QPen(QColor(255, 200, 0), flow.mm(0.3), Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(outline);
+    }
+    const MarkerGeometry g =
+        ComputeMarkerGeometry(spectrum.BlueX, spectrum.BlueY, spectrum.RedX, spectrum.RedY,
+                              spectrum.SpectrumWidth, picture.width(), picture.height());
+    if (!g.fitsPicture)
+        return;
+    p.setPen(QPen(QColor(0, 200, 0), flow.mm(0.3)));
+    for (const MarkerLine& line : g.bandEdges)
+        p.drawLine(at(double(line.x1), double(line.y1)), at(double(line.x2), double(line.y2)));
+    p.drawLine(at(spectrum.BlueX, spectrum.BlueY), at(spectrum.RedX, spectrum.RedY));
+    const double end = flow.mm(1.6);
+    for (const auto& [x, y, colour] : {std::tuple{spectrum.BlueX, spectrum.BlueY, QColor(Qt::blue)},
+                                       std::tuple{spectrum.RedX, spectrum.RedY, QColor(Qt::red)}}) {
+        p.setPen(QPen(colour, flow.mm(0.4)));
+        p.drawRect(QRectF(at(x, y) - QPointF(end / 2, end / 2), QSizeF(end, end)));
+    }
+}
+
+void WriteTitle(ReportFlow& flow, const ReportRequest& request, const EditionSettings& edition) {
+    flow.paragraph(
+        QStringLiteral("%1 %2 \u2014 lab report \u2014 %3")
+            .arg(Qs(edition.programName), QStringLiteral(PRISMARA_VERSION), Qs(request.date)),
+        13, true);
+    if (!request.title.empty())
+        flow.paragraph(Qs(request.title), 11);
+}
+
+// The size a photograph's thumbnail takes within `box`; the box's width and a third of its
+// height without one.
+QSizeF ThumbnailSize(const PictureView& view, QSizeF box) {
+    if (view.data == nullptr || view.width <= 0 || view.height <= 0)
+        return {box.width(), box.height() / 3};
+    return QSizeF(view.width, view.height).scaled(box, Qt::KeepAspectRatio);
+}
+
+void WritePhotographs(ReportFlow& flow, const MeasurementSession& session) {
+    flow.heading(QStringLiteral("Photographs"));
+    const double gap = flow.mm(6);
+    const QSizeF box((flow.width() - gap) / 2, flow.mm(60));
+    double height = 0;
+    for (Side side : kBothSides)
+        height = std::max(height, ThumbnailSize(session.picture(side), box).height());
+    const double captionHeight = flow.mm(9);
+    const double top = flow.take(height + flow.mm(1) + captionHeight);
+    for (Side side : kBothSides) {
+        const double left = side == Side::Sample ? 0 : box.width() + gap;
+        const PictureView view = session.picture(side);
+        DrawPhotograph(flow, QRectF(QPointF(left, top), ThumbnailSize(view, box)), session, side);
+        QCPPainter& p = flow.painter();
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(8);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        const QString caption =
+            QStringLiteral("%1: %2").arg(QString::fromLatin1(SideTitle(side)),
+                                         FileNameOf(session, side)) +
+            (view.data ? QStringLiteral("\n%1 \u00d7 %2 pixels, %3")
+                             .arg(view.width)
+                             .arg(view.height)
+                             .arg(SettingsText(session.photographSettings(side)))
+                       : QString());
+        p.drawText(QRectF(left, top + height + flow.mm(1), box.width(), captionHeight),
+                   Qt::TextWordWrap | Qt::AlignLeft, caption);
+    }
+}
+
+void WriteCalibrations(ReportFlow& flow, const MeasurementSession& session) {
+    flow.heading(QStringLiteral("Calibration"));
+    for (Side side : kBothSides) {
+        flow.paragraph(QStringLiteral("%1: %2").arg(QString::fromLatin1(SideTitle(side)),
+                                                    Qs(SideCalibrationSummary(session, side))));
+        if (!session.isFitted(side))
+            continue;
+        std::vector<QStringList> rows = {{QStringLiteral("line"), QStringLiteral("wavelength (nm)"),
+                                          QStringLiteral("point"),
+                                          QStringLiteral("residual (nm)")}};
+        for (const CalibrationFileLine& line : session.calibration(side)->lines)
+            rows.push_back({Qs(line.label), Qs(FormatFixed(line.wavelength, 3)),
+                            Qs(FormatFixed(line.position, 2)), Qs(FormatFixed(line.residual, 3))});
+        flow.table(rows, {40, 35, 25, 30});
+    }
+}
+
+void WritePlot(ReportFlow& flow, const PlotDescription& description) {
+    flow.heading(QStringLiteral("Plot"));
+    SpectrumPlot view;
+    ApplyPlotDescription(view, description);
+    const PlotNotes::OnPage notes(view.notes());
+    const PaperStyleScope paper(view);
+    const QSize layout(kPlotLayoutWidth,
+                       kPlotLayoutWidth * 5 / 9 + view.notes().pageHeight(kPlotLayoutWidth));
+    flow.plot(*view.customPlot(), layout);
+}
+
+void WritePeaks(ReportFlow& flow, const MeasurementSession& session, Trace trace,
+                Abscissa abscissa) {
+    const std::vector<SpectrumPeak> peaks =
+        PeaksOfTrace(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
+                     session.ratio(), trace, abscissa, &session.measurableRange());
+    flow.heading(QStringLiteral("Peaks"));
+    const bool pixels = IsIntensityTrace(trace) && abscissa == Abscissa::Pixel;
+    // The columns and figures of the window's Peaks table.
+    std::vector<QStringList> rows = {PeakTableHeadings(pixels)};
+    for (std::size_t i = 0; i < peaks.size() && i < kMostPeaks; ++i)
+        rows.push_back(PeakTableCells(peaks[i], trace == Trace::Transmittance));
+    if (peaks.empty())
+        flow.paragraph(QStringLiteral("No peaks found."));
+    else
+        flow.table(rows, {35, 35, 30});
+}
+
+// The series' figures as its window writes them: a value with its standard uncertainty, both
+// to the uncertainty's two significant digits (RoundingBeside); alone, four significant digits.
+QString Rounded(double value, FigureRounding rounding) {
+    return QString::number(value, rounding.Decimals ? 'f' : 'g', rounding.Digits);
+}
+
+QString Figure(double value, const std::optional<double>& uncertainty) {
+    const FigureRounding rounding = RoundingBeside(uncertainty);
+    if (!uncertainty)
+        return Rounded(value, rounding);
+    return QStringLiteral("%1 \u00b1 %2")
+        .arg(Rounded(value, rounding), Rounded(*uncertainty, rounding));
+}
+
+void DrawSeriesPlot(ReportFlow& flow, const BeerLambertSeries& series, const CalibrationFit& fit,
+                    const std::vector<UnknownResult>& unknowns) {
+    QCustomPlot plot;
+    QVector<double> c, a;
+    double largest = 0;
+    for (const Standard& s : series.Standards) {
+        c << s.Concentration;
+        a << s.Absorbance;
+        largest = std::max(largest, s.Concentration);
+    }
+    QCPGraph* standards = plot.addGraph();
+    standards->setData(c, a);
+    standards->setLineStyle(QCPGraph::lsNone);
+    standards->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::black, 7));
+    standards->setName(QStringLiteral("standards"));
+    QVector<double> uc, ua;
+    for (const UnknownResult& u : unknowns)
+        if (u.ok()) {
+            uc << u.Concentration;
+            ua << u.MeanAbsorbance;
+            largest = std::max(largest, u.Concentration);
+        }
+    QCPGraph* line = plot.addGraph();
+    const double end = largest * 1.05;
+    line->setData({0.0, end}, {fit.Intercept, fit.Intercept + fit.Slope * end});
+    line->setPen(QPen(QColor(0, 90, 200), 1.5));
+    line->setName(QStringLiteral("fitted line"));
+    if (!uc.isEmpty()) {
+        QCPGraph* read = plot.addGraph();
+        read->setData(uc, ua);
+        read->setLineStyle(QCPGraph::lsNone);
+        read->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCross, QColor(200, 0, 0), 9));
+        read->setName(QStringLiteral("unknowns"));
+    }
+    plot.xAxis->setLabel(QStringLiteral("Concentration (%1)").arg(Qs(series.ConcentrationUnit)));
+    plot.yAxis->setLabel(QStringLiteral("Absorbance"));
+    plot.legend->setVisible(true);
+    plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    plot.rescaleAxes();
+    plot.xAxis->setRange(0, end);
+    plot.yAxis->scaleRange(1.1);
+    flow.plot(plot, QSize(kPlotLayoutWidth * 3 / 4, kPlotLayoutWidth * 3 / 8), 0.75);
+}
+
+void WriteSeries(ReportFlow& flow, const BeerLambertWork& work) {
+    const BeerLambertSeries& series = work.series();
+    flow.heading(QStringLiteral("Beer\u2013Lambert series at %1 nm")
+                     .arg(Qs(FormatWavelength(series.WavelengthNm, '.'))));
+    std::vector<QStringList> rows = {
+        {QStringLiteral("standard"),
+         QStringLiteral("concentration (%1)").arg(Qs(series.ConcentrationUnit)),
+         QStringLiteral("absorbance")}};
+    for (const Standard& s : series.Standards)
+        rows.push_back({Qs(s.Label), QString::number(s.Concentration, 'g', 15),
+                        QString::number(s.Absorbance, 'g', 4)});
+    flow.table(rows, {40, 45, 35});
+    const CalibrationFit& fit = work.fit();
+    if (!fit.ok()) {
+        flow.paragraph(Qs(fit.error));
+        return;
+    }
+    flow.skip(2);
+    const QString unit = Qs(series.ConcentrationUnit);
+    QStringList line = {
+        fit.ThroughOrigin ? QStringLiteral("A = b\u00b7c (through the origin)")
+                          : QStringLiteral("A = a + b\u00b7c"),
+        QStringLiteral("b = %1 per %2").arg(Figure(fit.Slope, fit.SlopeError), unit)};
+    if (!fit.ThroughOrigin)
+        line << QStringLiteral("a = %1").arg(Figure(fit.Intercept, fit.InterceptError));
+    line << QStringLiteral("R\u00b2 = %1%2")
+                .arg(QString::number(fit.RSquared, 'f', 5),
+                     fit.ThroughOrigin ? QStringLiteral(" (uncentred)") : QString());
+    if (fit.MolarAbsorptivity)
+        line << QStringLiteral("\u03b5 = b / l = %1 per (%2 \u00b7 cm)")
+                    .arg(Figure(*fit.MolarAbsorptivity, fit.MolarAbsorptivityError), unit);
+    flow.paragraph(line.join(QStringLiteral(";  ")));
+    if (!fit.ErrorsAvailable)
+        flow.paragraph(Qs(fit.ErrorsMessage));
+    for (const UnknownResult& u : work.unknownResults())
+        flow.paragraph(
+            u.ok() ? QStringLiteral("%1: x\u2080 = %2 %3 (mean absorbance %4 of %5 readings)%6")
+                         .arg(Qs(u.Label), Figure(u.Concentration, u.ConcentrationUncertainty),
+                              Qs(series.ConcentrationUnit), Qs(FormatFixed(u.MeanAbsorbance, 4)))
+                         .arg(u.ReadingCount)
+                         .arg(u.Extrapolated ? QStringLiteral(", extrapolated") : QString())
+                   : QStringLiteral("%1: %2").arg(Qs(u.Label), Qs(u.error)));
+    flow.skip(2);
+    DrawSeriesPlot(flow, series, fit, work.unknownResults());
+}
+
+void WriteOptions(ReportFlow& flow, const MeasurementSession& session,
+                  const ReportRequest& request) {
+    flow.heading(QStringLiteral("Options"));
+    flow.paragraph(QStringLiteral("Intensities: %1; notes on what cannot be trusted: %2; band "
+                                  "width %3 pixels.")
+                       .arg(Qs(ExtractionOptionsSummary(session.extractionOptions())),
+                            session.trustChecks() ? QStringLiteral("on") : QStringLiteral("off"))
+                       .arg(session.bandWidth()));
+    if (!request.exportFile.empty())
+        flow.paragraph(QStringLiteral("Numbers exported to %1.")
+                           .arg(QFileInfo(Qs(request.exportFile)).fileName()));
+}
+
+} // namespace
+
+QPageSize ReportPageSize(const QLocale& locale) {
+    return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                             : QPageSize::A4);
+}
+
+void PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& session,
+                    const PlotDescription& plot, const ReportRequest& request) {
+    QCPPainter painter(&device);
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ReportFlow flow(device, painter);
+    WriteTitle(flow, request, session.edition());
+    WritePhotographs(flow, session);
+    WriteCalibrations(flow, session);
+    WritePlot(flow, plot);
+    const auto plotted = session.plotted().value_or(std::pair{session.trace(), session.abscissa()});
+    if (request.peaks)
+        WritePeaks(flow, session, plotted.first, plotted.second);
+    if (!session.beerLambert().series().Standards.empty())
+        WriteSeries(flow, session.beerLambert());
+    WriteOptions(flow, session, request);
+}
+
+QString SaveLabReport(const QString& file, const MeasurementSession& session,
+                      const PlotDescription& plot, const ReportRequest& request) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QStringLiteral("Lab report"));
+        writer.setCreator(Qs(session.edition().programName));
+        writer.setResolution(kReportResolution);
+        writer.setPageSize(ReportPageSize());
+        writer.setPageMargins(
+            QMarginsF(kReportMarginMm, kReportMarginMm, kReportMarginMm, kReportMarginMm),
+            QPageLayout::Millimeter);
+        PaintLabReport(writer, session, plot, request);
+    }
+    return WritePlotFile(file, bytes);
+}
+
+} // namespace prismara::ui

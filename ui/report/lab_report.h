@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "measurement_session.h"
+#include "plot_description.h"
+#include "plot_plugin.h"
+
+#include <QLocale>
+#include <QPageSize>
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace prismara::ui {
+
+// A student's lab report of a measurement: the title line, both photographs with their band,
+// each side's calibration, the plot with its notes, the peaks, the Beer-Lambert series, the
+// options and the export file. Drawn the same for a PDF file and a printer; text stays text
+// and the plots stay vector drawings.
+
+// A4, or Letter where the locale measures in inches.
+QPageSize ReportPageSize(const QLocale& locale = QLocale());
+
+// Draws the report on `device`, whose page size and margins are already set, starting a new
+// page as it needs one.
+void PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& session,
+                    const PlotDescription& plot, const ReportRequest& request);
+
+// The report as a PDF file, replacing `file` only when it is whole. Empty text, or what went
+// wrong naming the file.
+QString SaveLabReport(const QString& file, const MeasurementSession& session,
+                      const PlotDescription& plot, const ReportRequest& request);
+
+} // namespace prismara::ui
