@@ -440,18 +440,31 @@ int WriteSeriesResults(const BeerLambertSeries& series, const std::string& optio
         out << "molar absorptivity\t" << Number(*fit.MolarAbsorptivity) << '\t'
             << Optional(fit.MolarAbsorptivityError) << '\n';
     out << "\nunknown\tconcentration\tuncertainty\tmean absorbance\treadings\tnote\n";
-    for (const UnknownResult& u : EvaluateUnknowns(fit, series.Unknowns)) {
+    const std::vector<UnknownResult> results = EvaluateUnknowns(fit, series.Unknowns);
+    for (size_t k = 0; k < results.size(); ++k) {
+        const UnknownResult& u = results[k];
         if (!u.ok()) {
             out << u.Label << "\t\t\t\t" << u.ReadingCount << '\t' << u.error << '\n';
             continue;
         }
+        // A reading that is only a lower bound makes the concentration one too.
+        const bool bounded = k < series.Unknowns.size() &&
+                             !series.Unknowns[k].ReadingsAtLimit.empty() &&
+                             std::find(series.Unknowns[k].ReadingsAtLimit.begin(),
+                                       series.Unknowns[k].ReadingsAtLimit.end(),
+                                       true) != series.Unknowns[k].ReadingsAtLimit.end();
+        std::string note = u.Extrapolated ? "extrapolated" : "";
+        if (bounded)
+            note += std::string(note.empty() ? "" : "; ") + "lower bound";
         out << u.Label << '\t' << Number(u.Concentration) << '\t'
             << Optional(u.ConcentrationUncertainty) << '\t' << Number(u.MeanAbsorbance) << '\t'
-            << u.ReadingCount << '\t' << (u.Extrapolated ? "extrapolated" : "") << '\n';
+            << u.ReadingCount << '\t' << note << '\n';
     }
     out.flush();
     if (!fit.ErrorsAvailable)
         err << "note: " << fit.ErrorsMessage << '\n';
+    if (const std::string limits = LimitReadingsNote(series); !limits.empty())
+        err << "note: " << limits << '\n';
     return out ? kExitOk : kExitFailure;
 }
 
@@ -499,7 +512,7 @@ int RunMeasurement(const Options& options, const EditionSettings& edition,
             options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel;
     MeasurementSession session(edition);
     const MeasurementRestore restored = RestoreMeasurement(
-        session, measurement, path, {}, /*bandOnly=*/ !options.reportFile.has_value());
+        session, measurement, path, {}, /*bandOnly=*/!options.reportFile.has_value());
     if (!restored.ok()) {
         err << "prismara-cli: " << restored.error << '\n';
         return kExitFailure;

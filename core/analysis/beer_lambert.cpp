@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace prismara {
 
@@ -207,6 +208,29 @@ std::vector<UnknownResult> EvaluateUnknowns(const CalibrationFit& fit,
     for (const Unknown& unknown : unknowns)
         results.push_back(EvaluateUnknown(fit, unknown));
     return results;
+}
+
+std::string LimitReadingsNote(const BeerLambertSeries& series) {
+    std::vector<std::string> labels;
+    for (const Standard& s : series.Standards)
+        if (s.AtLimit)
+            labels.push_back(s.Label);
+    for (const Unknown& u : series.Unknowns)
+        for (size_t i = 0; i < u.Readings.size(); ++i)
+            if (u.readingAtLimit(i))
+                labels.push_back(u.Label);
+    if (labels.empty())
+        return {};
+    std::string list;
+    for (size_t i = 0; i < labels.size(); ++i)
+        list += (i == 0 ? "" : ", ") + labels[i];
+    if (labels.size() == 1)
+        return "1 reading (" + list +
+               ") lies beyond what its photographs could measure: its absorbance is only a "
+               "lower bound, so the line and the concentrations lean on it.";
+    return std::to_string(labels.size()) + " readings (" + list +
+           ") lie beyond what their photographs could measure: their absorbances are only lower "
+           "bounds, so the line and the concentrations lean on them.";
 }
 
 } // namespace prismara

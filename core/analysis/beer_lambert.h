@@ -14,12 +14,21 @@ struct Standard {
     std::string Label;
     double Concentration = 0; // in the series' unit
     double Absorbance = 0;
+    // Read where its photographs could not measure it (measurable_range.h): the absorbance is
+    // only a lower bound. The program never adds such a reading; a series file may hold one
+    // (series_file.h), and it is flagged wherever it is shown.
+    bool AtLimit = false;
 };
 
 // One sample of unknown concentration, read once or several times (replicates).
 struct Unknown {
     std::string Label;
     std::vector<double> Readings; // absorbances
+    // Which readings are only lower bounds (as Standard::AtLimit); empty when none is, else
+    // one per reading.
+    std::vector<bool> ReadingsAtLimit = {};
+
+    bool readingAtLimit(size_t i) const { return i < ReadingsAtLimit.size() && ReadingsAtLimit[i]; }
 };
 
 struct BeerLambertSeries {
@@ -108,5 +117,10 @@ struct UnknownResult {
 UnknownResult EvaluateUnknown(const CalibrationFit& fit, const Unknown& unknown);
 std::vector<UnknownResult> EvaluateUnknowns(const CalibrationFit& fit,
                                             const std::vector<Unknown>& unknowns);
+
+// "2 readings (S3, U1) lie beyond what their photographs could measure: ..." when any reading
+// of the series is only a lower bound; empty otherwise. They stay in the line and the results,
+// as the file gives them.
+std::string LimitReadingsNote(const BeerLambertSeries& series);
 
 } // namespace prismara

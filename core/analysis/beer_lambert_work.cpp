@@ -141,14 +141,26 @@ SeriesChange BeerLambertWork::ReadingWavelength(const RatioResults& ratio,
 }
 
 SeriesChange BeerLambertWork::TakeReading(const RatioResults& ratio, std::string_view typed,
-                                          double& absorbance) {
-    SeriesChange reading = ReadingWavelength(ratio, typed);
+                                          const MeasurableRange* range, double& absorbance) {
+    const bool bounded = range != nullptr && range->known;
+    // The default wavelength is a measured band's, never a bound's.
+    SeriesChange reading = ReadingWavelength(bounded ? MeasuredOnly(ratio, *range) : ratio, typed);
     if (!reading.ok())
         return reading;
     const std::optional<double> a =
         AbsorbanceAtWavelength(ratio, reading.WavelengthNm, series_.MeanPoints);
     if (!a) {
         reading.refusal = SeriesRefusal::Unreadable;
+        return reading;
+    }
+    // A reading that takes an unmeasured point is unusable once those points are marked so.
+    if (bounded && !AbsorbanceAtWavelength(MeasuredOnly(ratio, *range), reading.WavelengthNm,
+                                           series_.MeanPoints)) {
+        reading.refusal = SeriesRefusal::BeyondRange;
+        reading.Absorbance = *a;
+        reading.LowerBound = AbsorbanceAtWavelength(AtLowerBounds(ratio, *range),
+                                                    reading.WavelengthNm, series_.MeanPoints)
+                                 .value_or(0.0);
         return reading;
     }
     series_.WavelengthNm = reading.WavelengthNm;
@@ -158,7 +170,8 @@ SeriesChange BeerLambertWork::TakeReading(const RatioResults& ratio, std::string
 
 SeriesChange BeerLambertWork::addStandard(const std::string& label, std::string_view concentration,
                                           const RatioResults& ratio,
-                                          std::string_view typedWavelength) {
+                                          std::string_view typedWavelength,
+                                          const MeasurableRange* range) {
     const std::optional<double> c = ParseEitherSeparator(concentration);
     if (!c || *c < 0)
         return Refused(SeriesRefusal::Concentration,
@@ -167,7 +180,7 @@ SeriesChange BeerLambertWork::addStandard(const std::string& label, std::string_
                                                               : series_.ConcentrationUnit) +
                            " (a number, 0 or more).");
     double a = 0;
-    SeriesChange reading = TakeReading(ratio, typedWavelength, a);
+    SeriesChange reading = TakeReading(ratio, typedWavelength, range, a);
     if (!reading.ok())
         return reading;
     series_.Standards.push_back(
@@ -177,19 +190,21 @@ SeriesChange BeerLambertWork::addStandard(const std::string& label, std::string_
 }
 
 SeriesChange BeerLambertWork::addUnknown(const std::string& label, const RatioResults& ratio,
-                                         std::string_view typedWavelength) {
+                                         std::string_view typedWavelength,
+                                         const MeasurableRange* range) {
     double a = 0;
-    SeriesChange reading = TakeReading(ratio, typedWavelength, a);
+    SeriesChange reading = TakeReading(ratio, typedWavelength, range, a);
     if (!reading.ok())
         return reading;
     const std::string name =
         label.empty() ? "U" + std::to_string(series_.Unknowns.size() + 1) : label;
     auto same = std::find_if(series_.Unknowns.begin(), series_.Unknowns.end(),
                              [&](const Unknown& u) { return u.Label == name; });
-    if (same != series_.Unknowns.end())
-        same->Readings.push_back(a);
-    else
-        series_.Unknowns.push_back({name, {a}});
+    Unknown& unknown =
+        same != series_.Unknowns.end() ? *same : series_.Unknowns.emplace_back(Unknown{name, {}});
+    unknown.Readings.push_back(a);
+    if (!unknown.ReadingsAtLimit.empty()) // a measured reading beside bounds read from a file
+        unknown.ReadingsAtLimit.push_back(false);
     Changed();
     return reading;
 }
@@ -224,6 +239,9 @@ SeriesChange BeerLambertWork::editStandard(std::size_t row, StandardCell cell,
     double& number = cell == StandardCell::Concentration ? s.Concentration : s.Absorbance;
     if (number != *value) {
         number = *value;
+        // A typed absorbance is the user's own measurement, no longer a photograph's bound.
+        if (cell == StandardCell::Absorbance)
+            s.AtLimit = false;
         Changed();
     }
     return {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "beer_lambert.h"
+#include "measurable_range.h"
 #include "transmittance.h"
 
 #include <cstddef>
@@ -26,14 +27,18 @@ enum class SeriesRefusal {
     MeanPoints,        // a negative number of points
     ReadingsFixed,     // the wavelength and the way of reading, while the series has readings
     NoSuchRow,
+    BeyondRange, // the reading takes points beyond what the photographs can measure
 };
 
 // What became of a command. The error is the text the student is shown, except for
-// Unreadable, whose wavelength a window writes in its own number format: there it is empty.
+// Unreadable and BeyondRange, whose numbers a window writes in its own number format: there it
+// is empty.
 struct SeriesChange {
     SeriesRefusal refusal = SeriesRefusal::None;
     std::string error;
-    double WavelengthNm = 0; // Unreadable: the wavelength that could not be read
+    double WavelengthNm = 0; // Unreadable, BeyondRange: the wavelength that could not be read
+    double Absorbance = 0;   // BeyondRange: what the curve shows there
+    double LowerBound = 0;   // BeyondRange: what the photographs can say of it
 
     bool ok() const { return refusal == SeriesRefusal::None; }
 };
@@ -83,10 +88,15 @@ public:
     // fixes that wavelength: the typed one, or with none typed the curve's band
     // (SeriesDefaultWavelength). An empty label numbers the row: S3 for a third standard, U2
     // for a second unknown. An unknown's label already listed adds a replicate reading to it.
+    // With `range` (the ratio's MeasurableRange), the default wavelength comes from measured
+    // points only, and a reading that takes a point beyond what the photographs can measure is
+    // refused (BeyondRange): a bound would pass for a measurement in the line.
     SeriesChange addStandard(const std::string& label, std::string_view concentration,
-                             const RatioResults& ratio, std::string_view typedWavelength);
+                             const RatioResults& ratio, std::string_view typedWavelength,
+                             const MeasurableRange* range = nullptr);
     SeriesChange addUnknown(const std::string& label, const RatioResults& ratio,
-                            std::string_view typedWavelength);
+                            std::string_view typedWavelength,
+                            const MeasurableRange* range = nullptr);
     // Rows in any order; those that do not exist are passed over.
     void removeStandards(std::vector<std::size_t> rows);
     void removeUnknowns(std::vector<std::size_t> rows);
@@ -102,7 +112,8 @@ private:
     // The wavelength the next reading is taken at, or the refusal.
     SeriesChange ReadingWavelength(const RatioResults& ratio, std::string_view typed) const;
     // The absorbance at the reading's wavelength; the series takes that wavelength.
-    SeriesChange TakeReading(const RatioResults& ratio, std::string_view typed, double& absorbance);
+    SeriesChange TakeReading(const RatioResults& ratio, std::string_view typed,
+                             const MeasurableRange* range, double& absorbance);
 
     BeerLambertSeries series_;
     CalibrationFit fit_;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace prismara {
@@ -41,9 +42,19 @@ std::string Cell(const std::string& text) {
     return quoted;
 }
 
+// `limit`: none for a file without the limit column, else its cell.
 void AddRow(std::string& out, const std::string& kind, const std::string& label,
-            const std::string& concentration, const std::string& absorbance) {
-    out += kind + "," + Cell(label) + "," + concentration + "," + absorbance + kLineEnd;
+            const std::string& concentration, const std::string& absorbance,
+            const std::optional<std::string>& limit = std::nullopt) {
+    out += kind + "," + Cell(label) + "," + concentration + "," + absorbance +
+           (limit ? "," + *limit : std::string()) + kLineEnd;
+}
+
+bool AnyAtLimit(const BeerLambertSeries& series) {
+    return std::any_of(series.Standards.begin(), series.Standards.end(),
+                       [](const Standard& s) { return s.AtLimit; }) ||
+           std::any_of(series.Unknowns.begin(), series.Unknowns.end(),
+                       [](const Unknown& u) { return !u.ReadingsAtLimit.empty(); });
 }
 
 std::string Named(const char* kind, const std::string& label, size_t index) {
@@ -184,6 +195,12 @@ private:
     std::string row(const Record& r);
     std::string number(const Record& r, size_t cell, const char* what, double& out) const;
 
+public:
+    size_t columns = 4; // 5 with the limit column
+    // A reading's limit cell: "", "0" or "1"; an error naming the line otherwise.
+    std::string limit(const Record& r, bool& atLimit) const;
+
+private:
     std::map<std::string, int> seen_; // setting name -> line
     bool rowsStarted_ = false;
     bool ended_ = false;
@@ -248,6 +265,19 @@ std::string SeriesReader::setting(const Record& r) {
     return {};
 }
 
+std::string SeriesReader::limit(const Record& r, bool& atLimit) const {
+    atLimit = false;
+    if (columns < 5 || r.cells[4].empty() || r.cells[4] == "0")
+        return {};
+    if (r.cells[4] == "1") {
+        atLimit = true;
+        return {};
+    }
+    return AtLine(r.line, "the limit cell holds " + Quoted(r.cells[4]) +
+                              "; it is 1 for a reading that is only a lower bound, else 0 or "
+                              "empty.");
+}
+
 std::string SeriesReader::row(const Record& r) {
     const std::string& kind = r.cells[0];
     rowsStarted_ = true;
@@ -260,6 +290,8 @@ std::string SeriesReader::row(const Record& r) {
         if (s.Concentration < 0)
             return AtLine(r.line, "the concentration " + Quoted(r.cells[2]) + " is negative.");
         if (std::string e = number(r, 3, "absorbance", s.Absorbance); !e.empty())
+            return e;
+        if (std::string e = limit(r, s.AtLimit); !e.empty())
             return e;
         series.Standards.push_back(std::move(s));
         return {};
@@ -284,7 +316,14 @@ std::string SeriesReader::row(const Record& r) {
     double reading = 0;
     if (std::string e = number(r, 3, "absorbance", reading); !e.empty())
         return e;
+    bool atLimit = false;
+    if (std::string e = limit(r, atLimit); !e.empty())
+        return e;
     unknown.Readings.push_back(reading);
+    if (atLimit || !unknown.ReadingsAtLimit.empty()) {
+        unknown.ReadingsAtLimit.resize(unknown.Readings.size() - 1, false);
+        unknown.ReadingsAtLimit.push_back(atLimit);
+    }
     return {};
 }
 
@@ -295,10 +334,12 @@ std::string SeriesReader::read(const std::vector<Record>& records) {
         const Record& r = records[i];
         if (ended_)
             return AtLine(r.line, "rows follow the end row.");
-        if (r.cells.size() != 4)
-            return AtLine(r.line, "a row has 4 cells, this one has " +
+        if (r.cells.size() != columns)
+            return AtLine(r.line, "a row has " + std::to_string(columns) + " cells, this one has " +
                                       std::to_string(r.cells.size()) + ".");
         const std::string& kind = r.cells[0];
+        if (columns == 5 && !r.cells[4].empty() && kind != "standard" && kind != "reading")
+            return AtLine(r.line, "only standard and reading rows have a limit.");
         std::string error;
         if (kind == "end") {
             if (!r.cells[1].empty() || !r.cells[2].empty() || !r.cells[3].empty())
@@ -333,22 +374,29 @@ SeriesLoadResult Failed(std::string error) {
 } // namespace
 
 std::string SeriesCsvText(const BeerLambertSeries& series) {
-    std::string out = std::string(kSeriesCsvHeader) + kLineEnd;
-    AddRow(out, "wavelength_nm", RoundTripText(series.WavelengthNm), "", "");
-    AddRow(out, "mean_points", FormatInteger(series.MeanPoints), "", "");
-    AddRow(out, "unit", series.ConcentrationUnit, "", "");
+    // The limit column only when a reading needs it, so every other file stays as it was.
+    const bool limits = AnyAtLimit(series);
+    const std::optional<std::string> none = limits ? std::optional<std::string>("") : std::nullopt;
+    auto limit = [&](bool atLimit) {
+        return limits ? std::optional<std::string>(atLimit ? "1" : "0") : std::nullopt;
+    };
+    std::string out = std::string(kSeriesCsvHeader) + (limits ? ",limit" : "") + kLineEnd;
+    AddRow(out, "wavelength_nm", RoundTripText(series.WavelengthNm), "", "", none);
+    AddRow(out, "mean_points", FormatInteger(series.MeanPoints), "", "", none);
+    AddRow(out, "unit", series.ConcentrationUnit, "", "", none);
     AddRow(out, "path_length_cm", series.PathLengthCm ? RoundTripText(*series.PathLengthCm) : "",
-           "", "");
-    AddRow(out, "through_origin", series.ThroughOrigin ? "1" : "0", "", "");
+           "", "", none);
+    AddRow(out, "through_origin", series.ThroughOrigin ? "1" : "0", "", "", none);
     for (const Standard& s : series.Standards)
         AddRow(out, "standard", s.Label, RoundTripText(s.Concentration),
-               RoundTripText(s.Absorbance));
+               RoundTripText(s.Absorbance), limit(s.AtLimit));
     for (const Unknown& u : series.Unknowns) {
-        AddRow(out, "unknown", u.Label, "", "");
-        for (const double reading : u.Readings)
-            AddRow(out, "reading", u.Label, "", RoundTripText(reading));
+        AddRow(out, "unknown", u.Label, "", "", none);
+        for (size_t i = 0; i < u.Readings.size(); ++i)
+            AddRow(out, "reading", u.Label, "", RoundTripText(u.Readings[i]),
+                   limit(u.readingAtLimit(i)));
     }
-    AddRow(out, "end", "", "", "");
+    AddRow(out, "end", "", "", "", none);
     return out;
 }
 
@@ -369,13 +417,15 @@ SeriesLoadResult ParseSeriesCsv(std::string_view text) {
     if (records.empty())
         return Failed("The file is empty.");
     const Record& header = records.front();
-    if (header.line != 1 || header.cells.size() != 4 || header.cells[0] != "kind" ||
-        header.cells[1] != "label" || header.cells[2] != "concentration" ||
-        header.cells[3] != "absorbance")
+    if (header.line != 1 || header.cells.size() < 4 || header.cells.size() > 5 ||
+        header.cells[0] != "kind" || header.cells[1] != "label" ||
+        header.cells[2] != "concentration" || header.cells[3] != "absorbance" ||
+        (header.cells.size() == 5 && header.cells[4] != "limit"))
         return Failed(AtLine(header.line, std::string("this is not a Beer-Lambert series file; "
                                                       "its first line must be ") +
                                               kSeriesCsvHeader + "."));
     SeriesReader reader;
+    reader.columns = header.cells.size();
     if (std::string error = reader.read(records); !error.empty())
         return Failed(error);
     SeriesLoadResult result;

@@ -28,6 +28,10 @@ namespace prismara {
 //   reading,U1,,0.334                           labelled as its unknown (or left empty)
 //   end,,,                                    the last row: a file without it is truncated
 //
+// A fifth column, "limit", is written only when a reading is only a lower bound (read beyond
+// what its photographs could measure, and kept): 1 on its standard or reading row, 0 on the
+// others', empty on every other row; a file may leave it out.
+//
 // wavelength_nm, unit and through_origin are required; mean_points defaults to 0 and
 // path_length_cm to none. Reading also accepts LF line ends, a UTF-8 byte order mark and
 // empty lines.

@@ -13,6 +13,27 @@ std::vector<PointRun> MeasurableRange::runs() const {
     return RunsWhere(static_cast<int>(beyond.size()), [&](int i) { return beyond[size_t(i)]; });
 }
 
+namespace {
+
+RatioResults Replaced(const RatioResults& ratio, const MeasurableRange& range, bool byBound) {
+    RatioResults replaced = ratio;
+    const size_t n = std::min(range.beyond.size(), replaced.Absorbance.size());
+    for (size_t i = 0; i < n; ++i)
+        if (range.beyond[i])
+            replaced.Absorbance[i] = byBound ? range.lowerBound[i] : kNoAbsorbanceMarker;
+    return replaced;
+}
+
+} // namespace
+
+RatioResults MeasuredOnly(const RatioResults& ratio, const MeasurableRange& range) {
+    return Replaced(ratio, range, false);
+}
+
+RatioResults AtLowerBounds(const RatioResults& ratio, const MeasurableRange& range) {
+    return Replaced(ratio, range, true);
+}
+
 MeasurableRange MeasurableRangeOf(const RatioResults& ratio, const LightFloor& sample,
                                   const LightFloor& reference) {
     MeasurableRange range;

@@ -34,6 +34,13 @@ struct MeasurableRange {
     std::vector<PointRun> runs() const;
 };
 
+// The ratio with the absorbance of every point beyond what the photographs can measure
+// replaced: by kNoAbsorbanceMarker, so that every rule that passes over unusable points
+// (absorbance_reading.h) passes over these too; or by the point's lower bound, so that a
+// reading made of them is a lower bound itself.
+RatioResults MeasuredOnly(const RatioResults& ratio, const MeasurableRange& range);
+RatioResults AtLowerBounds(const RatioResults& ratio, const MeasurableRange& range);
+
 // Over the ratio's first RatioCount points.
 MeasurableRange MeasurableRangeOf(const RatioResults& ratio, const LightFloor& sample,
                                   const LightFloor& reference);

@@ -226,10 +226,15 @@ private:
             return Damaged("\"standards\" is not a list");
         for (const Json& item : standards) {
             Standard s;
-            if (!Keys(item, "a standard", {"label", "concentration", "absorbance"}) ||
+            // "at limit" is written only for a reading that is only a lower bound.
+            const bool limited = item.is_object() && item.contains("at limit");
+            if (!(limited ? Keys(item, "a standard",
+                                 {"label", "concentration", "absorbance", "at limit"})
+                          : Keys(item, "a standard", {"label", "concentration", "absorbance"})) ||
                 !Text(item["label"], "a standard's label", s.Label) ||
                 !Real(item["concentration"], "a standard's concentration", s.Concentration) ||
-                !Real(item["absorbance"], "a standard's absorbance", s.Absorbance))
+                !Real(item["absorbance"], "a standard's absorbance", s.Absorbance) ||
+                (limited && !Boolean(item["at limit"], "a standard's \"at limit\"", s.AtLimit)))
                 return false;
             series.Standards.push_back(std::move(s));
         }
@@ -239,7 +244,9 @@ private:
             return Damaged("\"unknowns\" is not a list");
         for (const Json& item : unknowns) {
             Unknown u;
-            if (!Keys(item, "an unknown", {"label", "readings"}) ||
+            const bool limited = item.is_object() && item.contains("readings at limit");
+            if (!(limited ? Keys(item, "an unknown", {"label", "readings", "readings at limit"})
+                          : Keys(item, "an unknown", {"label", "readings"})) ||
                 !Text(item["label"], "an unknown's label", u.Label))
                 return false;
             if (!item["readings"].is_array())
@@ -249,6 +256,18 @@ private:
                 if (!Real(value, "an unknown's reading", reading))
                     return false;
                 u.Readings.push_back(reading);
+            }
+            if (limited) {
+                const Json& flags = item["readings at limit"];
+                if (!flags.is_array() || flags.size() != u.Readings.size())
+                    return Damaged("an unknown's \"readings at limit\" is not a list of one "
+                                   "flag a reading");
+                for (const Json& value : flags) {
+                    bool atLimit = false;
+                    if (!Boolean(value, "a reading's \"at limit\"", atLimit))
+                        return false;
+                    u.ReadingsAtLimit.push_back(atLimit);
+                }
             }
             series.Unknowns.push_back(std::move(u));
         }
@@ -300,12 +319,20 @@ Ordered SideObject(const MeasurementSide& s) {
 
 Ordered SeriesObject(const BeerLambertSeries& series) {
     Ordered standards = Ordered::array();
-    for (const Standard& s : series.Standards)
-        standards.push_back(
-            {{"label", s.Label}, {"concentration", s.Concentration}, {"absorbance", s.Absorbance}});
+    for (const Standard& s : series.Standards) {
+        Ordered standard = {
+            {"label", s.Label}, {"concentration", s.Concentration}, {"absorbance", s.Absorbance}};
+        if (s.AtLimit) // only then, so every other file stays as it was
+            standard["at limit"] = true;
+        standards.push_back(std::move(standard));
+    }
     Ordered unknowns = Ordered::array();
-    for (const Unknown& u : series.Unknowns)
-        unknowns.push_back({{"label", u.Label}, {"readings", u.Readings}});
+    for (const Unknown& u : series.Unknowns) {
+        Ordered unknown = {{"label", u.Label}, {"readings", u.Readings}};
+        if (!u.ReadingsAtLimit.empty())
+            unknown["readings at limit"] = u.ReadingsAtLimit;
+        unknowns.push_back(std::move(unknown));
+    }
     return {
         {"wavelength nm",
          series.WavelengthNm == 0 ? Ordered(nullptr) : Ordered(series.WavelengthNm)},

@@ -433,6 +433,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "Intensities sRGB-linearised; background beside the band subtracted."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CliTest, ANotesRunCautionsAboutAnEndOffTheBandAsTheWindowDoes) {
+    // The sample's band clicked in the dark rows above the band.
+    std::vector<std::string> args = Pair();
+    args[3] = "4,3";
+    args[5] = "59,3";
+    args.push_back("--notes");
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.err.find("note: Sample: the band is hardly brighter than beside it"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.err.find("clicked the wrong way round"), std::string::npos) << o.err;
+}
+
 TEST_F(CliTest, NotesChangeNoNumberAndCompareTheCameraSettings) {
     std::vector<std::string> args = Pair();
     args[1] = kData + "sample-exif.jpg";

@@ -128,6 +128,35 @@ INSTANTIATE_TEST_SUITE_P(
         FirstReadingCase{"NoCurveToRead", false, "530", 0, SeriesRefusal::Unreadable, 530}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BeerLambertWork, AReadingBeyondWhatThePhotographsCanMeasureIsRefused) {
+    // The band's top, 525 to 535 nm, cannot be measured; 500 nm can.
+    const RatioResults curve = DyeCurve(3.0);
+    MeasurableRange range;
+    range.known = true;
+    range.beyond.assign(size_t(curve.RatioCount), false);
+    range.lowerBound.assign(size_t(curve.RatioCount), 0.0);
+    for (int i = 0; i < curve.RatioCount; ++i)
+        if (std::fabs(curve.RatioWavelength[size_t(i)] - 530) <= 5)
+            range.beyond[size_t(i)] = true, range.lowerBound[size_t(i)] = 2.0;
+
+    BeerLambertWork work;
+    const SeriesChange refused = work.addStandard("", "3", curve, "530", &range);
+    EXPECT_EQ(refused.refusal, SeriesRefusal::BeyondRange);
+    EXPECT_EQ(refused.WavelengthNm, 530);
+    EXPECT_NEAR(refused.Absorbance, 3.0, 1e-9);
+    EXPECT_EQ(refused.LowerBound, 2.0);
+    EXPECT_FALSE(work.hasReadings());
+    EXPECT_EQ(work.addUnknown("U", curve, "530", &range).refusal, SeriesRefusal::BeyondRange);
+
+    // With nothing typed, the default is a measured point's, never the bound's band.
+    ASSERT_TRUE(work.addStandard("", "3", curve, "", &range).ok());
+    EXPECT_GT(std::fabs(work.series().WavelengthNm - 530), 5);
+    // Without a range (the curve known measured) the top is read as ever.
+    BeerLambertWork plain;
+    ASSERT_TRUE(plain.addStandard("", "3", curve, "").ok());
+    EXPECT_EQ(plain.series().WavelengthNm, 530);
+}
+
 TEST(BeerLambertWork, TheWavelengthIsFreeAgainOnceEveryReadingIsRemoved) {
     BeerLambertWork work = ThreeStandardsAndTea();
     work.removeStandards({0, 1, 2});

@@ -198,8 +198,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "Line 5: an unknown row holds only its label"},
         DamagedCase{"RowsAfterEnd", kHead + "end,,,\r\nstandard,S1,2,0.1\r\n",
                     "Line 6: rows follow the end row."},
-        DamagedCase{"EndWithValue", kHead + "end,3,,\r\n", "Line 5: the end row must have"}),
+        DamagedCase{"EndWithValue", kHead + "end,3,,\r\n", "Line 5: the end row must have"},
+        DamagedCase{"LimitNotAFlag",
+                    "kind,label,concentration,absorbance,limit\r\nwavelength_nm,546,,,\r\n"
+                    "standard,S1,2,0.1,yes\r\nend,,,,\r\n",
+                    "Line 3: the limit cell holds \"yes\""},
+        DamagedCase{"LimitOnASetting",
+                    "kind,label,concentration,absorbance,limit\r\nwavelength_nm,546,,,1\r\n"
+                    "end,,,,\r\n",
+                    "Line 2: only standard and reading rows have a limit."},
+        DamagedCase{"LimitColumnMisnamed",
+                    "kind,label,concentration,absorbance,bound\r\nend,,,,\r\n",
+                    "Line 1: this is not a Beer-Lambert series file"},
+        DamagedCase{"FourCellsUnderFive",
+                    "kind,label,concentration,absorbance,limit\r\nwavelength_nm,546,,\r\n",
+                    "Line 2: a row has 5 cells, this one has 4."}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+TEST(SeriesFile, ReadingsThatAreOnlyBoundsKeepTheirFlagInAFifthColumn) {
+    BeerLambertSeries series = Example();
+    ASSERT_GE(series.Standards.size(), 2u);
+    ASSERT_FALSE(series.Unknowns.empty());
+    series.Standards[1].AtLimit = true;
+    series.Unknowns[0].Readings = {0.3, 0.31};
+    series.Unknowns[0].ReadingsAtLimit = {false, true};
+    const std::string text = SeriesCsvText(series);
+    EXPECT_EQ(text.substr(0, text.find('\r')), "kind,label,concentration,absorbance,limit");
+    const SeriesLoadResult back = ParseSeriesCsv(text);
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_FALSE(back.Series->Standards[0].AtLimit);
+    EXPECT_TRUE(back.Series->Standards[1].AtLimit);
+    EXPECT_EQ(back.Series->Unknowns[0].ReadingsAtLimit, (std::vector<bool>{false, true}));
+    EXPECT_EQ(SeriesCsvText(*back.Series), text);
+    EXPECT_NE(LimitReadingsNote(*back.Series).find("2 readings ("), std::string::npos);
+
+    // Without a bound the file is the four-column one, and says nothing of limits.
+    EXPECT_EQ(SeriesCsvText(Example()).find("limit"), std::string::npos);
+    EXPECT_EQ(LimitReadingsNote(Example()), "");
+}
 
 TEST(SeriesFile, LoadingNamesTheFileAndItsTrouble) {
     const std::string folder = testing::TempDir();

@@ -2,6 +2,7 @@
 // What Make Plot tells beside the plot: the extraction's options, the ranges that cannot be
 // trusted (as notes and as shaded X intervals), the background and ratio notes, the camera
 // settings' mismatch, and the export headings that say how the numbers were made.
+#include "cautions.h"
 #include "csv_file.h"
 #include "export_file.h"
 #include "measurement_session.h"
@@ -409,8 +410,8 @@ TEST(SessionFittedCalibration, HoldsOnlyWhileItsEndsAndWavelengthsAreTheAppliedO
     EXPECT_NE(loaded.session.applyCalibration(Side::Sample, other), "");
     // And so is a fit whose wavelengths fall along the band.
     EXPECT_NE(loaded.session.applyCalibration(
-                  Side::Sample, FitOnBand(loaded.session, Side::Sample,
-                                          DispersionFit{1, {560.0, -170.0}, 41})),
+                  Side::Sample,
+                  FitOnBand(loaded.session, Side::Sample, DispersionFit{1, {560.0, -170.0}, 41})),
               "");
     EXPECT_FALSE(loaded.session.calibration(Side::Sample).has_value());
 }
@@ -444,6 +445,71 @@ TEST(SessionFittedCalibration, PlotsOfAFittedSideNameTheFitWithOrWithoutTheTrust
                           "Reference: fitted"),
             0);
     }
+}
+
+// The notes about the photograph itself: one table per rule, then each in a plot's notes.
+TEST(PhotographNotes, TurnedShortAndCutOff) {
+    struct Turn {
+        std::optional<int> orientation;
+        const char* says; // "" for no note
+    } turns[] = {{std::nullopt, ""},
+                 {1, ""},
+                 {6, "turned a quarter turn clockwise"},
+                 {3, "turned half a turn"},
+                 {2, "mirrored left to right"}};
+    for (const Turn& t : turns) {
+        PhotographSettings settings;
+        settings.orientation = t.orientation;
+        const std::string note = OrientationNote("Sample", settings);
+        if (*t.says == '\0') {
+            EXPECT_EQ(note, "");
+            continue;
+        }
+        EXPECT_TRUE(StartsWith(note, "Sample: This photograph is stored turned: Prismara shows "
+                                     "and measures it as stored"))
+            << note;
+        EXPECT_NE(note.find(t.says), std::string::npos) << note;
+    }
+
+    // A band from (20, 5) to (20, 45), 3 wide, in a picture 60 rows high.
+    TSpectrum band(64);
+    band.BlueX = 20, band.BlueY = 5, band.RedX = 20, band.RedY = 45, band.SpectrumWidth = 3;
+    struct Cut {
+        CutOff cut;
+        const char* says;
+    } cuts[] = {
+        {{false, std::nullopt, false}, ""},
+        {{true, 50, false},
+         "its last 10 rows (from row 50 down) never arrived and show grey. "
+         "The band lies above them."},
+        {{true, 40, false},
+         "its last 20 rows (from row 40 down) never arrived and show grey. "
+         "The band crosses them"},
+        {{true, std::nullopt, false}, "ends early, so its finest detail is missing"},
+        {{true, std::nullopt, true}, "ends early, below the band, whose rows arrived whole"},
+    };
+    for (const Cut& c : cuts) {
+        const std::string note = CutOffCaution("Reference", band, 60, c.cut);
+        if (*c.says == '\0')
+            EXPECT_EQ(note, "");
+        else
+            EXPECT_NE(note.find(c.says), std::string::npos) << note;
+    }
+
+    // The band of the fixture is 41 points: noted against wavelength only.
+    Loaded loaded;
+    loaded.session.setPhotographSettings(Side::Sample,
+                                         {std::nullopt, std::nullopt, std::nullopt, 6});
+    const std::vector<std::string> pixel =
+        loaded.session.makePlot(Trace::SampleIntensity, Abscissa::Pixel).notes;
+    const std::vector<std::string> nm =
+        loaded.session.makePlot(Trace::SampleIntensity, Abscissa::Wavelength).notes;
+    EXPECT_EQ(CountStarting(pixel, "Sample: the band is only"), 0);
+    EXPECT_EQ(CountStarting(nm, "Sample: the band is only 41 points long, so each point spans "
+                                "7.8 nm"),
+              1);
+    EXPECT_EQ(CountStarting(pixel, "Sample: This photograph is stored turned"), 1);
+    EXPECT_EQ(CountStarting(nm, "Reference:"), 0); // the trace does not use it
 }
 
 } // namespace

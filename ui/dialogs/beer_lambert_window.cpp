@@ -25,11 +25,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace prismara::ui {
 
 namespace {
+
+// A standard's absorbance that is only a lower bound (from a series file).
+const QColor kLimitColour(40, 70, 200);
+const QString kLimitTip = QStringLiteral(
+    "Read beyond what its photographs could measure: this absorbance is only a lower bound");
 
 const QString kNoPlotText = QStringLiteral("Make an absorbance or transmittance plot to take "
                                            "readings from it.");
@@ -288,7 +294,8 @@ void BeerLambertWindow::plotChanged() {
 namespace {
 
 bool IsRatioPlot(const std::optional<std::pair<Trace, Abscissa>>& plotted) {
-    return plotted && (plotted->first == Trace::Absorbance || plotted->first == Trace::Transmittance);
+    return plotted &&
+           (plotted->first == Trace::Absorbance || plotted->first == Trace::Transmittance);
 }
 
 } // namespace
@@ -321,7 +328,15 @@ void BeerLambertWindow::Message(const QString& text) {
 }
 
 void BeerLambertWindow::ShowRefusal(const SeriesChange& change) {
-    if (change.refusal == SeriesRefusal::Unreadable)
+    if (change.refusal == SeriesRefusal::BeyondRange)
+        Message(QStringLiteral("The absorbance at %1 nm lies beyond what these photographs can "
+                               "measure: the sample's light there cannot be told from none, so "
+                               "the plot's %2 is only a lower bound (at least %3).  Dilute the "
+                               "sample, use a shorter cell or expose longer, or read the series "
+                               "at another wavelength.")
+                    .arg(NmText(change.WavelengthNm), SeriesNumber(change.Absorbance, 3),
+                         SeriesNumber(std::floor(change.LowerBound * 10) / 10, 2)));
+    else if (change.refusal == SeriesRefusal::Unreadable)
         Message(QStringLiteral("The absorbance at %1 nm cannot be read from this plot: the "
                                "wavelength lies outside it, or no light passed the sample "
                                "there.")
@@ -358,9 +373,9 @@ void BeerLambertWindow::addStandard() {
     if (!CanRead())
         return;
     ApplySettings();
-    const SeriesChange added =
-        work_.addStandard(TypedText(ui_.label->text()), TypedText(ui_.concentration->text()),
-                          session_.ratio(), TypedText(ui_.wavelengthNm->text()));
+    const SeriesChange added = work_.addStandard(
+        TypedText(ui_.label->text()), TypedText(ui_.concentration->text()), session_.ratio(),
+        TypedText(ui_.wavelengthNm->text()), &session_.measurableRange());
     if (!added.ok()) {
         ShowRefusal(added);
         ShowWorkIfChanged();
@@ -376,7 +391,8 @@ void BeerLambertWindow::addUnknown() {
         return;
     ApplySettings();
     const SeriesChange added =
-        work_.addUnknown(TypedText(ui_.label->text()), session_.ratio(), TypedText(ui_.wavelengthNm->text()));
+        work_.addUnknown(TypedText(ui_.label->text()), session_.ratio(),
+                         TypedText(ui_.wavelengthNm->text()), &session_.measurableRange());
     if (!added.ok()) {
         ShowRefusal(added);
         ShowWorkIfChanged();
@@ -452,8 +468,12 @@ void BeerLambertWindow::FillTables() {
                                Cell(QString::fromStdString(s.Label), true, false));
         ui_.standards->setItem(row, kStandardConcentration,
                                Cell(SeriesNumber(s.Concentration, 15), true, true));
-        ui_.standards->setItem(row, kStandardAbsorbance,
-                               Cell(SeriesNumber(s.Absorbance), true, true));
+        QTableWidgetItem* absorbance = Cell(SeriesNumber(s.Absorbance), true, true);
+        if (s.AtLimit) {
+            absorbance->setForeground(kLimitColour);
+            absorbance->setToolTip(kLimitTip);
+        }
+        ui_.standards->setItem(row, kStandardAbsorbance, absorbance);
     }
     ui_.unknowns->setHorizontalHeaderItem(
         kUnknownConcentration, new QTableWidgetItem(QStringLiteral("x\u2080 (%1)").arg(unit)));
@@ -461,8 +481,9 @@ void BeerLambertWindow::FillTables() {
     for (int row = 0; row < ui_.unknowns->rowCount(); ++row) {
         const Unknown& u = series.Unknowns[size_t(row)];
         QStringList readings;
-        for (double a : u.Readings)
-            readings << SeriesNumber(a);
+        for (size_t i = 0; i < u.Readings.size(); ++i)
+            readings << (u.readingAtLimit(i) ? QStringLiteral("\u2265 ") : QString()) +
+                            SeriesNumber(u.Readings[i]);
         QString concentration = QStringLiteral("-"), uncertainty = QStringLiteral("-"), note;
         if (row < int(results.size())) {
             const UnknownResult& r = results[size_t(row)];
@@ -525,6 +546,8 @@ void BeerLambertWindow::ShowResults() {
                      .arg(SeriesNumber(*fit.ResidualSd, 2));
     if (!fit.ErrorsAvailable)
         lines << QString::fromStdString(fit.ErrorsMessage);
+    if (const std::string limits = LimitReadingsNote(series); !limits.empty())
+        lines << QString::fromStdString(limits);
     lines << QStringLiteral("Uncertainties are standard uncertainties (one standard deviation).");
     ui_.results->setText(lines.join(QLatin1Char('\n')));
 }
