@@ -499,7 +499,7 @@ int RunMeasurement(const Options& options, const EditionSettings& edition,
             options.abscissa == "wavelength" ? Abscissa::Wavelength : Abscissa::Pixel;
     MeasurementSession session(edition);
     const MeasurementRestore restored = RestoreMeasurement(
-        session, measurement, path, {}, /*bandOnly=*/ !options.reportFile.has_value());
+        session, measurement, path, {}, /*bandOnly=*/!options.reportFile.has_value());
     if (!restored.ok()) {
         err << "prismara-cli: " << restored.error << '\n';
         return kExitFailure;
@@ -607,8 +607,10 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
     }
 
     if (options.jcampFile) {
-        const JcampExport jcamp = SessionJcampText(session, session.trace(), session.abscissa(),
-                                                   JcampOriginNow(edition.programName));
+        // The owner is the student's line when --report-title gives it.
+        const JcampExport jcamp =
+            SessionJcampText(session, session.trace(), session.abscissa(),
+                             JcampOriginNow(edition.programName, options.reportTitle));
         const FileResult written =
             jcamp.ok() ? ReplaceFile(*options.jcampFile, jcamp.text) : FileResult{jcamp.error};
         if (!written.ok()) {
