@@ -436,7 +436,8 @@ same file bytes.
                          Save Lab Report does: the photographs with their bands, each side's
                          calibration, the plot and its notes, the peaks (with --peaks), the
                          Beer-Lambert series (of a --measurement), the options and the -o file
-  --report-title TEXT    the student's line on the report (name, experiment)
+  --report-title TEXT    the student's line on the report (name, experiment); also the
+                         --jcamp file's ##OWNER=, else PUBLIC DOMAIN
   --beer-lambert SERIES  fit the series file's standards and read its unknowns: slope,
                          intercept, their errors, R^2, then one line per unknown
   --linear               sum light, not stored values: undo the sRGB tone curve first

@@ -620,8 +620,10 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
     }
 
     if (options.jcampFile) {
-        const JcampExport jcamp = SessionJcampText(session, session.trace(), session.abscissa(),
-                                                   JcampOriginNow(edition.programName));
+        // The owner is the student's line when --report-title gives it.
+        const JcampExport jcamp =
+            SessionJcampText(session, session.trace(), session.abscissa(),
+                             JcampOriginNow(edition.programName, options.reportTitle));
         const FileResult written =
             jcamp.ok() ? ReplaceFile(*options.jcampFile, jcamp.text) : FileResult{jcamp.error};
         if (!written.ok()) {

@@ -49,6 +49,11 @@ void AppendLabel(std::string& out, const std::string& label, const std::string& 
     AppendWrapped(out, "##" + label + "=", "", value);
 }
 
+std::string OwnerText(const JcampOrigin& origin) {
+    const bool blank = origin.owner.find_first_not_of(" \t") == std::string::npos;
+    return blank ? kJcampNoOwner : origin.owner;
+}
+
 // Each line starts with the X of its first Y; readers count the others' X on by the step.
 void AppendEqualStepTable(std::string& out, const JcampSpectrum& s, std::size_t n) {
     AppendLabel(out, "XYDATA", "(X++(Y..Y))");
@@ -88,7 +93,7 @@ void AppendBlock(std::string& out, const JcampSpectrum& s, const JcampOrigin& or
     if (!blockId.empty())
         AppendLabel(out, "BLOCK_ID", blockId);
     AppendLabel(out, "ORIGIN", origin.origin);
-    AppendLabel(out, "OWNER", origin.owner);
+    AppendLabel(out, "OWNER", OwnerText(origin));
     AppendLabel(out, "DATE", origin.date);
     AppendLabel(out, "TIME", origin.time);
     AppendLabel(out, "XUNITS", "NANOMETERS");
@@ -120,11 +125,11 @@ std::string TimeText(const char* format, const std::tm& when) {
 
 } // namespace
 
-JcampOrigin JcampOriginNow(const std::string& programName) {
+JcampOrigin JcampOriginNow(const std::string& programName, const std::string& owner) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return {programName + " " + PRISMARA_VERSION, "", TimeText("%y/%m/%d", local),
+    return {programName + " " + PRISMARA_VERSION, owner, TimeText("%y/%m/%d", local),
             TimeText("%H:%M:%S", local)};
 }
 
@@ -154,7 +159,7 @@ std::string JcampLinkText(const std::string& title, std::span<const JcampSpectru
     AppendLabel(out, "JCAMP-DX", "4.24");
     AppendLabel(out, "DATA TYPE", "LINK");
     AppendLabel(out, "ORIGIN", origin.origin);
-    AppendLabel(out, "OWNER", origin.owner);
+    AppendLabel(out, "OWNER", OwnerText(origin));
     AppendLabel(out, "DATE", origin.date);
     AppendLabel(out, "TIME", origin.time);
     AppendLabel(out, "BLOCKS", FormatInteger(static_cast<int64_t>(blocks.size())));

@@ -19,14 +19,18 @@ namespace prismara {
 // Who wrote the file, and when.
 struct JcampOrigin {
     std::string origin; // ##ORIGIN=
-    std::string owner;  // ##OWNER= (may be empty: the label is still written)
+    std::string owner;  // ##OWNER=; kJcampNoOwner when empty, as the label needs a value
     std::string date;   // YY/MM/DD
     std::string time;   // HH:MM:SS
 };
 
-// The origin of a file `programName` writes now: the program and its version, the local date
-// and time, no owner.
-JcampOrigin JcampOriginNow(const std::string& programName);
+// What ##OWNER= says of a spectrum nobody is named for: JCAMP-DX's words for one anybody may
+// use.
+inline constexpr const char* kJcampNoOwner = "PUBLIC DOMAIN";
+
+// The origin of a file `programName` writes now for `owner` (the student's line when known):
+// the program and its version, the local date and time.
+JcampOrigin JcampOriginNow(const std::string& programName, const std::string& owner = "");
 
 // One spectrum: the points kept, X in nm and increasing.
 struct JcampSpectrum {

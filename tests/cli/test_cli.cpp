@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -924,11 +925,13 @@ TEST_F(CliTest, ReportOfTheExamplesWithASeriesFitsOnTwoPages) {
          {"Prismara " PRISMARA_VERSION " \u2014 lab report", "Ada Lovelace, blue dye",
           "Sample: sample-blue-dye.jpg", "Reference: reference-white-light.jpg",
           "900 \u00d7 360 pixels", "Sample: ends (80,190) at 400.0 nm and (820,172) at 700.0 nm",
-          "Wavelength (nm)", "Absorbance", "FWHM (nm)", "625.5",
-          "Beer\u2013Lambert series at 625.5 nm", "R\u00b2 = 0.99850",
-          "dye: x\u2080 = 6.23 \u00b1 0.11 mg/L", "Concentration (mg/L)",
-          "Numbers exported to export.txt."})
+          "Wavelength (nm)", "Absorbance", "FWHM (nm)", "625.5", "Beer\u2013Lambert series",
+          "At 625.5 nm, 4 standard(s):", "R\u00b2 = 0.99850", "x\u2080 (mg/L)", "\u00b1 s(x\u2080)",
+          "Concentration (mg/L)", "Numbers exported to export.txt."})
         EXPECT_NE(pdf.text.find(part), std::string::npos) << part << "\n" << pdf.text;
+    // The unknown's row of the series window's table: label, readings, x0 and s(x0).
+    EXPECT_TRUE(std::regex_search(pdf.text, std::regex(R"(dye +0\.659; 0\.662 +6\.23 +0\.11)")))
+        << pdf.text;
 }
 
 TEST_F(CliTest, ReportThatCannotBeWrittenFails) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace prismara;
@@ -247,6 +248,19 @@ TEST(JcampFile, LongValuesAreWrappedWithinEightyCharacters) {
     ASSERT_TRUE(file.ok()) << Problems(file);
     EXPECT_EQ(file.blocks[0].values["TITLE"].substr(0, 51), std::string(50, 'a') + " ");
     ExpectPoints(file.blocks[0], {400, 401}, {0.5, 0.25});
+}
+
+TEST(JcampFile, OwnerIsTheStudentsLineOrPublicDomain) {
+    const JcampSpectrum spectrum{"t", "ABSORBANCE", {400, 401}, {0.5, 0.25}, {}, {}};
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "PUBLIC DOMAIN"}, {" ", "PUBLIC DOMAIN"}, {"Ana Lima, dye", "Ana Lima, dye"}};
+    for (const auto& [owner, written] : cases) {
+        JcampOrigin origin = kOrigin;
+        origin.owner = owner;
+        jr::File file = jr::Parse(JcampText(spectrum, origin));
+        ASSERT_TRUE(file.ok()) << Problems(file);
+        EXPECT_EQ(file.blocks[0].values["OWNER"], written) << owner;
+    }
 }
 
 struct StepCase {

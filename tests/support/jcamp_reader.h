@@ -111,6 +111,8 @@ inline void CheckSpectrum(Block& b, File& file) {
     if (!std::regex_match(b.values["DATE"], std::regex(R"(\d\d/\d\d/\d\d)")) ||
         !std::regex_match(b.values["TIME"], std::regex(R"(\d\d:\d\d:\d\d)")))
         file.problems.push_back("DATE or TIME malformed");
+    if (b.values["ORIGIN"].empty() || b.values["OWNER"].empty())
+        file.problems.push_back("ORIGIN or OWNER has no value");
     if (b.values[b.table] != (b.table == "XYDATA" ? "(X++(Y..Y))" : "(XY..XY)"))
         file.problems.push_back("the table's form is not named");
     if (b.y.size() != static_cast<std::size_t>(Read(b.values["NPOINTS"], file)))

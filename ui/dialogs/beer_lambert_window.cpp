@@ -2,6 +2,7 @@
 #include "beer_lambert_window.h"
 
 #include "plot_output.h"
+#include "series_figures.h"
 #include "user_dialogs.h"
 #include "whole_title.h"
 
@@ -54,26 +55,6 @@ enum UnknownColumn {
 // What was typed, as the work takes it: without the white space around it.
 std::string TypedText(const QString& text) {
     return text.trimmed().toStdString();
-}
-
-QString SeriesNumber(double value, int digits = 4) {
-    return QString::number(value, 'g', digits);
-}
-
-QString RoundedFigure(double value, FigureRounding rounding) {
-    return QString::number(value, rounding.Decimals ? 'f' : 'g', rounding.Digits);
-}
-
-QString WithError(double value, const std::optional<double>& error) {
-    const FigureRounding rounding = RoundingBeside(error);
-    if (!error)
-        return RoundedFigure(value, rounding);
-    return QStringLiteral("%1 \u00b1 %2")
-        .arg(RoundedFigure(value, rounding), RoundedFigure(*error, rounding));
-}
-
-QString NmText(double nm) {
-    return QString::number(nm, 'f', 1);
 }
 
 QTableWidgetItem* Cell(const QString& text, bool editable, bool number) {
@@ -334,20 +315,19 @@ void BeerLambertWindow::ShowRefusal(const SeriesChange& change) {
                                "the plot's %2 is only a lower bound (at least %3).  Dilute the "
                                "sample, use a shorter cell or expose longer, or read the series "
                                "at another wavelength.")
-                    .arg(NmText(change.WavelengthNm), SeriesNumber(change.Absorbance, 3),
+                    .arg(SeriesWavelength(change.WavelengthNm), SeriesNumber(change.Absorbance, 3),
                          SeriesNumber(std::floor(change.LowerBound * 10) / 10, 2)));
     else if (change.refusal == SeriesRefusal::Unreadable)
         Message(QStringLiteral("The absorbance at %1 nm cannot be read from this plot: the "
                                "wavelength lies outside it, or no light passed the sample "
                                "there.")
-                    .arg(NmText(change.WavelengthNm)));
+                    .arg(SeriesWavelength(change.WavelengthNm)));
     else
         Message(QString::fromStdString(change.error));
 }
 
 QString BeerLambertWindow::UnitText() const {
-    const std::string& unit = work_.series().ConcentrationUnit;
-    return unit.empty() ? QStringLiteral("unit") : QString::fromStdString(unit);
+    return SeriesUnit(work_.series());
 }
 
 SeriesChange BeerLambertWindow::ApplySettings() {
@@ -360,7 +340,8 @@ SeriesChange BeerLambertWindow::ApplySettings() {
 
 void BeerLambertWindow::ShowSeriesSettings() {
     const BeerLambertSeries& series = work_.series();
-    ui_.wavelengthNm->setText(series.WavelengthNm > 0 ? NmText(series.WavelengthNm) : QString());
+    ui_.wavelengthNm->setText(series.WavelengthNm > 0 ? SeriesWavelength(series.WavelengthNm)
+                                                      : QString());
     ui_.meanPoints->setValue(series.MeanPoints);
     ui_.unit->setText(QString::fromStdString(series.ConcentrationUnit));
     ui_.pathLengthCm->setText(series.PathLengthCm ? SeriesNumber(*series.PathLengthCm, 15)
@@ -458,54 +439,34 @@ void BeerLambertWindow::FillTables() {
     const std::vector<UnknownResult>& results = work_.unknownResults();
     filling_ = true;
     const QString unit = UnitText();
-    ui_.standards->setHorizontalHeaderLabels({QStringLiteral("Standard"),
-                                              QStringLiteral("Concentration (%1)").arg(unit),
-                                              QStringLiteral("Absorbance")});
+    ui_.standards->setHorizontalHeaderLabels(StandardTableHeadings(unit));
     ui_.standards->setRowCount(int(series.Standards.size()));
     for (int row = 0; row < ui_.standards->rowCount(); ++row) {
-        const Standard& s = series.Standards[size_t(row)];
-        ui_.standards->setItem(row, kStandardLabel,
-                               Cell(QString::fromStdString(s.Label), true, false));
+        const QStringList cells = StandardTableCells(series.Standards[size_t(row)]);
+        ui_.standards->setItem(row, kStandardLabel, Cell(cells[kStandardLabel], true, false));
         ui_.standards->setItem(row, kStandardConcentration,
-                               Cell(SeriesNumber(s.Concentration, 15), true, true));
-        QTableWidgetItem* absorbance = Cell(SeriesNumber(s.Absorbance), true, true);
-        if (s.AtLimit) {
+                               Cell(cells[kStandardConcentration], true, true));
+        QTableWidgetItem* absorbance = Cell(cells[kStandardAbsorbance], true, true);
+        if (series.Standards[size_t(row)].AtLimit) { // editable: the number stays plain
             absorbance->setForeground(kLimitColour);
             absorbance->setToolTip(kLimitTip);
         }
         ui_.standards->setItem(row, kStandardAbsorbance, absorbance);
     }
-    ui_.unknowns->setHorizontalHeaderItem(
-        kUnknownConcentration, new QTableWidgetItem(QStringLiteral("x\u2080 (%1)").arg(unit)));
+    ui_.unknowns->setHorizontalHeaderLabels(UnknownTableHeadings(unit));
     ui_.unknowns->setRowCount(int(series.Unknowns.size()));
     for (int row = 0; row < ui_.unknowns->rowCount(); ++row) {
-        const Unknown& u = series.Unknowns[size_t(row)];
-        QStringList readings;
-        for (size_t i = 0; i < u.Readings.size(); ++i)
-            readings << (u.readingAtLimit(i) ? QStringLiteral("\u2265 ") : QString()) +
-                            SeriesNumber(u.Readings[i]);
-        QString concentration = QStringLiteral("-"), uncertainty = QStringLiteral("-"), note;
-        if (row < int(results.size())) {
-            const UnknownResult& r = results[size_t(row)];
-            if (r.ok()) {
-                const FigureRounding rounding = RoundingBeside(r.ConcentrationUncertainty);
-                concentration = RoundedFigure(r.Concentration, rounding);
-                if (r.ConcentrationUncertainty)
-                    uncertainty = RoundedFigure(*r.ConcentrationUncertainty, rounding);
-                if (r.Extrapolated)
-                    note = QStringLiteral("extrapolated: outside the standards");
-            } else {
-                note = QString::fromStdString(r.error);
-            }
-        }
-        ui_.unknowns->setItem(row, kUnknownLabel,
-                              Cell(QString::fromStdString(u.Label), true, false));
-        ui_.unknowns->setItem(row, kUnknownReadings,
-                              Cell(readings.join(QStringLiteral("; ")), false, true));
-        ui_.unknowns->setItem(row, kUnknownConcentration, Cell(concentration, false, true));
-        ui_.unknowns->setItem(row, kUnknownUncertainty, Cell(uncertainty, false, true));
-        QTableWidgetItem* noteCell = Cell(note, false, false);
-        if (!note.isEmpty())
+        const QStringList cells =
+            UnknownTableCells(series.Unknowns[size_t(row)],
+                              row < int(results.size()) ? &results[size_t(row)] : nullptr);
+        ui_.unknowns->setItem(row, kUnknownLabel, Cell(cells[kUnknownLabel], true, false));
+        ui_.unknowns->setItem(row, kUnknownReadings, Cell(cells[kUnknownReadings], false, true));
+        ui_.unknowns->setItem(row, kUnknownConcentration,
+                              Cell(cells[kUnknownConcentration], false, true));
+        ui_.unknowns->setItem(row, kUnknownUncertainty,
+                              Cell(cells[kUnknownUncertainty], false, true));
+        QTableWidgetItem* noteCell = Cell(cells[kUnknownNote], false, false);
+        if (!cells[kUnknownNote].isEmpty())
             noteCell->setForeground(QColor(190, 30, 0));
         ui_.unknowns->setItem(row, kUnknownNote, noteCell);
     }
@@ -524,32 +485,7 @@ void BeerLambertWindow::ShowResults() {
         ui_.results->setText(QString::fromStdString(fit.error));
         return;
     }
-    const QString unit = UnitText();
-    QStringList lines;
-    lines << QStringLiteral("At %1 nm, %2 standard(s):")
-                 .arg(NmText(series.WavelengthNm))
-                 .arg(fit.StandardCount);
-    lines << QStringLiteral("Slope b = %1 per %2").arg(WithError(fit.Slope, fit.SlopeError), unit);
-    lines << (fit.ThroughOrigin ? QStringLiteral("Intercept a = 0 (line through the origin)")
-                                : QStringLiteral("Intercept a = %1")
-                                      .arg(WithError(fit.Intercept, fit.InterceptError)));
-    lines << (fit.ThroughOrigin
-                  ? QStringLiteral("R\u00b2 = %1 (uncentred, as spreadsheets compute it through "
-                                   "the origin; not comparable with a centred R\u00b2)")
-                        .arg(QString::number(fit.RSquared, 'f', 5))
-                  : QStringLiteral("R\u00b2 = %1").arg(QString::number(fit.RSquared, 'f', 5)));
-    if (fit.MolarAbsorptivity)
-        lines << QStringLiteral("\u03b5 = b / l = %1 per (%2 \u00b7 cm)")
-                     .arg(WithError(*fit.MolarAbsorptivity, fit.MolarAbsorptivityError), unit);
-    if (fit.ResidualSd)
-        lines << QStringLiteral("Residual standard deviation s = %1")
-                     .arg(SeriesNumber(*fit.ResidualSd, 2));
-    if (!fit.ErrorsAvailable)
-        lines << QString::fromStdString(fit.ErrorsMessage);
-    if (const std::string limits = LimitReadingsNote(series); !limits.empty())
-        lines << QString::fromStdString(limits);
-    lines << QStringLiteral("Uncertainties are standard uncertainties (one standard deviation).");
-    ui_.results->setText(lines.join(QLatin1Char('\n')));
+    ui_.results->setText(SeriesFitLines(series, fit).join(QLatin1Char('\n')));
 }
 
 void BeerLambertWindow::DrawPlot() {
@@ -588,7 +524,7 @@ void BeerLambertWindow::DrawPlot() {
     ui_.plot->xAxis->setLabel(QStringLiteral("Concentration (%1)").arg(UnitText()));
     ui_.plot->yAxis->setLabel(
         series.WavelengthNm > 0
-            ? QStringLiteral("Absorbance at %1 nm").arg(NmText(series.WavelengthNm))
+            ? QStringLiteral("Absorbance at %1 nm").arg(SeriesWavelength(series.WavelengthNm))
             : QStringLiteral("Absorbance"));
     ui_.plot->xAxis->setRange(0, xMax > 0 ? xMax * 1.1 : 1.0);
     const double ySpan = yMax - yMin > 0 ? yMax - yMin : 1.0;
@@ -652,27 +588,11 @@ QString BeerLambertWindow::pageText() const {
     const CalibrationFit& fit = work_.fit();
     if (work_.series().Standards.empty() || !fit.ok())
         return {};
-    QStringList lines;
-    const FigureRounding a = RoundingBeside(fit.InterceptError);
-    const FigureRounding b = RoundingBeside(fit.SlopeError);
-    lines << (fit.ThroughOrigin
-                  ? QStringLiteral("A = %1\u00b7c").arg(RoundedFigure(fit.Slope, b))
-                  : QStringLiteral("A = %1 + %2\u00b7c")
-                        .arg(RoundedFigure(fit.Intercept, a), RoundedFigure(fit.Slope, b)));
+    QStringList lines = {SeriesEquation(fit)};
     lines << ui_.results->text().split(QLatin1Char('\n'));
     const QString unit = UnitText();
-    const std::vector<UnknownResult>& results = work_.unknownResults();
-    for (const UnknownResult& r : results) {
-        const QString label = QString::fromStdString(r.Label);
-        if (!r.ok()) {
-            lines << QStringLiteral("%1: %2").arg(label, QString::fromStdString(r.error));
-            continue;
-        }
-        lines << QStringLiteral("%1: c = %2 %3%4")
-                     .arg(label, WithError(r.Concentration, r.ConcentrationUncertainty), unit,
-                          r.Extrapolated ? QStringLiteral(" (extrapolated: outside the standards)")
-                                         : QString());
-    }
+    for (const UnknownResult& r : work_.unknownResults())
+        lines << UnknownResultLine(r, unit);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -255,6 +255,8 @@ private:
     // What the lab report needs beside the session, the student's line asked for when there is
     // none yet; nothing when there is no plot or the question was cancelled.
     std::optional<ReportRequest> LabReportRequest();
+    // The student's line as far as it is known (typed this run, or remembered); never asks.
+    QString KnownStudentLine();
     // The intensity options' choices into the session and the settings.
     void IntensityOptionsChanged();
     // Make Plot tells the analysis windows that the plot changed: its marks go while it runs,

@@ -71,8 +71,10 @@ void MainWindow::exportJcamp() {
     const std::optional<std::pair<Trace, Abscissa>>& plotted = session_.plotted();
     if (!plotted)
         throw std::runtime_error("Make a plot first: the JCAMP-DX file holds the plotted trace.");
-    const JcampExport jcamp = SessionJcampText(session_, plotted->first, plotted->second,
-                                               JcampOriginNow(edition_.programName));
+    // The owner is the student's line once the lab report has asked for it.
+    const JcampExport jcamp =
+        SessionJcampText(session_, plotted->first, plotted->second,
+                         JcampOriginNow(edition_.programName, KnownStudentLine().toStdString()));
     if (!jcamp.ok())
         throw std::runtime_error(jcamp.error);
     SaveFileRequest request;

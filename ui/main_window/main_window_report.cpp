@@ -42,12 +42,16 @@ std::optional<QString> AskReportTitle(UserDialogs& dialogs, QWidget* parent) {
 
 } // namespace
 
+QString MainWindow::KnownStudentLine() {
+    if (reportTitle_.isEmpty() && KeepsChoices())
+        reportTitle_ = QSettings().value(kReportTitleKey).toString();
+    return reportTitle_;
+}
+
 std::optional<ReportRequest> MainWindow::LabReportRequest() {
     if (!latestPlot_)
         throw std::runtime_error("Make a plot first: the lab report shows the plot.");
-    if (reportTitle_.isEmpty() && KeepsChoices())
-        reportTitle_ = QSettings().value(kReportTitleKey).toString();
-    if (reportTitle_.isEmpty()) {
+    if (KnownStudentLine().isEmpty()) {
         const std::optional<QString> asked = AskReportTitle(dialogs_, this);
         if (!asked)
             return std::nullopt;

@@ -9,6 +9,7 @@
 #include "plot_description_view.h"
 #include "plot_notes.h"
 #include "plot_output.h"
+#include "series_figures.h"
 #include "session_summary.h"
 #include "spectrum_peaks.h"
 #include "spectrum_plot.h"
@@ -247,12 +248,14 @@ void WriteCalibrations(ReportFlow& flow, const MeasurementSession& session) {
                                                     Qs(SideCalibrationSummary(session, side))));
         if (!session.isFitted(side))
             continue;
-        std::vector<QStringList> rows = {{QStringLiteral("line"), QStringLiteral("wavelength (nm)"),
-                                          QStringLiteral("point"),
-                                          QStringLiteral("residual (nm)")}};
+        // The residual signed, known minus fitted, as the line calibration window shows it.
+        std::vector<QStringList> rows = {{QStringLiteral("Line"), QStringLiteral("Wavelength (nm)"),
+                                          QStringLiteral("Peak (point)"),
+                                          QStringLiteral("Residual (nm)")}};
         for (const CalibrationFileLine& line : session.calibration(side)->lines)
             rows.push_back({Qs(line.label), Qs(FormatFixed(line.wavelength, 3)),
-                            Qs(FormatFixed(line.position, 2)), Qs(FormatFixed(line.residual, 3))});
+                            Qs(FormatFixed(line.position, 2)),
+                            QString::asprintf("%+.3f", line.residual)});
         flow.table(rows, {40, 35, 25, 30});
     }
 }
@@ -283,20 +286,11 @@ void WritePeaks(ReportFlow& flow, const MeasurementSession& session, Trace trace
         flow.paragraph(QStringLiteral("No peaks found."));
     else
         flow.table(rows, {35, 35, 30});
-}
-
-// The series' figures as its window writes them: a value with its standard uncertainty, both
-// to the uncertainty's two significant digits (RoundingBeside); alone, four significant digits.
-QString Rounded(double value, FigureRounding rounding) {
-    return QString::number(value, rounding.Decimals ? 'f' : 'g', rounding.Digits);
-}
-
-QString Figure(double value, const std::optional<double>& uncertainty) {
-    const FigureRounding rounding = RoundingBeside(uncertainty);
-    if (!uncertainty)
-        return Rounded(value, rounding);
-    return QStringLiteral("%1 \u00b1 %2")
-        .arg(Rounded(value, rounding), Rounded(*uncertainty, rounding));
+    // The table lists the strongest; the window lists them all.
+    if (peaks.size() > kMostPeaks)
+        flow.paragraph(QStringLiteral("The %1 strongest of %2 peaks; the Peaks window lists all.")
+                           .arg(kMostPeaks)
+                           .arg(peaks.size()));
 }
 
 void DrawSeriesPlot(ReportFlow& flow, const BeerLambertSeries& series, const CalibrationFit& fit,
@@ -333,8 +327,12 @@ void DrawSeriesPlot(ReportFlow& flow, const BeerLambertSeries& series, const Cal
         read->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCross, QColor(200, 0, 0), 9));
         read->setName(QStringLiteral("unknowns"));
     }
-    plot.xAxis->setLabel(QStringLiteral("Concentration (%1)").arg(Qs(series.ConcentrationUnit)));
-    plot.yAxis->setLabel(QStringLiteral("Absorbance"));
+    // The axes named as in the series window.
+    plot.xAxis->setLabel(QStringLiteral("Concentration (%1)").arg(SeriesUnit(series)));
+    plot.yAxis->setLabel(
+        series.WavelengthNm > 0
+            ? QStringLiteral("Absorbance at %1 nm").arg(SeriesWavelength(series.WavelengthNm))
+            : QStringLiteral("Absorbance"));
     plot.legend->setVisible(true);
     plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     plot.rescaleAxes();
@@ -343,50 +341,36 @@ void DrawSeriesPlot(ReportFlow& flow, const BeerLambertSeries& series, const Cal
     flow.plot(plot, QSize(kPlotLayoutWidth * 3 / 4, kPlotLayoutWidth * 3 / 8), 0.75);
 }
 
+// The series' tables and figures as its window writes them (series_figures.h).
 void WriteSeries(ReportFlow& flow, const BeerLambertWork& work) {
     const BeerLambertSeries& series = work.series();
-    flow.heading(QStringLiteral("Beer\u2013Lambert series at %1 nm")
-                     .arg(Qs(FormatWavelength(series.WavelengthNm, '.'))));
-    std::vector<QStringList> rows = {
-        {QStringLiteral("standard"),
-         QStringLiteral("concentration (%1)").arg(Qs(series.ConcentrationUnit)),
-         QStringLiteral("absorbance")}};
+    const QString unit = SeriesUnit(series);
+    flow.heading(QStringLiteral("Beer\u2013Lambert series"));
+    std::vector<QStringList> standards = {StandardTableHeadings(unit)};
     for (const Standard& s : series.Standards)
-        rows.push_back({Qs(s.Label), QString::number(s.Concentration, 'g', 15),
-                        QString::number(s.Absorbance, 'g', 4)});
-    flow.table(rows, {40, 45, 35});
+        standards.push_back(StandardTableCells(s));
+    flow.table(standards, {40, 45, 35});
     const CalibrationFit& fit = work.fit();
     if (!fit.ok()) {
         flow.paragraph(Qs(fit.error));
         return;
     }
     flow.skip(2);
-    const QString unit = Qs(series.ConcentrationUnit);
-    QStringList line = {
-        fit.ThroughOrigin ? QStringLiteral("A = b\u00b7c (through the origin)")
-                          : QStringLiteral("A = a + b\u00b7c"),
-        QStringLiteral("b = %1 per %2").arg(Figure(fit.Slope, fit.SlopeError), unit)};
-    if (!fit.ThroughOrigin)
-        line << QStringLiteral("a = %1").arg(Figure(fit.Intercept, fit.InterceptError));
-    line << QStringLiteral("R\u00b2 = %1%2")
-                .arg(QString::number(fit.RSquared, 'f', 5),
-                     fit.ThroughOrigin ? QStringLiteral(" (uncentred)") : QString());
-    if (fit.MolarAbsorptivity)
-        line << QStringLiteral("\u03b5 = b / l = %1 per (%2 \u00b7 cm)")
-                    .arg(Figure(*fit.MolarAbsorptivity, fit.MolarAbsorptivityError), unit);
-    flow.paragraph(line.join(QStringLiteral(";  ")));
-    if (!fit.ErrorsAvailable)
-        flow.paragraph(Qs(fit.ErrorsMessage));
-    for (const UnknownResult& u : work.unknownResults())
-        flow.paragraph(
-            u.ok() ? QStringLiteral("%1: x\u2080 = %2 %3 (mean absorbance %4 of %5 readings)%6")
-                         .arg(Qs(u.Label), Figure(u.Concentration, u.ConcentrationUncertainty),
-                              Qs(series.ConcentrationUnit), Qs(FormatFixed(u.MeanAbsorbance, 4)))
-                         .arg(u.ReadingCount)
-                         .arg(u.Extrapolated ? QStringLiteral(", extrapolated") : QString())
-                   : QStringLiteral("%1: %2").arg(Qs(u.Label), Qs(u.error)));
+    // The equation and the lines under it kept on one page.
+    QStringList lines = SeriesFitLines(series, fit);
+    lines.prepend(SeriesEquation(fit));
+    flow.paragraph(lines.join(QLatin1Char('\n')));
+    const std::vector<UnknownResult>& results = work.unknownResults();
+    if (!series.Unknowns.empty()) {
+        flow.skip(2);
+        std::vector<QStringList> unknowns = {UnknownTableHeadings(unit)};
+        for (std::size_t i = 0; i < series.Unknowns.size(); ++i)
+            unknowns.push_back(
+                UnknownTableCells(series.Unknowns[i], i < results.size() ? &results[i] : nullptr));
+        flow.table(unknowns, {25, 45, 30, 25, 55});
+    }
     flow.skip(2);
-    DrawSeriesPlot(flow, series, fit, work.unknownResults());
+    DrawSeriesPlot(flow, series, fit, results);
 }
 
 void WriteOptions(ReportFlow& flow, const MeasurementSession& session,
