@@ -20,7 +20,7 @@ struct PhotographSettings {
     // How the stored picture should be turned or mirrored for viewing (tag 0x0112): 1 as
     // stored, 3 half a turn, 6 a quarter turn clockwise, 8 anticlockwise, 2, 4, 5 and 7
     // mirrored. Only 1 to 8 are kept.
-    std::optional<int> orientation;
+    std::optional<int> orientation = std::nullopt;
 };
 
 // "Sample: This photograph is stored turned: ...": said when the orientation asks for a turn or

@@ -83,6 +83,18 @@ public:
         return block;
     }
 
+    // "Exif\0\0", a TIFF header and IFD 0 holding only the orientation, where cameras write it.
+    Bytes orientationBlock(unsigned orientation) const {
+        Bytes block = {'E', 'x', 'i', 'f', 0, 0};
+        block.insert(block.end(), motorola_ ? std::initializer_list<uint8_t>{'M', 'M'}
+                                            : std::initializer_list<uint8_t>{'I', 'I'});
+        u16(block, 42), u32(block, 8);
+        u16(block, 1);
+        u16(block, 0x0112), u16(block, 3), u32(block, 1), u16(block, orientation), u16(block, 0);
+        u32(block, 0);
+        return block;
+    }
+
 private:
     bool motorola_;
 };
@@ -168,6 +180,22 @@ TEST_P(ReadSettings, FromMemory) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadSettings, ::testing::ValuesIn(ReadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadSettings, TheOrientationWhenItIsOneOfTheEight) {
+    const Writer intel(false);
+    for (const auto& [value, kept] : {std::pair<unsigned, std::optional<int>>{6, 6},
+                                      {1, 1},
+                                      {8, 8},
+                                      {0, std::nullopt},
+                                      {9, std::nullopt}}) {
+        const Bytes file = Jpeg(intel.orientationBlock(value));
+        EXPECT_EQ(ReadPhotographSettings(file.data(), file.size()).orientation, kept) << value;
+    }
+    // The other settings compare as before, whatever the orientation.
+    PhotographSettings turned;
+    turned.orientation = 6;
+    EXPECT_TRUE(SettingsMismatchNotes(turned, PhotographSettings{}).empty());
+}
 
 TEST(ReadSettings, FromAFileAndFromNoFile) {
     const Writer intel(false);
