@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Loading a photograph into a side, the whole way: decode, working bitmap, displayed copy and
-// markers. Run by scripts/bench-load.sh, which makes the photograph and times djpeg on it too:
+// Loading a photograph into a side, the whole way: decode, working bitmap and the markers laid
+// over it. Run by scripts/bench-load.sh, which makes the photograph and times djpeg on it too:
 //   bench_ui_load [benchmark flags] PHOTO.jpg
 #include "jpeg_decoder.h"
 #include "main_window.h"
@@ -43,7 +43,7 @@ bool LoadOnce(MainWindow& window, SilentDialogs& dialogs, benchmark::State& stat
     return true;
 }
 
-// A side reloaded with a photograph of the same size: its bitmaps' memory is reused.
+// A side reloaded with a photograph of the same size: the new one is decoded beside the old.
 void BM_ReloadSameSize(benchmark::State& state) {
     SilentDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);

@@ -197,20 +197,19 @@ DecodeResult MeasurementSession::loadPhotograph(Side side, const std::string& pa
     std::future<FileDigest> digest;
     if (options.digest)
         digest = std::async(std::launch::async, [path] { return DigestOfFile(path); });
+    // Decoded into memory of its own: the side's pixels go only once the new ones are whole.
+    DecodedPicture decoded;
     const DecodeResult result =
         options.bandOnly
             ? DecodePhotoRegion(
                   path,
                   [&s](int width, int height) { return BandReadRegion(width, height, s.spectrum); },
-                  s.spare)
-            : DecodePhotoFile(path, s.spare);
+                  decoded)
+            : DecodePhotoFile(path, decoded);
     const FileDigest bytes = digest.valid() ? digest.get() : FileDigest{};
     if (result.status != DecodeStatus::Ok)
         return result;
-    std::swap(s.pixels, s.spare); // the previous picture's memory serves the next decode...
-    if (s.spare.width() != s.pixels.width() || s.spare.height() != s.pixels.height() ||
-        s.spare.bitsPerPixel() != s.pixels.bitsPerPixel())
-        s.spare.clear(); // ...when it has the same size; otherwise it only holds memory
+    s.pixels = std::move(decoded);
     ++revision_;
     ++s.loads;
     s.loaded = true;
@@ -272,17 +271,12 @@ void MeasurementSession::clearPicture(Side side) {
 }
 
 void MeasurementSession::releasePixels(Side side) {
-    SideState& s = sides_[IndexOf(side)];
-    SideState& other = sides_[IndexOf(side == Side::Sample ? Side::Reference : Side::Sample)];
-    s.spare.clear();
-    if (other.spare.capacity() < s.pixels.capacity())
-        std::swap(other.spare, s.pixels);
-    s.pixels.clear();
+    sides_[IndexOf(side)].pixels.clear();
 }
 
 std::size_t MeasurementSession::pictureMemory(Side side) const {
     const SideState& s = sides_[IndexOf(side)];
-    return s.pixels.capacity() + s.spare.capacity();
+    return s.pixels.capacity();
 }
 
 void MeasurementSession::extract(Side side, MessageSink& messages) {

@@ -104,9 +104,9 @@ public:
     int32_t bandWidth() const { return sides_[0].spectrum.SpectrumWidth; }
 
     // --- a side's photograph ---
-    // Decodes the file into the side's spare memory; only a success replaces the side's
-    // photograph (and then the old memory serves the next decode), so a failure leaves the side
-    // exactly as it was. NotJpeg changes nothing either: see refusePhotograph.
+    // Decodes the file into new memory; only a success replaces the side's photograph (and then
+    // frees the old one), so a failure leaves the side exactly as it was. NotJpeg changes nothing
+    // either: see refusePhotograph.
     DecodeResult loadPhotograph(Side side, const std::string& path,
                                 const PhotographLoadOptions& options = {});
     // A file that is not a photograph this program reads was chosen: the side has none, though
@@ -116,8 +116,8 @@ public:
     void setPicture(Side side, const PictureView& picture);
     // The side has no photograph: its next extraction leaves it without a spectrum.
     void clearPicture(Side side);
-    // The side keeps its photograph's spectrum but gives up its pixels, which the other side's
-    // next decode reuses; a later extraction leaves its spectrum as it is.
+    // The side keeps its photograph's spectrum but gives up its pixels; a later extraction
+    // leaves its spectrum as it is.
     void releasePixels(Side side);
     bool loaded(Side side) const { return sides_[IndexOf(side)].loaded; }
     PictureView picture(Side side) const { return sides_[IndexOf(side)].pixels.view(); }
@@ -136,7 +136,7 @@ public:
     int photographHeight(Side side) const { return sides_[IndexOf(side)].height; }
     // How many photographs the side has been given: tells a new photograph from the last.
     std::uint64_t photographNumber(Side side) const { return sides_[IndexOf(side)].loads; }
-    // Bytes of picture memory the side holds, its spare included.
+    // Bytes of picture memory the side holds.
     std::size_t pictureMemory(Side side) const;
 
     // The side's spectrum from its photograph; a side without one has no spectrum.
@@ -242,7 +242,6 @@ private:
             : spectrum(capacity), blueNm(spectrum.BlueWavelength), redNm(spectrum.RedWavelength) {}
         bool loaded = false;
         DecodedPicture pixels;
-        DecodedPicture spare; // the next decode's memory
         std::uint64_t loads = 0;
         std::optional<PhotographIdentity> identity;
         bool cutOff = false;

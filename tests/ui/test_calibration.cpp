@@ -244,7 +244,7 @@ void CalibrationTest::clickAnswers() {
     QTest::mouseClick(MainWindowProbe(*p.window).ui().samplePicture, Qt::LeftButton, {},
                       QPoint(5, 6));
     QCOMPARE(MainWindowProbe(*p.window).sample().BlueX, 5);
-    const QImage before = MainWindowProbe(*p.window).ui().samplePicture->picture().copy();
+    const QImage before = MainWindowProbe(*p.window).ui().samplePicture->shownPicture().copy();
 
     p.answerWith(Program::Answer(answer));
     QTest::mouseClick(MainWindowProbe(*p.window).ui().samplePicture, Qt::LeftButton, {},
@@ -264,7 +264,7 @@ void CalibrationTest::clickAnswers() {
                     MainWindowProbe(*p.window).ui().sampleFields.redY->text().toInt()),
              red);
     QVERIFY(p.dialogs.shown.isEmpty());
-    const QImage& shown = MainWindowProbe(*p.window).ui().samplePicture->picture();
+    const QImage& shown = MainWindowProbe(*p.window).ui().samplePicture->shownPicture();
     QCOMPARE(shown != before, redrawn);
     // The redraw shows both squares again: blue's left side, and red's at the corner unless
     // blue covers it.
@@ -315,7 +315,7 @@ void CalibrationTest::clickOnScrolledPictureStoresThePixelUnderThePointer() {
     QCOMPARE(MainWindowProbe(*p.window).sample().BlueY, 260);
     QCOMPARE(MainWindowProbe(*p.window).ui().sampleFields.blueX->text(), QString("350"));
     QCOMPARE(MainWindowProbe(*p.window).ui().sampleFields.blueY->text(), QString("260"));
-    QCOMPARE(MainWindowProbe(*p.window).ui().samplePicture->picture().pixelColor(346, 260),
+    QCOMPARE(MainWindowProbe(*p.window).ui().samplePicture->shownPicture().pixelColor(346, 260),
              QColor(0, 0, 255));
 }
 
@@ -508,9 +508,9 @@ void CalibrationTest::widthIsStoredInBothRecordsAndBothSidesRefreshed() {
     QCOMPARE(MainWindowProbe(*p.window).sample().BlueX, 20);
     QCOMPARE(MainWindowProbe(*p.window).reference().BlueX, 30);
     // The blue squares' top sides (band edges cross them elsewhere).
-    QCOMPARE(MainWindowProbe(*p.window).ui().samplePicture->picture().pixelColor(23, 16),
+    QCOMPARE(MainWindowProbe(*p.window).ui().samplePicture->shownPicture().pixelColor(23, 16),
              QColor(0, 0, 255));
-    QCOMPARE(MainWindowProbe(*p.window).ui().referencePicture->picture().pixelColor(33, 26),
+    QCOMPARE(MainWindowProbe(*p.window).ui().referencePicture->shownPicture().pixelColor(33, 26),
              QColor(0, 0, 255));
 }
 

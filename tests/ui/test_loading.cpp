@@ -44,7 +44,7 @@ struct SideSnapshot {
     SideSnapshot(MainWindow& window, int side)
         : bitmap(MainWindowProbe(window).workingPicture(side)),
           bitmapMemory(MainWindowProbe(window).workingPicture(side).constBits()),
-          pane(MainWindowProbe(window).picture(side)->picture()),
+          pane(MainWindowProbe(window).picture(side)->shownPicture()),
           paneSize(MainWindowProbe(window).picture(side)->size()),
           loaded(MainWindowProbe(window).loaded(side)),
           buttons(MainWindowProbe(window).ui().makePlotButton->isEnabled()) {}
@@ -81,7 +81,7 @@ private slots:
     void outcomeOfEachKindOfFile();
     void loadingKeepsTypedCalibrationAndRedrawsMarkers();
     void aFieldHoldingNoNumberStillShowsTheNewPicture();
-    void reloadingTheSameSizeReusesTheSidesMemory();
+    void reloadingKeepsOneCopyOfTheSidesPixels();
     void openDialogLoadsTheConfirmedFile();
     void enterOnAChosenNameLoadsIt();
     void fileListShowsMatchingFilesInOrder();
@@ -177,7 +177,7 @@ void LoadingTest::outcomeOfEachKindOfFile() {
         const SideSnapshot before(window, side);
         Load(window, path, side);
 
-        const QImage& pane = MainWindowProbe(window).picture(side)->picture();
+        const QImage& pane = MainWindowProbe(window).picture(side)->shownPicture();
         switch (outcome) {
         case Outcome::Decoded: {
             QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join(' ')));
@@ -266,7 +266,7 @@ void LoadingTest::loadingKeepsTypedCalibrationAndRedrawsMarkers() {
         QCOMPARE(MainWindowProbe(window).sample().SpectrumWidth, 5);
         QCOMPARE(MainWindowProbe(window).sample().Count, extractedCount);
         QCOMPARE(MainWindowProbe(window).sample().Total[0], extractedTotal);
-        const QImage& pane = MainWindowProbe(window).ui().samplePicture->picture();
+        const QImage& pane = MainWindowProbe(window).ui().samplePicture->shownPicture();
         QCOMPARE(pane.size(), MainWindowProbe(window).workingPicture(0).size());
         QCOMPARE(pane.pixel(40 - 4, 20 + 3), red);     // red square, lower-left corner
         QCOMPARE(pane.pixel(10 - 4, 8 - 3), blue);     // blue square, left side
@@ -286,31 +286,25 @@ void LoadingTest::aFieldHoldingNoNumberStillShowsTheNewPicture() {
     Load(window, Fixture("CAPS.JPEG"), 1);
     QCOMPARE(dialogs.errors(), QStringList("'1x' is not a valid integer value"));
     QVERIFY(MainWindowProbe(window).loaded(1));
-    QCOMPARE(MainWindowProbe(window).ui().referencePicture->picture(),
+    QCOMPARE(MainWindowProbe(window).ui().referencePicture->shownPicture(),
              MainWindowProbe(window).workingPicture(1).convertToFormat(QImage::Format_RGB32));
     QCOMPARE(MainWindowProbe(window).ui().referencePicture->size(), QSize(64, 48));
 }
 
-void LoadingTest::reloadingTheSameSizeReusesTheSidesMemory() {
+void LoadingTest::reloadingKeepsOneCopyOfTheSidesPixels() {
     testing::ScriptedDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
-    QList<const uchar*> working, shown;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         Load(window, Fixture("colour.jpg"), 0);
-        working << MainWindowProbe(window).workingPicture(0).constBits();
-        shown << MainWindowProbe(window).ui().samplePicture->picture().constBits();
+        // The pane shows the session's own pixels, with the markers laid over them.
+        const QImage picture = MainWindowProbe(window).workingPicture(0);
+        QCOMPARE(MainWindowProbe(window).ui().samplePicture->picture().constBits(),
+                 picture.constBits());
+        const std::size_t pictureBytes = std::size_t(picture.bytesPerLine()) * picture.height();
+        QCOMPARE(MainWindowProbe(window).session().pictureMemory(Side::Sample), pictureBytes);
     }
     QVERIFY(dialogs.shown.isEmpty());
-    // Two decode buffers take turns, and the pane keeps its one copy: three in all.
-    QCOMPARE(working[2], working[0]);
-    QCOMPARE(working[3], working[1]);
-    QVERIFY(working[0] != working[1]);
-    QCOMPARE(shown[3], shown[0]);
-    const QImage picture = MainWindowProbe(window).workingPicture(0);
-    const std::size_t pictureBytes = std::size_t(picture.bytesPerLine()) * picture.height();
-    QVERIFY(MainWindowProbe(window).session().pictureMemory(Side::Sample) < 3 * pictureBytes);
     QCOMPARE(MainWindowProbe(window).session().pictureMemory(Side::Reference), std::size_t(0));
-    // A picture of another size: the old memory could not serve it again, so it goes.
     Load(window, Fixture("CAPS.JPEG"), 0);
     const QImage caps = MainWindowProbe(window).workingPicture(0);
     QCOMPARE(MainWindowProbe(window).session().pictureMemory(Side::Sample),
@@ -363,7 +357,7 @@ void LoadingTest::openDialogLoadsTheConfirmedFile() {
     MainWindowProbe(window).ui().loadSampleAction->trigger();
     QCOMPARE(dialogs.openRequests[2].selectedFile, Fixture("CAPS.JPEG"));
     QCOMPARE(MainWindowProbe(window).workingPicture(0).constBits(), before.bitmapMemory);
-    QCOMPARE(MainWindowProbe(window).ui().samplePicture->picture(), before.pane);
+    QCOMPARE(MainWindowProbe(window).ui().samplePicture->shownPicture(), before.pane);
     QVERIFY(MainWindowProbe(window).loaded(0));
     QCOMPARE(MainWindowProbe(window).lastOpenedFile(), Fixture("CAPS.JPEG"));
     QVERIFY(dialogs.shown.isEmpty());
@@ -466,7 +460,7 @@ void LoadingTest::doubleClickInAFileList() {
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, QPoint(5, 60));
     QCOMPARE(dialogs.messages(), QStringList(kNotAJpeg));
     QVERIFY(!MainWindowProbe(window).loaded(1));
-    QVERIFY(MainWindowProbe(window).ui().referencePicture->picture().isNull());
+    QVERIFY(MainWindowProbe(window).ui().referencePicture->shownPicture().isNull());
 
     const QPoint onName = files->visualItemRect(files->item(0)).center();
     QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, onName);

@@ -266,7 +266,7 @@ void MainWindowTest::markersAreDrawnOnTheDisplayedCopyOnly() {
     MainWindowProbe(window).ui().sampleFields.redY->setText("20");
     MainWindowProbe(window).updateSpectrumView(0);
     QVERIFY(dialogs.shown.isEmpty());
-    const QImage& shown = MainWindowProbe(window).ui().samplePicture->picture();
+    const QImage& shown = MainWindowProbe(window).ui().samplePicture->shownPicture();
     QCOMPARE(shown.size(), QSize(60, 40));
     QCOMPARE(MainWindowProbe(window).ui().samplePicture->size(), QSize(60, 40));
     QCOMPARE(shown.pixelColor(50 - 4, 17).rgb(), qRgb(255, 0, 0));         // red square, left side
@@ -291,7 +291,7 @@ void MainWindowTest::redPointBeyondThePictureShowsTheSizeMessage() {
     QCOMPARE(dialogs.messages(),
              QStringList("Not showing spectrum location in image.  Current drawing parameters "
                          "exceed image size.  Please retry setting spectrum location."));
-    QCOMPARE(MainWindowProbe(window).ui().samplePicture->picture().pixelColor(59, 39).rgb(),
+    QCOMPARE(MainWindowProbe(window).ui().samplePicture->shownPicture().pixelColor(59, 39).rgb(),
              qRgb(128, 128, 128));
     QCOMPARE(MainWindowProbe(window).sample().RedX, 61);
     // Once a photograph: the next end still outside says nothing more; a new photograph that
@@ -338,7 +338,7 @@ void MainWindowTest::markersOfPointsAtTheEndsOfTheIntegerRange() {
     MainWindowProbe(window).ui().bandWidthEdit->setText("9");
     MainWindowProbe(window).updateSpectrumView(0);
     QVERIFY(dialogs.shown.isEmpty());
-    QCOMPARE(MainWindowProbe(window).ui().samplePicture->picture().pixelColor(90, 90).rgb(),
+    QCOMPARE(MainWindowProbe(window).ui().samplePicture->shownPicture().pixelColor(90, 90).rgb(),
              qRgb(128, 128, 128));
 }
 
@@ -350,7 +350,7 @@ void MainWindowTest::sideNotLoadedReadsFieldsAndDrawsNothing() {
     MainWindowProbe(window).ui().referenceFields.redX->setText("5000");
     MainWindowProbe(window).updateSpectrumView(1);
     QVERIFY(dialogs.shown.isEmpty());
-    QVERIFY(MainWindowProbe(window).ui().referencePicture->picture().isNull());
+    QVERIFY(MainWindowProbe(window).ui().referencePicture->shownPicture().isNull());
     QCOMPARE(MainWindowProbe(window).reference().BlueWavelength, 412.3);
     QCOMPARE(MainWindowProbe(window).reference().SpectrumWidth, 9);
     QCOMPARE(MainWindowProbe(window).reference().RedX, 5000);

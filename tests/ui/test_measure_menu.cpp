@@ -246,10 +246,10 @@ void MeasureMenuTest::stripsDrawnWhileTheBackgroundIsSubtracted() {
     w.setWidth(3);
     MainWindowProbe probe(*w.window);
     probe.updateSpectrumView(0);
-    QCOMPARE(StripPixels(probe.picture(0)->picture()), 0);
+    QCOMPARE(StripPixels(probe.picture(0)->shownPicture()), 0);
 
     Toggle(w, &MainWindowControls::backgroundAction); // redrawn at once
-    const QImage& shown = probe.picture(0)->picture();
+    const QImage& shown = probe.picture(0)->shownPicture();
     QVERIFY(StripPixels(shown) > 100);
     // Width 3: h = 1, gap 2, strips 3 wide from 4 to 6 pixels beside the centre column.
     for (int x : {kBandColumn - 6, kBandColumn + 4})
@@ -258,7 +258,7 @@ void MeasureMenuTest::stripsDrawnWhileTheBackgroundIsSubtracted() {
         QVERIFY(shown.pixel(x, 25) != qRgb(255, 0, 255));
 
     Toggle(w, &MainWindowControls::backgroundAction);
-    QCOMPARE(StripPixels(probe.picture(0)->picture()), 0);
+    QCOMPARE(StripPixels(probe.picture(0)->shownPicture()), 0);
 }
 
 void MeasureMenuTest::cameraSettingsReadAtLoadAndCompared() {

@@ -140,8 +140,8 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         return;
     }
 
-    // The session decodes into the side's spare memory: a failure halfway leaves the side's
-    // photograph, the pane and the loaded state exactly as they were.
+    // The session decodes into new memory: a failure halfway leaves the side's photograph, the
+    // pane and the loaded state exactly as they were.
     const DecodeResult result = [&] {
         BusyPointer busy;
         return session_.loadPhotograph(side, NativePath(FileName));
@@ -161,14 +161,16 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         throw std::runtime_error(DecodeFailure(FileName, kind, result.message));
     }
 
+    // The old pixels are gone, and the pane shared them: it takes the new ones at once.
     const QImage working = BitmapOf(side);
+    pane->setMarkedPicture(working, {});
     PaneOf(side)->showNewPicture(working.size()); // the whole of a large photograph
     (side == Side::Sample ? ui_.sampleFiles : ui_.referenceFiles)->showLoaded(FileName);
     try {
         UpdateSpectrumView(side); // fields into the record, the markers over the new picture
     } catch (...) {
-        // A field that does not hold a number ends the load here; still show the new picture.
-        pane->setPicture(working.convertToFormat(QImage::Format_RGB32));
+        // A field that does not hold a number ends the load here; the new picture shows
+        // without markers.
         throw;
     }
     ui_.makePlotButton->setEnabled(true);

@@ -32,6 +32,11 @@ public:
     // Puts a picture on the side as if it had been loaded (copied into the session).
     void setWorkingPicture(int side, const QImage& picture) {
         QImage converted;
+        // The pane shares the session's pixels, which are about to change: it keeps its own
+        // until the markers are drawn again.
+        PictureControl* pane = w_.PictureOf(SideAt(side));
+        if (pane->marked())
+            pane->setMarkedPicture(pane->picture().copy(), pane->strokes());
         w_.session_.setPicture(SideAt(side), ExtractionView(picture, converted));
     }
     void unload(int side) { w_.session_.refusePhotograph(SideAt(side)); }

@@ -2,12 +2,14 @@
 #include "picture_control.h"
 
 #include "picture_zoom.h"
+#include "shown_picture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
 
 #include <algorithm>
+#include <new>
 
 namespace prismara::ui {
 
@@ -18,28 +20,41 @@ PictureControl::PictureControl(QWidget* parent) : QWidget(parent) {
 
 void PictureControl::setPicture(QImage image) {
     picture_ = std::move(image);
+    marked_ = false;
+    overlay_ = MarkerOverlay();
     strokes_.clear();
+    reduced_ = QImage();
     if (!picture_.isNull())
         TakeZoomedSize();
     update();
 }
 
-void PictureControl::clearPicture() {
-    picture_ = QImage();
-    strokes_.clear();
-    update();
-}
-
-void PictureControl::repaintPicture() {
+void PictureControl::setMarkedPicture(QImage image, const QList<MarkerStroke>& strokes) {
+    // The old overlay goes first: only one is held at a time.
+    overlay_ = MarkerOverlay();
+    reduced_ = QImage();
+    picture_ = std::move(image);
+    marked_ = true;
+    strokes_ = strokes;
+    try {
+        overlay_ = MarkerOverlay::Rasterize(picture_.size(), strokes_);
+    } catch (const std::bad_alloc&) {
+        // As the copy the markers were once drawn into: no memory shows the picture without.
+    }
     // The control takes the picture's size in every case: its size bounds the coordinates.
     if (!picture_.isNull())
         TakeZoomedSize();
     update();
 }
 
-void PictureControl::setMarkerStrokes(QList<MarkerStroke> strokes) {
-    strokes_ = std::move(strokes);
-    update();
+void PictureControl::clearPicture() {
+    setPicture(QImage());
+}
+
+QImage PictureControl::shownArea(QRect area) const {
+    if (!marked_)
+        return picture_.copy(area);
+    return ShownArea(picture_, overlay_, area);
 }
 
 void PictureControl::setZoom(double zoom) {
@@ -76,7 +91,10 @@ void PictureControl::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (zoom_ == 1.0) {
         const QRect area = event->rect().intersected(picture_.rect());
-        painter.drawImage(area.topLeft(), picture_, area);
+        if (!marked_)
+            painter.drawImage(area.topLeft(), picture_, area);
+        else if (!area.isEmpty())
+            painter.drawImage(area.topLeft(), shownArea(area));
         return;
     }
     if (zoom_ > 1.0) {
@@ -92,14 +110,26 @@ void PictureControl::paintEvent(QPaintEvent* event) {
         const QRect source(QPoint(left, top), QPoint(right, bottom));
         const QRectF target(left * zoom_, top * zoom_, source.width() * zoom_,
                             source.height() * zoom_);
-        painter.drawImage(target, picture_, source);
+        // The exposed part only is made: the same source pixels at the same target.
+        if (!marked_) {
+            painter.drawImage(target, picture_, source);
+        } else {
+            const QImage shown = shownArea(source);
+            painter.drawImage(target, shown, shown.rect());
+        }
         return;
     }
     // Reduced once per picture and zoom: smoothing a 12-megapixel photograph at every paint
-    // would make scrolling and the pointer's readout stutter.
-    if (reduced_.isNull() || reducedFrom_ != picture_.cacheKey() || reduced_.size() != size()) {
-        reduced_ = picture_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        reducedFrom_ = picture_.cacheKey();
+    // would make scrolling and the pointer's readout stutter. The markers are in what is
+    // reduced, as they always were.
+    if (reduced_.isNull() || reduced_.size() != size()) {
+        reduced_ = QImage();
+        try {
+            const QImage shown = marked_ ? shownPicture() : picture_;
+            reduced_ = shown.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } catch (const std::bad_alloc&) {
+            return; // no memory for the passing copy: the pane stays empty
+        }
     }
     const QRect area = event->rect().intersected(reduced_.rect());
     painter.drawImage(area.topLeft(), reduced_, area);

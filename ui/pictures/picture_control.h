@@ -1,36 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QColor>
+#include "marker_overlay.h"
+
 #include <QImage>
-#include <QLineF>
 #include <QList>
 #include <QWidget>
 
 namespace prismara::ui {
 
 // A picture shown at a zoom (natural size, one picture pixel per logical pixel, unless told
-// otherwise); a click reports the picture pixel under the pointer. Holds the displayed copy,
-// which carries the markers.
+// otherwise); a click reports the picture pixel under the pointer. Holds no copy of its own:
+// the markers are laid over the picture's pixels as each part is painted.
 class PictureControl : public QWidget {
     Q_OBJECT
 public:
-    // A marker line in picture coordinates (pixel centres at whole numbers), drawn over a
-    // reduced picture, where the copy's one-pixel lines would fade into their neighbours.
-    struct MarkerStroke {
-        QLineF line;
-        QColor colour;
-    };
+    using MarkerStroke = prismara::ui::MarkerStroke;
 
     explicit PictureControl(QWidget* parent = nullptr);
+    // The picture without its markers.
     const QImage& picture() const { return picture_; }
-    QImage& picture() { return picture_; }
-    // Shows `image` and takes its size at the zoom (an empty image keeps the current size).
+    // Shows `image` as it is and takes its size at the zoom (an empty image keeps the current
+    // size).
     void setPicture(QImage image);
+    // Shows `image` (whose pixels it shares, not copies) as 32-bit colours with `strokes` drawn
+    // over it one pixel wide; over a reduced picture they are drawn again at the zoom, where
+    // one-pixel lines would fade into their neighbours.
+    void setMarkedPicture(QImage image, const QList<MarkerStroke>& strokes);
     void clearPicture();
-    // The displayed copy was drawn over (perhaps at a new size): shows it again.
-    void repaintPicture();
-    void setMarkerStrokes(QList<MarkerStroke> strokes);
+    // What the pane shows of `area` of the picture at natural size, markers included; pixels
+    // beyond the picture are zero.
+    QImage shownArea(QRect area) const;
+    QImage shownPicture() const { return shownArea(picture_.rect()); }
+    const QList<MarkerStroke>& strokes() const { return strokes_; }
+    bool marked() const { return marked_; }
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
     // The size of the picture shown last at natural size, whatever the zoom: what bounds
@@ -58,8 +61,9 @@ private:
     void TakeZoomedSize();
 
     QImage picture_;
-    QImage reduced_; // the picture smoothly reduced to the zoom, while the zoom is below 1
-    qint64 reducedFrom_ = 0;
+    bool marked_ = false; // shown as 32-bit colours under the overlay
+    MarkerOverlay overlay_;
+    QImage reduced_; // the shown picture smoothly reduced to the zoom, while the zoom is below 1
     QList<MarkerStroke> strokes_;
     double zoom_ = 1.0;
     QSize naturalSize_;

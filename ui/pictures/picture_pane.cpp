@@ -20,11 +20,11 @@ PixelMagnifier::PixelMagnifier(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-void PixelMagnifier::showAround(const QImage& picture, QPoint pixel) {
+void PixelMagnifier::showAround(const PictureControl& picture, QPoint pixel) {
     centre_ = pixel;
-    // copy() fills what lies beyond the picture with zeros: drawn as the background below.
-    neighbourhood_ =
-        picture.copy(pixel.x() - kReach, pixel.y() - kReach, 2 * kReach + 1, 2 * kReach + 1);
+    // What lies beyond the picture comes as zeros: drawn as the background below.
+    neighbourhood_ = picture.shownArea(
+        QRect(pixel.x() - kReach, pixel.y() - kReach, 2 * kReach + 1, 2 * kReach + 1));
     update();
     show();
     raise();
@@ -142,7 +142,7 @@ void PicturePane::PointerMoved(QPoint pixel) {
     const int top =
         pointer.y() < room.height() / 2 ? room.bottom() - magnifier_->height() - 1 : room.top() + 1;
     magnifier_->move(left, top);
-    magnifier_->showAround(picture_->picture(), pixel);
+    magnifier_->showAround(*picture_, pixel);
 }
 
 void PicturePane::wheelEvent(QWheelEvent* event) {

@@ -18,8 +18,9 @@ public:
     static constexpr int kScale = 8; // screen pixels per picture pixel
 
     explicit PixelMagnifier(QWidget* parent = nullptr);
-    // Shows `picture` around `pixel`; pixels beyond the picture are drawn in the background.
-    void showAround(const QImage& picture, QPoint pixel);
+    // Shows what `picture` shows around `pixel`; pixels beyond the picture are drawn in the
+    // background.
+    void showAround(const PictureControl& picture, QPoint pixel);
     QPoint centre() const { return centre_; }
 
 protected:
