@@ -86,10 +86,10 @@ double AbsorbanceOf(double transmittance) {
 class RatioWriter {
 public:
     explicit RatioWriter(RatioResults& ratio)
-        : ratio_(ratio), capacity_(static_cast<int>(
-                             std::min({ratio.RatioWavelength.size(), ratio.Transmittance.size(),
-                                       ratio.Absorbance.size(), ratio.ReferenceTotal.size(),
-                                       ratio.SampleTotal.size()}))) {}
+        : ratio_(ratio),
+          capacity_(static_cast<int>(std::min(
+              {ratio.RatioWavelength.size(), ratio.Transmittance.size(), ratio.Absorbance.size(),
+               ratio.ReferenceTotal.size(), ratio.SampleTotal.size()}))) {}
 
     void add(double wavelength, double transmittance, double sampleTotal, double referenceTotal) {
         if (count_ >= capacity_)
@@ -218,8 +218,7 @@ void Compute(const TSpectrum& Sample, const TSpectrum& Reference, RatioResults& 
             }
             const std::optional<double> r = reference.valueAt(lambda, nullptr);
             if (r && filter.keeps(*r))
-                out.add(lambda, Quotient(Sample.Total[k], FlooredDivisor(*r)), Sample.Total[k],
-                        *r);
+                out.add(lambda, Quotient(Sample.Total[k], FlooredDivisor(*r)), Sample.Total[k], *r);
         }
     }
     ratio.RatioCount = out.count();

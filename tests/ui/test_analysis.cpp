@@ -107,11 +107,10 @@ void AnalysisTest::peaksAreMarkedAndListedUntilTheNextPlot() {
     // Copied as prismara-cli --peaks writes the same trace.
     QGuiApplication::clipboard()->clear();
     table->copyButton()->click();
-    const std::string expected =
-        PeakTableText(PeaksOfTrace(probe.sample(), probe.reference(), probe.ratio(),
-                                   Trace::Absorbance, Abscissa::Wavelength,
-                                   &probe.session().measurableRange()),
-                      false);
+    const std::string expected = PeakTableText(
+        PeaksOfTrace(probe.sample(), probe.reference(), probe.ratio(), Trace::Absorbance,
+                     Abscissa::Wavelength, &probe.session().measurableRange()),
+        false);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(expected));
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(
         "wavelength\theight\tFWHM\tfrom\tto\tlower_bound\n"));

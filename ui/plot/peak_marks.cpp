@@ -32,10 +32,10 @@ QStringList PeakTableHeadings(bool pixels) {
 }
 
 QStringList PeakTableCells(const SpectrumPeak& peak, bool minima) {
-    const QString height =
-        peak.beyond ? (minima ? QStringLiteral("\u2264 %1").arg(peak.height, 0, 'g', 2)
-                              : QStringLiteral("\u2265 %1").arg(peak.height, 0, 'f', 1))
-                    : QString::number(peak.height, 'g', 5);
+    const QString height = peak.beyond
+                               ? (minima ? QStringLiteral("\u2264 %1").arg(peak.height, 0, 'g', 2)
+                                         : QStringLiteral("\u2265 %1").arg(peak.height, 0, 'f', 1))
+                               : QString::number(peak.height, 'g', 5);
     return {QString::number(peak.position, 'f', 1), height,
             peak.fwhm ? QString::number(*peak.fwhm, 'f', 1) : QStringLiteral("-")};
 }
