@@ -448,11 +448,7 @@ int WriteSeriesResults(const BeerLambertSeries& series, const std::string& optio
             continue;
         }
         // A reading that is only a lower bound makes the concentration one too.
-        const bool bounded = k < series.Unknowns.size() &&
-                             !series.Unknowns[k].ReadingsAtLimit.empty() &&
-                             std::find(series.Unknowns[k].ReadingsAtLimit.begin(),
-                                       series.Unknowns[k].ReadingsAtLimit.end(),
-                                       true) != series.Unknowns[k].ReadingsAtLimit.end();
+        const bool bounded = k < series.Unknowns.size() && series.Unknowns[k].anyAtLimit();
         std::string note = u.Extrapolated ? "extrapolated" : "";
         if (bounded)
             note += std::string(note.empty() ? "" : "; ") + "lower bound";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,18 @@ struct Unknown {
     std::vector<bool> ReadingsAtLimit = {};
 
     bool readingAtLimit(size_t i) const { return i < ReadingsAtLimit.size() && ReadingsAtLimit[i]; }
+    bool anyAtLimit() const {
+        return std::find(ReadingsAtLimit.begin(), ReadingsAtLimit.end(), true) !=
+               ReadingsAtLimit.end();
+    }
+    // Adds a reading, keeping ReadingsAtLimit empty until one is only a bound.
+    void addReading(double absorbance, bool atLimit = false) {
+        Readings.push_back(absorbance);
+        if (atLimit || !ReadingsAtLimit.empty()) {
+            ReadingsAtLimit.resize(Readings.size() - 1, false);
+            ReadingsAtLimit.push_back(atLimit);
+        }
+    }
 };
 
 struct BeerLambertSeries {

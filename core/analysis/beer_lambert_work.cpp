@@ -202,9 +202,7 @@ SeriesChange BeerLambertWork::addUnknown(const std::string& label, const RatioRe
                              [&](const Unknown& u) { return u.Label == name; });
     Unknown& unknown =
         same != series_.Unknowns.end() ? *same : series_.Unknowns.emplace_back(Unknown{name, {}});
-    unknown.Readings.push_back(a);
-    if (!unknown.ReadingsAtLimit.empty()) // a measured reading beside bounds read from a file
-        unknown.ReadingsAtLimit.push_back(false);
+    unknown.addReading(a);
     Changed();
     return reading;
 }

@@ -54,7 +54,7 @@ bool AnyAtLimit(const BeerLambertSeries& series) {
     return std::any_of(series.Standards.begin(), series.Standards.end(),
                        [](const Standard& s) { return s.AtLimit; }) ||
            std::any_of(series.Unknowns.begin(), series.Unknowns.end(),
-                       [](const Unknown& u) { return !u.ReadingsAtLimit.empty(); });
+                       [](const Unknown& u) { return u.anyAtLimit(); });
 }
 
 std::string Named(const char* kind, const std::string& label, size_t index) {
@@ -319,11 +319,7 @@ std::string SeriesReader::row(const Record& r) {
     bool atLimit = false;
     if (std::string e = limit(r, atLimit); !e.empty())
         return e;
-    unknown.Readings.push_back(reading);
-    if (atLimit || !unknown.ReadingsAtLimit.empty()) {
-        unknown.ReadingsAtLimit.resize(unknown.Readings.size() - 1, false);
-        unknown.ReadingsAtLimit.push_back(atLimit);
-    }
+    unknown.addReading(reading, atLimit);
     return {};
 }
 

@@ -632,13 +632,10 @@ void BeerLambertWindow::savePlot() {
     SaveFileRequest request;
     request.defaultSuffix = QStringLiteral("png");
     request.filter = QStringLiteral("PNG picture (*.png);;PDF document (*.pdf)");
-    request.confirmOverwrite = true;
-    request.fileName =
-        plotFileName_.isEmpty() ? QStringLiteral("Beer-Lambert series.png") : plotFileName_;
-    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
+    const std::optional<QString> chosen = AskFileToReplace(
+        dialogs_, this, request, plotFileName_, QStringLiteral("Beer-Lambert series.png"));
     if (!chosen)
         return;
-    plotFileName_ = *chosen;
     const ResultsOnPage results(*ui_.plot, pageText());
     const QString failure =
         SaveCustomPlot(*ui_.plot, *chosen, QStringLiteral("Beer-Lambert series"));

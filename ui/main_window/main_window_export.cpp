@@ -51,13 +51,10 @@ void MainWindow::exportCsv() {
     request.defaultSuffix = QStringLiteral("csv");
     request.filter = QStringLiteral("CSV files (*.csv);;All files (*)");
     // Unlike the export button's file, this one is replaced: ask first.
-    request.confirmOverwrite = true;
-    request.fileName =
-        csvExportFileName_.isEmpty() ? QStringLiteral("LumetraData.csv") : csvExportFileName_;
-    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
+    const std::optional<QString> chosen = AskFileToReplace(
+        dialogs_, this, request, csvExportFileName_, QStringLiteral("LumetraData.csv"));
     if (!chosen)
         return;
-    csvExportFileName_ = *chosen;
     const FileResult result =
         ReplaceFile(NativePath(*chosen),
                     CsvText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
@@ -80,13 +77,10 @@ void MainWindow::exportJcamp() {
     SaveFileRequest request;
     request.defaultSuffix = QStringLiteral("jdx");
     request.filter = QStringLiteral("JCAMP-DX files (*.jdx *.dx);;All files (*)");
-    request.confirmOverwrite = true;
-    request.fileName =
-        jcampExportFileName_.isEmpty() ? QStringLiteral("spectrum.jdx") : jcampExportFileName_;
-    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, request);
+    const std::optional<QString> chosen = AskFileToReplace(
+        dialogs_, this, request, jcampExportFileName_, QStringLiteral("spectrum.jdx"));
     if (!chosen)
         return;
-    jcampExportFileName_ = *chosen;
     const FileResult result = ReplaceFile(NativePath(*chosen), jcamp.text);
     if (!result.ok())
         ThrowFileError(result);

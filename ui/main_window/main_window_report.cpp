@@ -73,13 +73,10 @@ void MainWindow::saveLabReport() {
     SaveFileRequest save;
     save.defaultSuffix = QStringLiteral("pdf");
     save.filter = QStringLiteral("PDF files (*.pdf)");
-    save.confirmOverwrite = true;
-    save.fileName =
-        labReportFileName_.isEmpty() ? QStringLiteral("lab-report.pdf") : labReportFileName_;
-    const std::optional<QString> chosen = dialogs_.getSaveFileName(this, save);
+    const std::optional<QString> chosen = AskFileToReplace(dialogs_, this, save, labReportFileName_,
+                                                           QStringLiteral("lab-report.pdf"));
     if (!chosen)
         return;
-    labReportFileName_ = *chosen;
     const QString failure = SaveLabReport(*chosen, session_, *latestPlot_, *request);
     if (!failure.isEmpty())
         throw std::runtime_error(failure.toStdString());

@@ -12,6 +12,17 @@
 
 namespace prismara::ui {
 
+std::optional<QString> AskFileToReplace(UserDialogs& dialogs, QWidget* parent,
+                                        SaveFileRequest request, QString& remembered,
+                                        const QString& fallback) {
+    request.confirmOverwrite = true;
+    request.fileName = remembered.isEmpty() ? fallback : remembered;
+    std::optional<QString> chosen = dialogs.getSaveFileName(parent, request);
+    if (chosen)
+        remembered = *chosen;
+    return chosen;
+}
+
 QString DisplayedMessageText(const QString& text) {
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -85,6 +85,12 @@ public:
     void execPrintSetup(QWidget*, QPrinter&) override {}
 };
 
+// The save dialog for a file written whole over any old one: it asks before replacing, offers
+// the name chosen last (`remembered`, else `fallback`), and remembers the new choice.
+std::optional<QString> AskFileToReplace(UserDialogs& dialogs, QWidget* parent,
+                                        SaveFileRequest request, QString& remembered,
+                                        const QString& fallback);
+
 // Carriage returns break a message into lines in the texts; Qt's boxes want line feeds.
 QString DisplayedMessageText(const QString& text);
 
