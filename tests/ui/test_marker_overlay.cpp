@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The markers laid over a picture as it is painted cover exactly the pixels a one-pixel pen
-// draws into a copy of it, whatever part is painted.
+// draws into a copy of it, whatever part is painted; a large picture reduced a band at a time
+// is exactly the whole copy reduced.
+#include "reduced_picture.h"
 #include "shown_picture.h"
 
 #include <QPainter>
@@ -47,6 +49,8 @@ class MarkerOverlayTest : public QObject {
     Q_OBJECT
 private slots:
     void overlayGivesWhatAPenDrawsIntoACopy();
+    void reductionByBandsIsTheWholeCopyReduced_data();
+    void reductionByBandsIsTheWholeCopyReduced();
 };
 
 void MarkerOverlayTest::overlayGivesWhatAPenDrawsIntoACopy() {
@@ -71,6 +75,40 @@ void MarkerOverlayTest::overlayGivesWhatAPenDrawsIntoACopy() {
                          1 + random.bounded(60));
         QCOMPARE(ShownArea(picture, overlay, part), copy.copy(part));
     }
+}
+
+void MarkerOverlayTest::reductionByBandsIsTheWholeCopyReduced_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("reduced");
+    QTest::addColumn<int>("bandRows");
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("fit, uneven ratio") << QSize(997, 613) << QSize(311, 191) << 40 << false;
+    QTest::newRow("half") << QSize(800, 600) << QSize(400, 300) << 64 << false;
+    QTest::newRow("one row a band") << QSize(640, 480) << QSize(213, 160) << 1 << false;
+    QTest::newRow("band under a reduced row") << QSize(300, 900) << QSize(30, 90) << 4 << false;
+    QTest::newRow("just below natural size") << QSize(500, 400) << QSize(499, 399) << 9 << false;
+    QTest::newRow("only the width reduced") << QSize(500, 400) << QSize(250, 400) << 7 << false;
+    QTest::newRow("only the height reduced") << QSize(500, 400) << QSize(500, 133) << 7 << false;
+    QTest::newRow("to one pixel") << QSize(321, 123) << QSize(1, 1) << 5 << false;
+    QTest::newRow("grey") << QSize(997, 613) << QSize(187, 115) << 33 << true;
+}
+
+void MarkerOverlayTest::reductionByBandsIsTheWholeCopyReduced() {
+    QFETCH(QSize, size);
+    QFETCH(QSize, reduced);
+    QFETCH(int, bandRows);
+    QFETCH(bool, grey);
+    QRandomGenerator random(35);
+    QImage picture = Noise(size, random);
+    if (grey)
+        picture = picture.convertToFormat(QImage::Format_Grayscale8);
+    const MarkerOverlay overlay = MarkerOverlay::Rasterize(size, Strokes(size, random));
+    const QImage whole = ShownArea(picture, overlay, picture.rect())
+                             .scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const qsizetype bandBytes = qsizetype(bandRows) * size.width() * 4;
+    QCOMPARE(ReducedPicture(picture, &overlay, reduced, bandBytes), whole);
+    // Below the band size the whole copy is reduced as it is.
+    QCOMPARE(ReducedPicture(picture, &overlay, reduced), whole);
 }
 
 QTEST_MAIN(MarkerOverlayTest)

@@ -2,6 +2,7 @@
 #include "picture_control.h"
 
 #include "picture_zoom.h"
+#include "reduced_picture.h"
 #include "shown_picture.h"
 
 #include <QMouseEvent>
@@ -125,8 +126,7 @@ void PictureControl::paintEvent(QPaintEvent* event) {
     if (reduced_.isNull() || reduced_.size() != size()) {
         reduced_ = QImage();
         try {
-            const QImage shown = marked_ ? shownPicture() : picture_;
-            reduced_ = shown.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            reduced_ = ReducedPicture(picture_, marked_ ? &overlay_ : nullptr, size());
         } catch (const std::bad_alloc&) {
             return; // no memory for the passing copy: the pane stays empty
         }

@@ -34,6 +34,12 @@ QImage ShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area
     QImage tile(area.size(), QImage::Format_RGB32);
     if (tile.isNull())
         throw std::bad_alloc();
+    PaintShownArea(picture, markers, area, tile);
+    return tile;
+}
+
+void PaintShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area,
+                    QImage& tile) {
     tile.fill(0u);
     const QRect part = area.intersected(picture.rect());
     if (!part.isEmpty()) {
@@ -48,7 +54,6 @@ QImage ShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area
         }
     }
     markers.paintInto(tile, area.topLeft());
-    return tile;
 }
 
 } // namespace prismara::ui
