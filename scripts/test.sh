@@ -31,8 +31,9 @@ cmake --build "$build" -j2
 
 step "Sanitizers: everything again under AddressSanitizer and UndefinedBehaviorSanitizer"
 asan="$root/build-asan"
+# A sanitized program takes a while to start: each test program runs its cases in one go.
 cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-  -DPRISMARA_SANITIZE=ON -DPRISMARA_BUILD_BENCH=OFF
+  -DPRISMARA_SANITIZE=ON -DPRISMARA_BUILD_BENCH=OFF -DPRISMARA_TEST_EACH_CASE=OFF
 cmake --build "$asan" -j2
 # Qt and fontconfig keep caches until the process ends; the suppressions name only them.
 (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     Report("window shown", timer);
     for (int side = 0; side < 2; ++side) {
         timer.restart();
-        window.guarded([&] { probe.loadSpectrumImage(QString::fromLocal8Bit(argv[1 + side]), side); });
+        window.guarded(
+            [&] { probe.loadSpectrumImage(QString::fromLocal8Bit(argv[1 + side]), side); });
         if (dialogs.shown != 0 || !probe.loaded(side)) {
             std::fprintf(stderr, "the photograph did not load: %s\n", qPrintable(dialogs.last));
             return 1;

@@ -14,13 +14,6 @@ namespace {
 // the standards cannot tell concentrations apart.
 constexpr double kZeroSlopeFraction = 1e-12;
 
-// Messages name a row by its label, or by its place when it has none.
-std::string Named(const char* kind, const std::string& label, size_t index) {
-    if (!label.empty())
-        return std::string(kind) + " \"" + label + "\"";
-    return std::string(kind) + " number " + std::to_string(index + 1);
-}
-
 std::string CheckStandards(const std::vector<Standard>& standards, bool throughOrigin) {
     if (standards.empty())
         return "There are no standards: a calibration line needs at least two standards (one "
@@ -31,11 +24,13 @@ std::string CheckStandards(const std::vector<Standard>& standards, bool throughO
     for (size_t i = 0; i < standards.size(); ++i) {
         const Standard& s = standards[i];
         if (!std::isfinite(s.Concentration))
-            return Named("Standard", s.Label, i) + " has a concentration that is not a number.";
+            return SeriesRowName("Standard", s.Label, i) +
+                   " has a concentration that is not a number.";
         if (s.Concentration < 0)
-            return Named("Standard", s.Label, i) + " has a negative concentration.";
+            return SeriesRowName("Standard", s.Label, i) + " has a negative concentration.";
         if (!std::isfinite(s.Absorbance))
-            return Named("Standard", s.Label, i) + " has an absorbance that is not a number.";
+            return SeriesRowName("Standard", s.Label, i) +
+                   " has an absorbance that is not a number.";
     }
     return {};
 }
@@ -91,6 +86,12 @@ void AddMolarAbsorptivity(CalibrationFit& fit, std::optional<double> pathLengthC
 }
 
 } // namespace
+
+std::string SeriesRowName(const char* kind, const std::string& label, size_t index) {
+    if (!label.empty())
+        return std::string(kind) + " \"" + label + "\"";
+    return std::string(kind) + " number " + std::to_string(index + 1);
+}
 
 CalibrationFit FitCalibration(const std::vector<Standard>& standards, bool throughOrigin,
                               std::optional<double> pathLengthCm) {

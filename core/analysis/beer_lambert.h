@@ -136,4 +136,8 @@ std::vector<UnknownResult> EvaluateUnknowns(const CalibrationFit& fit,
 // as the file gives them.
 std::string LimitReadingsNote(const BeerLambertSeries& series);
 
+// How messages name a standard or an unknown ("Standard \"A\"", "Unknown number 2"): by its
+// label, or by its place when it has none.
+std::string SeriesRowName(const char* kind, const std::string& label, size_t index);
+
 } // namespace prismara

@@ -57,12 +57,6 @@ bool AnyAtLimit(const BeerLambertSeries& series) {
                        [](const Unknown& u) { return u.anyAtLimit(); });
 }
 
-std::string Named(const char* kind, const std::string& label, size_t index) {
-    if (!label.empty())
-        return std::string(kind) + " \"" + label + "\"";
-    return std::string(kind) + " number " + std::to_string(index + 1);
-}
-
 // What the loader would refuse is never written, so every saved file loads again.
 std::string UnsavableValue(const BeerLambertSeries& series) {
     if (!std::isfinite(series.WavelengthNm) || !(series.WavelengthNm > 0))
@@ -83,14 +77,14 @@ std::string SeriesValueProblem(const BeerLambertSeries& series) {
     for (size_t i = 0; i < series.Standards.size(); ++i) {
         const Standard& s = series.Standards[i];
         if (!std::isfinite(s.Concentration) || !std::isfinite(s.Absorbance))
-            return Named("standard", s.Label, i) + " has a value that is not a number";
+            return SeriesRowName("standard", s.Label, i) + " has a value that is not a number";
         if (s.Concentration < 0)
-            return Named("standard", s.Label, i) + " has a negative concentration";
+            return SeriesRowName("standard", s.Label, i) + " has a negative concentration";
     }
     for (size_t i = 0; i < series.Unknowns.size(); ++i)
         for (const double reading : series.Unknowns[i].Readings)
             if (!std::isfinite(reading))
-                return Named("unknown", series.Unknowns[i].Label, i) +
+                return SeriesRowName("unknown", series.Unknowns[i].Label, i) +
                        " has a reading that is not a number";
     return {};
 }

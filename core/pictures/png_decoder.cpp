@@ -181,19 +181,19 @@ std::string ErrorText(int error, const spng_ihdr& header) {
     }
 }
 
-enum class Stage { Done, TooLarge, NoRoom };
+enum class PngStage { Done, TooLarge, NoRoom };
 
 // Everything after the header checks. Returns libspng's error code (0 when every row was
 // written); prepare() and the row buffer may throw std::bad_alloc.
 int RunDecoder(spng_ctx* context, spng_ihdr& header, PixelDestination& destination,
-               RegionRequest* region, Stage& stage) {
+               RegionRequest* region, PngStage& stage) {
     if (int error = spng_get_ihdr(context, &header))
         return error;
     // CheckHead has refused these already; checked again here, where the memory is asked for.
     const std::int64_t width = header.width, height = header.height;
     const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
     if (!SizeRefusal(width, height, interlaced).empty()) {
-        stage = Stage::TooLarge;
+        stage = PngStage::TooLarge;
         return 0;
     }
     const Layout layout = LayoutOf(header);
@@ -226,7 +226,7 @@ int RunDecoder(spng_ctx* context, spng_ihdr& header, PixelDestination& destinati
     std::uint8_t* const top =
         destination.prepare(int(width), kept.height, layout.bitsPerPixel, stride);
     if (top == nullptr || stride < std::ptrdiff_t(width) * (layout.bitsPerPixel / 8)) {
-        stage = Stage::NoRoom;
+        stage = PngStage::NoRoom;
         return 0;
     }
 
@@ -269,18 +269,18 @@ DecodeResult Decode(spng_ctx* context, PixelDestination& destination, RegionRequ
     spng_set_chunk_limits(context, kMaxPngMetadataBytes, kMaxPngMetadataBytes);
 
     spng_ihdr header{};
-    Stage stage = Stage::Done;
+    PngStage stage = PngStage::Done;
     int error = 0;
     try {
         error = RunDecoder(context, header, destination, region, stage);
     } catch (const std::bad_alloc&) {
         error = SPNG_EMEM;
     }
-    if (stage == Stage::TooLarge)
+    if (stage == PngStage::TooLarge)
         return Refusal(DecodeStatus::TooLarge,
                        SizeRefusal(header.width, header.height,
                                    header.interlace_method != SPNG_INTERLACE_NONE));
-    if (stage == Stage::NoRoom)
+    if (stage == PngStage::NoRoom)
         return Refusal(DecodeStatus::Failed, "The destination gave no room for the picture.");
     if (error == 0)
         return Refusal(DecodeStatus::Ok, std::string());

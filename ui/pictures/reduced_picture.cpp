@@ -52,8 +52,8 @@ std::pair<int, int> SourceRows(int top, int bottom, int pictureHeight, int reduc
 QImage ReducedPicture(const QImage& picture, const MarkerOverlay* markers, QSize size,
                       qsizetype bandBytes) {
     const qsizetype rowBytes = qsizetype(picture.width()) * 4;
-    const bool decoded = picture.format() == QImage::Format_BGR888 ||
-                         picture.format() == QImage::Format_Grayscale8;
+    const bool decoded =
+        picture.format() == QImage::Format_BGR888 || picture.format() == QImage::Format_Grayscale8;
     // Only a marked photograph is reduced by bands: a picture shown as it is reduces in its own
     // format, which for some sizes takes another way through Qt than 32-bit colours.
     if (!markers || !decoded || rowBytes * picture.height() <= bandBytes || size.isEmpty()) {

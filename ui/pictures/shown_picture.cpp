@@ -38,8 +38,7 @@ QImage ShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area
     return tile;
 }
 
-void PaintShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area,
-                    QImage& tile) {
+void PaintShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area, QImage& tile) {
     tile.fill(0u);
     const QRect part = area.intersected(picture.rect());
     if (!part.isEmpty()) {

@@ -13,7 +13,6 @@ namespace prismara::ui {
 // picture needs no second, marked copy.
 QImage ShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area);
 // The same into `tile`, a 32-bit image of `area`'s size that may share memory with others.
-void PaintShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area,
-                    QImage& tile);
+void PaintShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area, QImage& tile);
 
 } // namespace prismara::ui
