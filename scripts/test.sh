@@ -9,6 +9,12 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 step() { printf '\n=== %s ===\n' "$*"; }
 
+# Ninja keeps both cores busy across targets, where make waits at each library; a build folder
+# made before keeps the generator it was made with.
+if command -v ninja > /dev/null; then
+  export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
+fi
+
 # A decimal-comma locale for the tests that need one, compiled into a folder of our own so the
 # system's locales stay as they are.
 locales="$root/build-locales"

@@ -294,6 +294,12 @@ std::string FormatFixed(double value, int decimals) {
     return result.ec == std::errc{} ? std::string(buffer, result.ptr) : std::string("?");
 }
 
+std::string FormatFixed(double value, int decimals, char separator) {
+    std::string text = FormatFixed(value, decimals);
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
 double RoundWavelength(double value) {
     if (!std::isfinite(value))
         return value;

@@ -51,6 +51,8 @@ std::string FormatInteger(int64_t value);
 // Fixed notation with this many decimals and "." in every locale, as reports and labels
 // write numbers (412.3456, 3 -> "412.346").
 std::string FormatFixed(double value, int decimals);
+// The same with `separator` for the point, as the notes write numbers in the window's settings.
+std::string FormatFixed(double value, int decimals, char separator);
 
 // Typed wavelengths are kept as a person rounds what was typed: the shortest decimal form of
 // the value is rounded half away from zero to four significant digits, but never to more

@@ -72,8 +72,7 @@ std::string BeyondRangeNote(const MeasurableRange& range, const RatioResults& ra
         for (int i = run.first; i <= run.last; ++i)
             if (!any || range.lowerBound[size_t(i)] < least)
                 least = range.lowerBound[size_t(i)], any = true;
-    std::string bound = FormatFixed(std::floor(least * 10) / 10, 1);
-    std::replace(bound.begin(), bound.end(), '.', separator);
+    const std::string bound = FormatFixed(std::floor(least * 10) / 10, 1, separator);
     const std::span<const double> wavelength(ratio.RatioWavelength);
     return "Absorbance beyond what the photographs can measure at " +
            RunsText(runs, wavelength, separator) +

@@ -46,18 +46,6 @@ void FeedIntensities(std::span<PlotSeries, 4> channels, const TSpectrum& s, Absc
     }
 }
 
-// "0.21", with the notes' separator.
-std::string TwoDecimals(double value, char separator) {
-    char text[48];
-    const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2).ptr;
-    std::string out(text, end);
-    for (char& c : out)
-        if (c == '.')
-            c = separator;
-    return out;
-}
-
 // X of every point of a side in the plot's units.
 std::vector<double> PointXs(const TSpectrum& s, int count, bool wavelength) {
     std::vector<double> x(static_cast<size_t>(count));
@@ -113,8 +101,7 @@ std::string ShortBandNote(const char* side, const TSpectrum& s, char separator) 
         return {};
     const double span =
         std::abs(s.Wavelength[size_t(count) - 1] - s.Wavelength[0]) / double(count - 1);
-    std::string nm = FormatFixed(span, span < 1 ? 2 : 1);
-    std::replace(nm.begin(), nm.end(), '.', separator);
+    const std::string nm = FormatFixed(span, span < 1 ? 2 : 1, separator);
     return std::string(side) + ": the band is only " + FormatInteger(count) +
            " points long, so each point spans " + nm +
            " nm and narrow features blur. Photograph the spectrum larger (nearer, or zoomed "
@@ -469,7 +456,7 @@ std::vector<std::string> MeasurementSession::fitNotesFor(Trace trace) const {
             std::string(SideTitle(side)) + ": fitted, degree " + FormatInteger(c.fit.degree);
         if (!c.lines.empty()) {
             note += ", " + FormatInteger(static_cast<int64_t>(c.lines.size())) + " lines, ";
-            note += c.rms ? "RMS " + TwoDecimals(*c.rms, noteSeparator_) + " nm"
+            note += c.rms ? "RMS " + FormatFixed(*c.rms, 2, noteSeparator_) + " nm"
                           : std::string("no check possible");
         }
         notes.push_back(std::move(note));
