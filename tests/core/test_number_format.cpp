@@ -341,7 +341,7 @@ TEST(IntegerFormat, PlainDecimal) {
 TEST(FixedFormat, DecimalsAndSeparator) {
     EXPECT_EQ(FormatFixed(412.3456, 3), "412.346");
     EXPECT_EQ(FormatFixed(0.205, 2, ','), "0,20"); // the double just below 0.205
-    EXPECT_EQ(FormatFixed(-1.25, 1, ','), "-1,2");  // half to even
+    EXPECT_EQ(FormatFixed(-1.25, 1, ','), "-1,2"); // half to even
     EXPECT_EQ(FormatFixed(1e50, 2, ',').size(), size_t(54));
     EXPECT_EQ(FormatFixed(1e50, 2, ',').substr(51), ",00");
 }
