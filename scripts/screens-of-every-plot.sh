@@ -27,12 +27,8 @@ fi
 build="$(cd "$1" && pwd)"
 mkdir -p "$2"
 out="$(cd "$2" && pwd)"
-work=/tmp/prismara-screens
-rm -rf "$work" && mkdir -p "$work"
-cp "$root/examples/sample-blue-dye.jpg" "$root/examples/reference-white-light.jpg" "$work/"
-export LC_ALL=C
-# The programs' remembered choices (the Measure menu's) from a fresh folder, not the user's.
-export XDG_CONFIG_HOME="$work/config"
+source "$root/scripts/window-session.sh"
+prepare_screens_folder "$root"
 
 traces=(sample reference both transmittance absorbance)
 abscissas=(pixel wavelength)
@@ -55,52 +51,18 @@ for edition in current classic; do
 done
 
 # The windows, driven as a student would under a virtual X server.
-xvfb-run -a -s "-screen 0 1280x800x24" bash -s "$build" "$out" "$work" << 'SESSION'
+xvfb-run -a -s "-screen 0 1280x800x24" bash -s "$root" "$build" "$out" "$work" << 'SESSION'
 set -euo pipefail
-build="$1" out="$2" work="$3"
+root="$1" build="$2" out="$3" work="$4"
 cd "$work"
+source "$root/scripts/window-session.sh"
 
 shoot_edition() {
   local program="$1" edition="$2"
-  # Layout of the two editions: file lists, fields (centres), radio items and buttons.
-  if [ "$edition" = classic ]; then
-    file1=124 file2=338 listx=508
-    fields=("879 442 80" "967 442 190" "879 488 820" "967 488 172" "772 442 400" "772 488 700"
-            "879 621 80" "967 621 190" "879 667 820" "967 667 172" "771 621 400" "771 667 700"
-            "825 570 11")
-    tracex=25 tracey0=422 absy0=562 plotx=67 ploty=630
-  else
-    file1=108 file2=287 listx=560
-    fields=("1039 339 80" "1127 339 190" "1039 385 820" "1127 385 172" "932 339 400" "932 385 700"
-            "1039 518 80" "1127 518 190" "1039 564 820" "1127 564 172" "931 518 400" "931 564 700"
-            "985 467 11")
-    tracex=30 tracey0=328 absy0=468 plotx=75 ploty=536
-  fi
-  "$build/app/$program" > /dev/null 2>&1 &
-  local pid=$! main=""
-  for _ in $(seq 1 150); do
-    main=$(xdotool search --onlyvisible --name "^Lumetra Spectrometer\$" 2> /dev/null | head -n 1 || true)
-    [ -n "$main" ] && break
-    sleep 0.1
-  done
-  [ -n "$main" ] || { echo "the $edition window did not appear"; kill $pid; return 1; }
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$main")"
-  local client_height=684
-  [ "$edition" = classic ] && client_height=722
-  # The client area lies between the menu bar and the status bar (the pointer's readout).
-  local status_height=20
-  local top=$((Y + HEIGHT - client_height - status_height)) left=$X
-  click_at() { xdotool mousemove "$((left + $1))" "$((top + $2))" click 1; sleep 0.3; }
+  window_layout "$edition"
+  start_window "$build" "$program" || return 1
   import -window root "$out/window-$edition-start.png"
-  click_at "$listx" "$file1"; xdotool key Down; sleep 0.2
-  xdotool mousemove "$((left + listx))" "$((top + file1 + 13))" click --repeat 2 --delay 80 1; sleep 0.8
-  xdotool mousemove "$((left + listx))" "$((top + file2))" click --repeat 2 --delay 80 1; sleep 0.8
-  for field in "${fields[@]}"; do
-    set -- $field
-    click_at "$1" "$2"; xdotool key ctrl+a; xdotool type --delay 20 "$3"; xdotool key Tab
-    sleep 0.2
-  done
+  load_examples
   local t a
   for t in 0 1 2 3 4; do
     for a in 0 1; do

@@ -181,6 +181,8 @@ std::string Quoted(const std::string& text) {
 
 class SeriesReader {
 public:
+    // `columns`: 4, or 5 with the limit column.
+    explicit SeriesReader(size_t columns) : columns_(columns) {}
     std::string read(const std::vector<Record>& records);
     BeerLambertSeries series;
 
@@ -188,13 +190,10 @@ private:
     std::string setting(const Record& r);
     std::string row(const Record& r);
     std::string number(const Record& r, size_t cell, const char* what, double& out) const;
-
-public:
-    size_t columns = 4; // 5 with the limit column
     // A reading's limit cell: "", "0" or "1"; an error naming the line otherwise.
     std::string limit(const Record& r, bool& atLimit) const;
 
-private:
+    size_t columns_;
     std::map<std::string, int> seen_; // setting name -> line
     bool rowsStarted_ = false;
     bool ended_ = false;
@@ -261,7 +260,7 @@ std::string SeriesReader::setting(const Record& r) {
 
 std::string SeriesReader::limit(const Record& r, bool& atLimit) const {
     atLimit = false;
-    if (columns < 5 || r.cells[4].empty() || r.cells[4] == "0")
+    if (columns_ < 5 || r.cells[4].empty() || r.cells[4] == "0")
         return {};
     if (r.cells[4] == "1") {
         atLimit = true;
@@ -324,11 +323,12 @@ std::string SeriesReader::read(const std::vector<Record>& records) {
         const Record& r = records[i];
         if (ended_)
             return AtLine(r.line, "rows follow the end row.");
-        if (r.cells.size() != columns)
-            return AtLine(r.line, "a row has " + std::to_string(columns) + " cells, this one has " +
-                                      std::to_string(r.cells.size()) + ".");
+        if (r.cells.size() != columns_)
+            return AtLine(r.line, "a row has " + std::to_string(columns_) +
+                                      " cells, this one has " + std::to_string(r.cells.size()) +
+                                      ".");
         const std::string& kind = r.cells[0];
-        if (columns == 5 && !r.cells[4].empty() && kind != "standard" && kind != "reading")
+        if (columns_ == 5 && !r.cells[4].empty() && kind != "standard" && kind != "reading")
             return AtLine(r.line, "only standard and reading rows have a limit.");
         std::string error;
         if (kind == "end") {
@@ -414,8 +414,7 @@ SeriesLoadResult ParseSeriesCsv(std::string_view text) {
         return Failed(AtLine(header.line, std::string("this is not a Beer-Lambert series file; "
                                                       "its first line must be ") +
                                               kSeriesCsvHeader + "."));
-    SeriesReader reader;
-    reader.columns = header.cells.size();
+    SeriesReader reader(header.cells.size());
     if (std::string error = reader.read(records); !error.empty())
         return Failed(error);
     SeriesLoadResult result;
