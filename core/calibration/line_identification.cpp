@@ -2,6 +2,7 @@
 #include "line_identification.h"
 
 #include "calibration_rules.h"
+#include "colour_witness.h"
 #include "line_snapping.h"
 #include "number_format.h"
 
@@ -42,6 +43,26 @@ constexpr double kLeastPrismChange = 3.0;
 constexpr double kHintReach = 20.0;         // nm
 constexpr double kHintReachFraction = 0.20; // of the typed span
 
+// Line-like peaks. A lamp's lines all have the width the spectroscope gives a single
+// wavelength, so the band's sharpest strong peak (one at least kStrongShare as prominent as
+// the strongest, at least kLeastLineWidth points wide, since a one-point spike is noise) sets
+// the scale: a peak counts as a line when it is at most kLineWidthFactor as wide as that one
+// (phosphor bands and blends are up to about twice as wide as a mercury line), or
+// kClippedLineWidthFactor for a peak with a clipped point, whose top is cut flat and widened.
+// A band whose strongest peak is no line, or whose sharpest strong peak spans more than
+// kWidestLineShare of the band, has no lamp lines: a bulb, a dye or an LED gives such humps
+// tens of nm wide; lamp lines measured on phone, webcam and spectroscope photographs span at
+// most about 4.5 % of their band (most about 2 %).
+constexpr double kStrongShare = 0.25;
+constexpr double kLeastLineWidth = 1.5; // points
+constexpr double kLineWidthFactor = 3.0;
+constexpr double kClippedLineWidthFactor = 4.5;
+constexpr double kWidestLineShare = 0.08;
+// A fit of degree 1 through three lines has a single check, which three bumps of any band can
+// pass; it needs a fourth line unless this many of its lines have the colour their wavelength
+// gives in every camera.
+constexpr int kConfirmingColours = 2;
+
 struct Candidate {
     DispersionFit fit;
     std::vector<int> peakOf; // per line, the peak's index or -1
@@ -49,7 +70,48 @@ struct Candidate {
     int fittedCount = 0;
     bool grating = false; // behaves as a grating's between its outermost lines
     double change = 0;    // of the dispersion there (ChangeWithin)
+    ColourWitness::Reading colours; // what the camera's colours say of it
 };
+
+bool ClippedAt(const BandColours* colours, const Peak& p) {
+    if (!colours)
+        return false;
+    for (std::size_t i = p.first; i <= p.last && i < colours->clipped.size(); ++i)
+        if (colours->clipped[i])
+            return true;
+    return false;
+}
+
+// The line-like peaks of a band's peaks (strongest first), or nothing when the band has no
+// lamp lines at all; see kStrongShare.
+std::optional<std::vector<Peak>> LineLikePeaks(const std::vector<Peak>& peaks,
+                                               const BandColours* colours, int64_t count) {
+    if (peaks.empty())
+        return peaks;
+    const double strongest = peaks.front().prominence;
+    std::optional<double> sharpest, sharpestUnclipped;
+    for (const Peak& p : peaks) {
+        if (p.prominence < kStrongShare * strongest || p.width < kLeastLineWidth)
+            continue;
+        sharpest = std::min(sharpest.value_or(p.width), p.width);
+        if (!ClippedAt(colours, p))
+            sharpestUnclipped = std::min(sharpestUnclipped.value_or(p.width), p.width);
+    }
+    // Clipped lines are widened, so the scale is an unclipped line's where there is one.
+    const double scale = sharpestUnclipped.value_or(sharpest.value_or(kLeastLineWidth));
+    auto lineLike = [&](const Peak& p) {
+        return p.width <= (ClippedAt(colours, p) ? kClippedLineWidthFactor : kLineWidthFactor) *
+                              std::max(scale, kLeastLineWidth);
+    };
+    if (!lineLike(peaks.front()) ||
+        std::min(scale, sharpest.value_or(scale)) > kWidestLineShare * static_cast<double>(count))
+        return std::nullopt;
+    std::vector<Peak> kept;
+    for (const Peak& p : peaks)
+        if (lineLike(p))
+            kept.push_back(p);
+    return kept;
+}
 
 class Identifier {
   public:
@@ -80,6 +142,8 @@ class Identifier {
     double score(const DispersionFit& fit, const std::vector<int>& peakOf) const;
     bool withinHint(const DispersionFit& fit) const;
     LineIdentification refuse(LineIdentification result, std::string why) const;
+    std::string describe(const Candidate& c) const;
+    std::string hintRefusal(const Candidate* best) const;
     std::vector<IdentifiedLine> linesOf(const Candidate& c) const;
     std::vector<IdentifiedLine> resolveBlends(const Candidate& c) const;
 
@@ -89,6 +153,7 @@ class Identifier {
     std::vector<CalibrationLine> lines_;
     std::vector<Peak> peaks_; // inside the band (not on its first or last points)
     std::vector<bool> credible_; // line k on peak j, at k * peaks_.size() + j
+    std::optional<ColourWitness> witness_;
 };
 
 // Whether two readings put some point of the band more than kLargestLandingReach apart.
@@ -305,6 +370,14 @@ std::optional<Candidate> Identifier::refine(DispersionFit fit, double anchor1, d
             to = std::max(to, peaks_[static_cast<std::size_t>(c.peakOf[k])].position);
         }
     c.change = ChangeWithin(c.fit, from, to);
+    if (witness_) {
+        std::vector<std::pair<std::size_t, double>> placed;
+        for (std::size_t k = 0; k < lines_.size(); ++k)
+            // A pattern's humps are several lines: only single lines and blends are judged.
+            if (c.peakOf[k] >= 0 && !lines_[k].patternOnly)
+                placed.emplace_back(static_cast<std::size_t>(c.peakOf[k]), lines_[k].wavelength);
+        c.colours = witness_->judge(placed);
+    }
     const double blue = FittedWavelength(c.fit, 0);
     const double red = FittedWavelength(c.fit, static_cast<double>(count_ - 1));
     c.grating = RisesRoughly(c.fit) && blue >= kLowestFittedWavelength && red <= kMaxWavelength &&
@@ -319,6 +392,26 @@ bool Identifier::withinHint(const DispersionFit& fit) const {
     const double reach = kHintReach + kHintReachFraction * std::fabs(typed.red - typed.blue);
     return std::fabs(FittedWavelength(fit, 0) - typed.blue) <= reach &&
            std::fabs(FittedWavelength(fit, static_cast<double>(count_ - 1)) - typed.red) <= reach;
+}
+
+// A reading in words: where it puts the band's ends and how many lines it fits.
+std::string Identifier::describe(const Candidate& c) const {
+    const std::string ends = "the band's ends at " + FormatFixed(FittedWavelength(c.fit, 0), 1) +
+                             " and " +
+                             FormatFixed(FittedWavelength(c.fit, static_cast<double>(count_ - 1)),
+                                         1) +
+                             " nm";
+    const char* what = request_.kind == LineKind::Emission ? "lines" : "dips";
+    if (c.fittedCount < 3)
+        return std::string("a reading with only two ") + what + " putting " + ends;
+    return "a reading of " + FormatInteger(c.fittedCount) + " " + what + " putting " + ends;
+}
+
+std::string Identifier::hintRefusal(const Candidate* best) const {
+    std::string why = kNoReadingMatchesHintMessage;
+    if (best)
+        why += ": the best is " + describe(*best);
+    return why + ".  Check the typed ends, or identify the lines without them.";
 }
 
 LineIdentification Identifier::refuse(LineIdentification result, std::string why) const {
@@ -383,12 +476,25 @@ LineIdentification Identifier::run() {
     if (degree < 1 || degree > 3)
         return refuse(std::move(result), "The degree of the fit must be 1, 2 or 3.");
     result.peaks = FindLinePeaks(request_.series, request_.kind, LampLineSearch());
+    const BandColours* colours =
+        request_.colours && request_.colours->complete(request_.series.size()) ? request_.colours
+                                                                                : nullptr;
+    std::vector<Peak> searched = result.peaks;
+    // Dark lines on a bright band are not judged by width: sunlight's dips crowd and merge.
+    if (request_.kind == LineKind::Emission) {
+        auto lineLike = LineLikePeaks(result.peaks, colours, count_);
+        if (!lineLike)
+            return refuse(std::move(result), kNoLampLinesMessage);
+        searched = std::move(*lineLike);
+    }
     // Lines are matched to the strongest peaks only, and never to the band's first or last
     // point, where a rising or falling edge makes a false top.
-    for (const Peak& p : result.peaks)
+    for (const Peak& p : searched)
         if (p.position >= 1.0 && p.position <= static_cast<double>(count_ - 2) &&
             peaks_.size() < kMatchedPeaks)
             peaks_.push_back(p);
+    if (colours && request_.kind == LineKind::Emission)
+        witness_.emplace(*colours, peaks_);
     credible_.resize(lines_.size() * peaks_.size());
     for (std::size_t k = 0; k < lines_.size(); ++k)
         for (std::size_t j = 0; j < peaks_.size(); ++j)
@@ -491,10 +597,18 @@ LineIdentification Identifier::run() {
             distinct.push_back(std::move(c));
 
     const Candidate* winner = nullptr;
-    // A straight line fits any two lines, so a reading of two can be a rival but never win.
+    // A straight line fits any two lines, so a reading of two can be a rival but never win; a
+    // reading the camera's colours contradict loses outright.
     for (const Candidate& c : distinct)
-        if (c.grating && c.fittedCount >= 3 && withinHint(c.fit)) {
+        if (c.grating && c.fittedCount >= 3 && !c.colours.contradicted && withinHint(c.fit)) {
             winner = &c;
+            break;
+        }
+    // The best reading wherever its ends lie: what a refused hint is told.
+    const Candidate* unhinted = nullptr;
+    for (const Candidate& c : distinct)
+        if (c.grating && c.fittedCount >= 3 && !c.colours.contradicted) {
+            unhinted = &c;
             break;
         }
     // A prism's band: a reading with a dispersion changing several-fold explains the lines
@@ -502,7 +616,8 @@ LineIdentification Identifier::run() {
     const Candidate* prism = nullptr;
     for (const Candidate& c : distinct)
         if (!c.grating && c.change > kLeastPrismChange && c.change < kLargestPrismChange &&
-            c.fittedCount >= 4 && RisesRoughly(c.fit)) {
+            c.fittedCount >= 4 && RisesRoughly(c.fit) && !c.colours.contradicted &&
+            withinHint(c.fit)) {
             prism = &c;
             break;
         }
@@ -512,6 +627,8 @@ LineIdentification Identifier::run() {
                           "-fold from one end to the other, as a prism's does; a grating's "
                           "changes far less, and only a grating's band can be calibrated from "
                           "its lines.");
+    if (!winner && request_.hint)
+        return refuse(std::move(result), hintRefusal(unhinted));
     if (!winner)
         return refuse(std::move(result),
                       "No reading of the band as these " + std::string(what) +
@@ -520,25 +637,22 @@ LineIdentification Identifier::run() {
                           "wavelengths of its ends as a hint.");
 
     result.score = winner->score;
+    const Candidate* runnerUp = nullptr;
     for (const Candidate& c : distinct) {
-        if (&c == winner || !c.grating || !Conflicts(c, *winner) ||
+        if (&c == winner || !c.grating || c.colours.contradicted || !Conflicts(c, *winner) ||
             !ReadDifferently(c.fit, winner->fit))
             continue;
         // Only a hinted candidate competes for the hint; a better unhinted one shows the
         // hint is wrong.
         if (!withinHint(c.fit)) {
-            if (c.score > winner->score)
-                return refuse(std::move(result),
-                              "The " + std::string(what) + " read best with the band's ends at " +
-                                  FormatFixed(FittedWavelength(c.fit, 0), 1) + " and " +
-                                  FormatFixed(FittedWavelength(c.fit, length), 1) +
-                                  " nm, far from the typed ends: check them, or identify the " +
-                                  what + " without them.");
+            if (c.score > winner->score && c.fittedCount >= 3)
+                return refuse(std::move(result), hintRefusal(&c));
             continue;
         }
         if (!result.runnerUpScore || c.score > *result.runnerUpScore) {
             result.runnerUpScore = c.score;
             result.runnerUpLines = linesOf(c);
+            runnerUp = &c;
         }
     }
     result.lines = resolveBlends(*winner);
@@ -546,13 +660,13 @@ LineIdentification Identifier::run() {
     for (const IdentifiedLine& line : result.lines)
         fittedLines += line.fitted;
 
-    if (result.runnerUpScore && (*result.runnerUpScore > kClearScoreRatio * result.score ||
-                                 *result.runnerUpScore > result.score - kClearScoreGap))
+    if (runnerUp && (runnerUp->score > kClearScoreRatio * result.score ||
+                     runnerUp->score > result.score - kClearScoreGap))
         return refuse(std::move(result),
                       "Two readings of the band explain its " + std::string(what) +
-                          " about equally well (scores " + FormatFixed(result.score, 2) + " and " +
-                          FormatFixed(*result.runnerUpScore, 2) +
-                          "): make the band cover more of the spectrum, try another set, or "
+                          " about equally well: " + describe(*winner) + ", and " +
+                          describe(*runnerUp) +
+                          ".  Make the band cover more of the spectrum, try another set, or "
                           "type the wavelengths of its ends as a hint.");
     if (fittedLines < degree + 2)
         return refuse(std::move(result),
@@ -561,6 +675,14 @@ LineIdentification Identifier::run() {
                           " needs " + needed +
                           " (one to check it): choose a lower degree, make the band cover "
                           "more of the spectrum, or assign the lines by hand.");
+
+    if (degree == 1 && fittedLines < 4 && winner->colours.agreements < kConfirmingColours)
+        return refuse(std::move(result),
+                      "Only " + FormatInteger(fittedLines) + " " + what +
+                          " were identified, and a fit of degree 1 needs 4 (three bumps of any "
+                          "band lie near a straight line) unless the camera's colours confirm "
+                          "them: make the band cover more of the spectrum, or assign the " +
+                          what + " by hand.");
 
     result.fit = FitDispersion(result.positions(), degree, count_);
     if (!result.fit.ok())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "band_colours.h"
 #include "dispersion_fit.h"
 #include "peak_finder.h"
 #include "spectral_lines.h"
@@ -34,6 +35,18 @@ namespace prismara {
 // that merely leaves out some of the winner's lines agrees with it and is no rival; nor is one
 // whose wavelengths lie within kLargestLandingReach of the winner's all along the band (the
 // same reading with a line on a neighbouring, worse-placed peak).
+//
+// Only line-like peaks take part (as narrow as the band's sharpest strong peak allows); a band
+// whose strongest peaks are humps has no lamp lines. With the band's colours, a reading the
+// camera's colours contradict loses (colour_witness.h), and a fit of degree 1 through three
+// lines needs the colours to confirm them. A typed hint keeps only readings whose ends lie near
+// the typed ends.
+inline constexpr char kNoLampLinesMessage[] =
+    "No lamp lines in this band: its peaks are humps as broad as those of a bulb, daylight, a dye "
+    "or an LED (LEDs have no lines to calibrate with).  Photograph a fluorescent or other "
+    "gas-discharge lamp.";
+inline constexpr char kNoReadingMatchesHintMessage[] =
+    "No reading of the band matches the typed ends";
 inline constexpr double kClearScoreRatio = 0.8;
 inline constexpr double kClearScoreGap = 0.5;
 
@@ -82,6 +95,9 @@ struct IdentificationRequest {
     std::span<const SpectralLine> lines;
     int degree = 2;
     std::optional<TypedEnds> hint; // narrows the search; never forces a match
+    // The same points' colour channels, when known: the camera's witness of which line is
+    // which (colour_witness.h). Ignored unless it covers every point of `series`.
+    const BandColours* colours = nullptr;
 };
 
 LineIdentification IdentifyLines(const IdentificationRequest& request);

@@ -395,7 +395,9 @@ BandTotals MeasurementSession::bandTotals(Side side) const {
     scratch.RedWavelength = s.redNm;
     CollectingSink messages;
     ExtractionDetails details;
-    ExtractSpectrum(s.pixels.view(), scratch, messages, options_, &details);
+    // The band as photographed: the options change the plotted numbers, never which peak is
+    // which line.
+    ExtractSpectrum(s.pixels.view(), scratch, messages, ExtractionOptions{}, &details);
     const int count = std::clamp<int>(scratch.Count, 0, scratch.capacity());
     const int64_t run = RunLength(scratch);
     if (count != run || count < 2) {
@@ -405,6 +407,12 @@ BandTotals MeasurementSession::bandTotals(Side side) const {
         return totals;
     }
     totals.total.assign(scratch.Total.begin(), scratch.Total.begin() + count);
+    totals.colours.red.assign(scratch.Red.begin(), scratch.Red.begin() + count);
+    totals.colours.green.assign(scratch.Green.begin(), scratch.Green.begin() + count);
+    totals.colours.blue.assign(scratch.Blue.begin(), scratch.Blue.begin() + count);
+    totals.colours.clipped.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < details.flags.size() && i < totals.colours.clipped.size(); ++i)
+        totals.colours.clipped[i] = details.flags[i].overExposed;
     totals.blueNm = s.blueNm;
     totals.redNm = s.redNm;
     totals.blueX = scratch.BlueX;

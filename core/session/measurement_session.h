@@ -2,6 +2,7 @@
 #pragma once
 
 #include "background_strips.h"
+#include "band_colours.h"
 #include "beer_lambert_work.h"
 #include "calibration_file.h"
 #include "decoded_picture.h"
@@ -41,10 +42,13 @@ struct PhotographLoadOptions {
     bool bandOnly = false;
 };
 
-// What a side's line calibration works on: its band's totals, extracted apart from the plotted
-// numbers, with its calibration at the time; or why there are none.
+// What a side's line calibration works on: its band as photographed (plain sums, whatever the
+// extraction options, so that the options change the plotted numbers and never which peak is
+// which line), extracted apart from the plotted numbers, with its calibration at the time; or
+// why there are none.
 struct BandTotals {
     std::vector<double> total; // point by point over the band's whole run
+    BandColours colours;       // the same points' channels and clipping
     double blueNm = 0;         // the wavelengths given to the ends: a fit's first guess
     double redNm = 0;
     int32_t blueX = 0, blueY = 0, redX = 0, redY = 0;

@@ -126,7 +126,8 @@ TEST(IdentifyLines, AHintNeverLeadsToAWrongFit) {
     EXPECT_LT(LargestLineError(lamp, *right.fit.fit, kCheckedLines), 0.3);
     const LineIdentification wrong = Identify(series, "fluorescent", 2, TypedEnds{480, 800});
     EXPECT_FALSE(wrong.ok());
-    EXPECT_NE(wrong.refusal.find("far from the typed ends"), std::string::npos) << wrong.refusal;
+    EXPECT_EQ(wrong.refusal.rfind(kNoReadingMatchesHintMessage, 0), 0u) << wrong.refusal;
+    EXPECT_EQ(wrong.refusal.find("prism"), std::string::npos) << wrong.refusal;
 }
 
 std::vector<double> LinesAt(std::size_t n, std::initializer_list<std::pair<double, double>> lines,
