@@ -217,17 +217,19 @@ bool CalibrateFromSideLines(const Options& options, Side side, MeasurementSessio
     const SideOptions& given = OptionsOf(options, side);
     const ChosenLines chosen = LinesOf(*given.lines);
     const TSpectrum& spectrum = session.spectrum(side);
-    const int count = std::clamp<int>(spectrum.Count, 0, spectrum.capacity());
     const std::string option = std::string("--") + SideName(side) +
                                (given.lines->dips ? "-dips " : "-lines ") + given.lines->text;
-    const int64_t run = RunLength(spectrum);
-    if (count != run) {
-        err << "prismara-cli: " << option
-            << ": the band is cut short, so its points cannot be fitted\n";
+    // The band as photographed, whatever --linear and --background make of the plotted numbers.
+    const BandTotals band = session.bandTotals(side);
+    if (!band.problem.empty()) {
+        // Its first line: the extraction's own messages were said with the plot's.
+        err << "prismara-cli: " << option << ": " << band.problem.substr(0, band.problem.find('\n'))
+            << '\n';
         return false;
     }
-    IdentificationRequest request{std::span<const double>(spectrum.Total.data(), size_t(count)),
-                                  chosen.kind, chosen.lines, options.fitDegree, std::nullopt};
+    IdentificationRequest request{band.total, chosen.kind, chosen.lines, options.fitDegree,
+                                  std::nullopt};
+    request.colours = &band.colours;
     if (given.wavelengthsGiven)
         request.hint = TypedEnds{given.blueWavelength, given.redWavelength};
     const LineIdentification identification = IdentifyLines(request);

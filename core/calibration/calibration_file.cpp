@@ -122,7 +122,8 @@ private:
             CalibrationFileLine l;
             if (firstVersion_
                     ? !Keys(line, "a line", {"label", "wavelength", "position", "residual"})
-                    : !Keys(line, "a line", {"label", "kind", "wavelength", "position", "residual"}))
+                    : !Keys(line, "a line",
+                            {"label", "kind", "wavelength", "position", "residual"}))
                 return false;
             if (!firstVersion_) {
                 const Json& kind = line["kind"];
@@ -168,30 +169,43 @@ std::string CalibrationDateNow() {
     return text;
 }
 
-SideCalibration SideCalibrationOf(const TSpectrum& spectrum,
-                                  const LineIdentification& identification, LineKind kind,
+BandEnds BandEndsOf(const TSpectrum& spectrum) {
+    return {spectrum.BlueX, spectrum.BlueY, spectrum.RedX, spectrum.RedY, spectrum.SpectrumWidth};
+}
+
+SideCalibration SideCalibrationOf(const BandEnds& band, const DispersionFitResult& fit,
+                                  std::span<const FittedLine> lines, LineKind kind,
                                   int32_t photographWidth, int32_t photographHeight) {
     SideCalibration side;
-    if (identification.fit.fit)
-        side.fit = *identification.fit.fit;
-    side.blueX = spectrum.BlueX;
-    side.blueY = spectrum.BlueY;
-    side.redX = spectrum.RedX;
-    side.redY = spectrum.RedY;
-    side.spectrumWidth = spectrum.SpectrumWidth;
+    if (fit.fit)
+        side.fit = *fit.fit;
+    side.blueX = band.blueX;
+    side.blueY = band.blueY;
+    side.redX = band.redX;
+    side.redY = band.redY;
+    side.spectrumWidth = band.spectrumWidth;
     side.photographWidth = photographWidth;
     side.photographHeight = photographHeight;
     side.date = CalibrationDateNow();
-    std::size_t k = 0;
+    for (const FittedLine& line : lines)
+        side.lines.push_back({line.label, line.wavelength, line.position, line.residual, kind});
+    side.rms = fit.rms;
+    return side;
+}
+
+SideCalibration SideCalibrationOf(const TSpectrum& spectrum,
+                                  const LineIdentification& identification, LineKind kind,
+                                  int32_t photographWidth, int32_t photographHeight) {
+    std::vector<FittedLine> fitted;
     for (const IdentifiedLine& line : identification.lines)
         if (line.fitted) {
+            const std::size_t k = fitted.size();
             const double residual =
                 k < identification.fit.residuals.size() ? identification.fit.residuals[k] : 0.0;
-            side.lines.push_back({line.label, line.wavelength, line.peak.position, residual, kind});
-            ++k;
+            fitted.push_back({line.label, line.wavelength, line.peak.position, residual});
         }
-    side.rms = identification.fit.rms;
-    return side;
+    return SideCalibrationOf(BandEndsOf(spectrum), identification.fit, fitted, kind,
+                             photographWidth, photographHeight);
 }
 
 std::string CalibrationText(const SideCalibration& c) {

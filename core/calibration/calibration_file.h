@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,7 +77,27 @@ struct SideCalibration {
     std::optional<double> rms;
 };
 
-// The calibration of `spectrum`'s side from an accepted identification of lines of `kind`.
+// A band's two ends and its width, in photograph pixels: what a calibration is made for.
+struct BandEnds {
+    int32_t blueX = 0, blueY = 0, redX = 0, redY = 0;
+    int32_t spectrumWidth = 1;
+};
+BandEnds BandEndsOf(const TSpectrum& spectrum);
+
+// A line a fit went through, with its residual under that fit.
+struct FittedLine {
+    std::string label;
+    double wavelength = 0; // nm
+    double position = 0;   // point index of its peak
+    double residual = 0;   // nm
+};
+
+// The one way a side's calibration is made: the fit through the lines of `kind` on the band,
+// dated now. A photograph size of 0 x 0 is filled in by whoever puts it on a photograph.
+SideCalibration SideCalibrationOf(const BandEnds& band, const DispersionFitResult& fit,
+                                  std::span<const FittedLine> lines, LineKind kind,
+                                  int32_t photographWidth, int32_t photographHeight);
+// The same from an accepted identification on `spectrum`'s band.
 SideCalibration SideCalibrationOf(const TSpectrum& spectrum,
                                   const LineIdentification& identification, LineKind kind,
                                   int32_t photographWidth, int32_t photographHeight);

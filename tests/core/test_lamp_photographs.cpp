@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Line identification on real photographs (tests/data/photos, sources in SOURCES.md there): a
 // lamp's band is either refused or read right, and a band with no lamp lines is never read.
-#include "colour_witness.h"
 #include "dispersion_fit.h"
 #include "edition.h"
 #include "least_squares.h"
@@ -40,37 +39,136 @@ struct PhotographedBand {
 // Horizontal and vertical bands as SOURCES.md gives them; the sharp lines only.
 const std::vector<PhotographedBand>& Bands() {
     static const std::vector<PhotographedBand> bands = {
-        {"cfl_500px", "cfl_phone_publiclab_500px.jpg", 255, 190, 392, 190,
-         {{259 - 255, 404.656}, {275 - 255, 435.833}, {301 - 255, 489.0}, {329 - 255, 545.0}, {363 - 255, 611.6}}},
-        {"cfl_full", "cfl_phone_publiclab_full.jpg", 665, 510, 1020, 510,
-         {{674 - 665, 404.656}, {715 - 665, 435.833}, {784 - 665, 489.0}, {855 - 665, 545.0}, {943 - 665, 611.6}}},
-        {"cfl_bright", "cfl_phone_publiclab_bright_full.jpg", 705, 510, 1030, 510,
+        {"cfl_500px",
+         "cfl_phone_publiclab_500px.jpg",
+         255,
+         190,
+         392,
+         190,
+         {{259 - 255, 404.656},
+          {275 - 255, 435.833},
+          {301 - 255, 489.0},
+          {329 - 255, 545.0},
+          {363 - 255, 611.6}}},
+        {"cfl_full",
+         "cfl_phone_publiclab_full.jpg",
+         665,
+         510,
+         1020,
+         510,
+         {{674 - 665, 404.656},
+          {715 - 665, 435.833},
+          {784 - 665, 489.0},
+          {855 - 665, 545.0},
+          {943 - 665, 611.6}}},
+        {"cfl_bright",
+         "cfl_phone_publiclab_bright_full.jpg",
+         705,
+         510,
+         1030,
+         510,
          {{714 - 705, 404.656}, {757 - 705, 435.833}, {895 - 705, 545.0}, {984 - 705, 611.6}}},
-        {"cfl_iphone_left", "cfl_iphone_ispex_vertical.jpg", 1220, 1890, 1220, 2660,
-         {{1978 - 1890, 435.833}, {2146 - 1890, 489.0}, {2328 - 1890, 545.0},
+        {"cfl_iphone_left",
+         "cfl_iphone_ispex_vertical.jpg",
+         1220,
+         1890,
+         1220,
+         2660,
+         {{1978 - 1890, 435.833},
+          {2146 - 1890, 489.0},
+          {2328 - 1890, 545.0},
           {2561 - 1890, 611.6}}},
-        {"cfl_iphone_right", "cfl_iphone_ispex_vertical.jpg", 1630, 1900, 1630, 2680,
-         {{1996 - 1900, 435.833}, {2157 - 1900, 489.0}, {2353 - 1900, 545.0},
+        {"cfl_iphone_right",
+         "cfl_iphone_ispex_vertical.jpg",
+         1630,
+         1900,
+         1630,
+         2680,
+         {{1996 - 1900, 435.833},
+          {2157 - 1900, 489.0},
+          {2353 - 1900, 545.0},
           {2579 - 1900, 611.6}}},
-        {"cfl_webcam_png", "cfl_webcam_crop.png", 14, 45, 185, 45,
-         {{17 - 14, 404.656}, {40 - 14, 435.833}, {78 - 14, 489.0}, {121 - 14, 545.0}, {170 - 14, 611.6}}},
-        {"cfl_webcam_jpg", "cfl_webcam_crop.jpg", 14, 45, 185, 45,
-         {{17 - 14, 404.656}, {40 - 14, 435.833}, {78 - 14, 489.0}, {121 - 14, 545.0}, {170 - 14, 611.6}}},
-        {"tungsten_set1_water_png", "incandescent_set1_tap_water_reference.png", 0, 50, 234, 50, {}},
-        {"tungsten_set1_water_jpg", "incandescent_set1_tap_water_reference.jpg", 0, 50, 234, 50, {}},
+        {"cfl_webcam_png",
+         "cfl_webcam_crop.png",
+         14,
+         45,
+         185,
+         45,
+         {{17 - 14, 404.656},
+          {40 - 14, 435.833},
+          {78 - 14, 489.0},
+          {121 - 14, 545.0},
+          {170 - 14, 611.6}}},
+        {"cfl_webcam_jpg",
+         "cfl_webcam_crop.jpg",
+         14,
+         45,
+         185,
+         45,
+         {{17 - 14, 404.656},
+          {40 - 14, 435.833},
+          {78 - 14, 489.0},
+          {121 - 14, 545.0},
+          {170 - 14, 611.6}}},
+        {"tungsten_set1_water_png",
+         "incandescent_set1_tap_water_reference.png",
+         0,
+         50,
+         234,
+         50,
+         {}},
+        {"tungsten_set1_water_jpg",
+         "incandescent_set1_tap_water_reference.jpg",
+         0,
+         50,
+         234,
+         50,
+         {}},
         {"tungsten_set1_blue_png", "incandescent_set1_blue_food_colour.png", 0, 50, 234, 50, {}},
         {"tungsten_set1_blue_jpg", "incandescent_set1_blue_food_colour.jpg", 0, 50, 234, 50, {}},
-        {"tungsten_set1_yellow_png", "incandescent_set1_yellow_food_colour.png", 0, 50, 234, 50, {}},
-        {"tungsten_set1_yellow_jpg", "incandescent_set1_yellow_food_colour.jpg", 0, 50, 234, 50, {}},
-        {"tungsten_set2_water_png", "incandescent_set2_distilled_water_reference.png", 33, 38, 234,
-         38, {}},
-        {"tungsten_set2_water_jpg", "incandescent_set2_distilled_water_reference.jpg", 33, 38, 234,
-         38, {}},
+        {"tungsten_set1_yellow_png",
+         "incandescent_set1_yellow_food_colour.png",
+         0,
+         50,
+         234,
+         50,
+         {}},
+        {"tungsten_set1_yellow_jpg",
+         "incandescent_set1_yellow_food_colour.jpg",
+         0,
+         50,
+         234,
+         50,
+         {}},
+        {"tungsten_set2_water_png",
+         "incandescent_set2_distilled_water_reference.png",
+         33,
+         38,
+         234,
+         38,
+         {}},
+        {"tungsten_set2_water_jpg",
+         "incandescent_set2_distilled_water_reference.jpg",
+         33,
+         38,
+         234,
+         38,
+         {}},
         {"tungsten_set2_tea_png", "incandescent_set2_tea.png", 33, 38, 234, 38, {}},
         {"tungsten_set2_tea_jpg", "incandescent_set2_tea.jpg", 33, 38, 234, 38, {}},
-        {"tungsten_set2_cranberry_png", "incandescent_set2_cranberry_cocktail.png", 33, 38, 234, 38,
+        {"tungsten_set2_cranberry_png",
+         "incandescent_set2_cranberry_cocktail.png",
+         33,
+         38,
+         234,
+         38,
          {}},
-        {"tungsten_set2_cranberry_jpg", "incandescent_set2_cranberry_cocktail.jpg", 33, 38, 234, 38,
+        {"tungsten_set2_cranberry_jpg",
+         "incandescent_set2_cranberry_cocktail.jpg",
+         33,
+         38,
+         234,
+         38,
          {}},
         {"sunlight_png", "sunlight_fraunhofer_spectroscope.png", 50, 64, 1250, 64, {}},
         {"sunlight_jpg", "sunlight_fraunhofer_spectroscope.jpg", 50, 64, 1250, 64, {}},
@@ -85,8 +183,8 @@ std::optional<DispersionFit> TrueScale(const PhotographedBand& band, const BandT
     const std::vector<Peak> found = FindLinePeaks(totals.total, LineKind::Emission);
     for (const ListedLine& line : band.lines) {
         const auto top = NearestLineTop(totals.total, LineKind::Emission, line.along, found);
-        const double at = top && std::fabs(top->position - line.along) <= 4 ? top->position
-                                                                             : line.along;
+        const double at =
+            top && std::fabs(top->position - line.along) <= 4 ? top->position : line.along;
         through.push_back({at, line.wavelength, 0.0});
     }
     return SolveDispersion(through, through.size() > 2 ? 2 : 1,
@@ -104,7 +202,8 @@ TEST(LampPhotographs, EveryAcceptedReadingIsRightAndNoBandWithoutLinesIsRead) {
     int runs = 0, accepted = 0, refusedLamps = 0, lampRuns = 0;
     for (const PhotographedBand& band : Bands()) {
         MeasurementSession session(EditionSettings::current());
-        ASSERT_EQ(session.loadPhotograph(Side::Sample, kPhotos + band.file).status, DecodeStatus::Ok)
+        ASSERT_EQ(session.loadPhotograph(Side::Sample, kPhotos + band.file).status,
+                  DecodeStatus::Ok)
             << band.file;
         session.setEnds(Side::Sample, band.blueX, band.blueY, band.redX, band.redY);
         session.setBandWidth(21);
@@ -164,41 +263,4 @@ TEST(LampPhotographs, EveryAcceptedReadingIsRightAndNoBandWithoutLinesIsRead) {
 }
 
 } // namespace
-} // namespace prismara
-namespace prismara {
-TEST(LampPhotographsDebug, DISABLED_Peaks) {
-    for (const PhotographedBand& band : Bands()) {
-        MeasurementSession session(EditionSettings::current());
-        session.loadPhotograph(Side::Sample, kPhotos + band.file);
-        session.setEnds(Side::Sample, band.blueX, band.blueY, band.redX, band.redY);
-        session.setBandWidth(21);
-        const BandTotals t = session.bandTotals(Side::Sample);
-        const auto peaks = FindLinePeaks(t.total, LineKind::Emission, LampLineSearch());
-        std::printf("%s n=%zu noise=%.1f\n", band.name, t.total.size(), RobustNoise(t.total));
-        for (std::size_t k = 0; k < peaks.size() && k < 14; ++k) {
-            const auto& p = peaks[k];
-            const std::size_t i = static_cast<std::size_t>(std::lround(p.position));
-            std::printf("  pos %7.2f prom %8.0f width %6.2f  rgb %6.0f %6.0f %6.0f clip %d\n",
-                        p.position, p.prominence, p.width, t.colours.red[i], t.colours.green[i],
-                        t.colours.blue[i], int(t.colours.clipped[i]));
-        }
-        {
-            const ColourWitness w(t.colours, peaks);
-            for (std::size_t k = 0; k < peaks.size() && k < 14; ++k)
-                if (w.colourOf(k))
-                    std::printf("  colour %7.2f  %6.0f %6.0f %6.0f\n", peaks[k].position,
-                                w.colourOf(k)->red, w.colourOf(k)->green, w.colourOf(k)->blue);
-        }
-        if (!band.lines.empty()) {
-            for (const char* set : {"mercury", "fluorescent"})
-                for (int degree : {1, 2, 3}) {
-                    const LineSet* lines = FindLineSet(set);
-                    IdentificationRequest r{t.total, lines->kind, lines->lines, degree, {}};
-                    r.colours = &t.colours;
-                    const auto id = IdentifyLines(r);
-                    std::printf("  %s %d: %s\n", set, degree, id.ok() ? "ok" : id.refusal.c_str());
-                }
-        }
-    }
-}
 } // namespace prismara

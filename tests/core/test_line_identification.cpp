@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_identification.h"
+#include "modelled_colour_band.h"
 #include "modelled_grating_lamp.h"
 #include "spectral_lines.h"
 
@@ -69,7 +70,8 @@ TEST(IdentifyLines, ModelledGratingLampIsCalibratedWithinAFewTenths) {
             for (double w : kCheckedLines) {
                 if (mercury && w > 600)
                     continue;
-                EXPECT_LT(LargestLineError(lamp, fit, {w}), 0.3) << set << ' ' << degree << ' ' << w;
+                EXPECT_LT(LargestLineError(lamp, fit, {w}), 0.3)
+                    << set << ' ' << degree << ' ' << w;
             }
             if (mercury)
                 continue;
@@ -115,6 +117,91 @@ TEST(IdentifyLines, NoAcceptedFitOfAModelledLampPutsALineMoreThanFiveNanometresO
     }
     EXPECT_GE(runs, 200);
     std::printf("modelled lamps: %d runs, %d refused\n", runs, refused);
+}
+
+// A seeded sweep of bands as colour cameras photograph them: fluorescent lamps behind gratings
+// of 300 to 1200 lines/mm (crops, blur, noise, clipping, cameras of different colours and white
+// balance), tungsten bulbs bare and through dyes, and white LEDs; blind, with the hint 400-700 nm
+// and with the band's true ends. A lamp may be refused, never read wrong; nothing else is read.
+TEST(IdentifyLines, PhotographedBandsAreNeverReadWrongAndContinuaAndLedsNever) {
+    using model::ColourBand;
+    using model::ColourBandSettings;
+    using model::LightKind;
+    test::NoiseSource pick(20261218);
+    auto between = [&](double low, double high) { return low + (high - low) * pick.Uniform(); };
+    int lamps = 0, refusedLamps = 0, others = 0;
+    for (int k = 0; k < 330; ++k) {
+        ColourBandSettings s;
+        GratingCamera& grating = s.grating;
+        grating.linesPerMm = between(300, 1200);
+        grating.focalPixels = between(300, 3500);
+        grating.axisDegrees = std::asin(between(480, 560) * grating.linesPerMm * 1e-6) * 180 / M_PI;
+        grating.distortion = between(-0.01, 0.01);
+        grating.blueEnd = between(385, 450);
+        grating.redEnd = between(590, 720);
+        grating.resolution = between(0.4, 3.0);
+        grating.noise = between(0.001, 0.03);
+        grating.gain = between(0.6, 1.8);
+        grating.seed = 5000 + static_cast<uint64_t>(k);
+        s.camera.blueCentre = between(447, 463);
+        s.camera.greenCentre = between(527, 543);
+        s.camera.redCentre = between(592, 608);
+        s.camera.widthScale = between(0.85, 1.2);
+        s.camera.redVioletLeak = between(0, 0.2);
+        s.camera.redGain = between(1.0, 2.5);
+        s.camera.blueGain = between(1.0, 2.0);
+        s.light = k < 240   ? LightKind::FluorescentLamp
+                  : k < 260 ? LightKind::Tungsten
+                  : k < 295 ? LightKind::TungstenThroughDye
+                            : LightKind::WhiteLed;
+        s.temperature = between(2400, 3300);
+        s.dyeCentre = between(420, 650);
+        s.dyeWidth = between(15, 60);
+        s.dyeDepth = between(0.3, 0.97);
+        s.ledBlue = between(440, 460);
+        s.ledPhosphor = between(540, 600);
+        s.ledPhosphorShare = between(0.3, 1.0);
+        const ColourBand band(s);
+        if (band.count() < 40)
+            continue;
+        const auto photographed = band.photograph();
+        const GratingLamp& lamp = band.geometry();
+        const char* set = (k / 9) % 2 ? "mercury" : "fluorescent";
+        const int degree = 1 + (k / 3) % 3;
+        std::optional<TypedEnds> hint;
+        if (k % 3 == 1)
+            hint = TypedEnds{400, 700};
+        if (k % 3 == 2)
+            hint = TypedEnds{lamp.wavelength(0), lamp.wavelength(lamp.count() - 1.0)};
+        const LineSet* lines = FindLineSet(set);
+        IdentificationRequest request{photographed.total, lines->kind, lines->lines, degree, hint};
+        request.colours = &photographed.colours;
+        const LineIdentification id = IdentifyLines(request);
+        const std::string what = "band " + std::to_string(k) + ": " + set + " degree " +
+                                 std::to_string(degree) + ", " + std::to_string(lamp.count()) +
+                                 " points, " + std::to_string(grating.blueEnd) + " to " +
+                                 std::to_string(grating.redEnd) + " nm";
+        if (s.light != LightKind::FluorescentLamp) {
+            ++others;
+            EXPECT_FALSE(id.ok()) << what << ": a band without lamp lines was read";
+            continue;
+        }
+        ++lamps;
+        if (!id.ok()) {
+            ++refusedLamps;
+            continue;
+        }
+        for (const IdentifiedLine& line : id.lines) {
+            if (line.fitted) {
+                EXPECT_LE(std::fabs(lamp.wavelength(line.peak.position) - line.wavelength), 5.0)
+                    << what << ": " << line.label << " read at point " << line.peak.position;
+            }
+        }
+        EXPECT_LE(LargestLineError(lamp, *id.fit.fit, kCheckedLines), 5.0) << what;
+    }
+    EXPECT_GE(lamps + others, 300);
+    std::printf("photographed bands: %d lamps, %d refused; %d without lines\n", lamps, refusedLamps,
+                others);
 }
 
 // A hint narrows the search; a wrong one ends in a refusal, never in a fit that follows it.

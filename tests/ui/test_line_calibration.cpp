@@ -6,6 +6,7 @@
 #include "program_windows.h"
 
 #include "calibration_file.h"
+#include "modelled_colour_band.h"
 #include "number_format.h"
 #include "whole_title.h"
 
@@ -135,8 +136,9 @@ void ClickPlotAt(LineCalibrationDialog& d, double index) {
 // A band with no photograph behind it, for the tops a click may take.
 class BandOnly : public LineCalibrationHost {
 public:
-    explicit BandOnly(std::vector<double> total) {
+    explicit BandOnly(std::vector<double> total, BandColours colours = {}) {
         series_.total = std::move(total);
+        series_.colours = std::move(colours);
         series_.blueNm = 400;
         series_.redNm = 700;
     }
@@ -169,7 +171,51 @@ private slots:
     void typedEndsAreAHintOnlyWhenTicked_data();
     void typedEndsAreAHintOnlyWhenTicked();
     void lampAndDegreeRemembered();
+    void fitsAFullHdScreenAtOneAndAHalf();
+    void swatchesShowRecordedAndExpectedColours();
 };
+
+// Each placed line shows the colour the camera recorded beside its wavelength's; a line whose
+// peak gives no colour evidence says so.
+void LineCalibrationTest::swatchesShowRecordedAndExpectedColours() {
+    model::ColourBandSettings s;
+    s.grating.linesPerMm = 600;
+    s.grating.blueEnd = 395, s.grating.redEnd = 660, s.grating.resolution = 0.8;
+    s.grating.gain = 0.8; // nothing clipped
+    const auto band = model::ColourBand(s).photograph();
+    BandOnly host(band.total, band.colours);
+    LineCalibrationDialog d(host, Side::Sample);
+    QVERIFY2(d.identification().ok(), d.identification().refusal.c_str());
+    const int blue = RowOf(d, "Hg 435.833"), red = RowOf(d, "Eu 611.600");
+    QVERIFY(blue >= 0 && red >= 0);
+    for (int row : {blue, red}) {
+        const QTableWidgetItem* swatch = d.controls().table->item(row, 4);
+        QVERIFY(swatch && !swatch->icon().isNull());
+        QVERIFY2(swatch->toolTip().startsWith(QStringLiteral("Recorded")),
+                 qPrintable(swatch->toolTip()));
+    }
+    const QImage image = d.controls().table->item(blue, 4)->icon().pixmap(QSize(36, 14)).toImage();
+    const QColor recorded = image.pixelColor(8, 7), expected = image.pixelColor(27, 7);
+    QVERIFY(recorded.blue() > recorded.green() && recorded.blue() > recorded.red());
+    QVERIFY(expected.blue() > expected.green());
+}
+
+// At 150 % a 1920 x 1080 screen is 1280 x 720 pixels of the dialog's, less a title bar and a
+// panel; and nothing in it is drawn over another.
+void LineCalibrationTest::fitsAFullHdScreenAtOneAndAHalf() {
+    Program p(false, kLampPng);
+    p.calibrate([](LineCalibrationDialog& d) {
+        QTest::qWait(50);
+        QVERIFY2(d.minimumSizeHint().height() <= 640, qPrintable(QString::number(d.height())));
+        QVERIFY(d.height() <= 640);
+        const auto* caption = d.findChild<QLabel*>(QStringLiteral("plotCaption"));
+        QVERIFY(caption);
+        QVERIFY(d.controls().plot->geometry().bottom() < caption->geometry().top());
+        QVERIFY(caption->geometry().bottom() < d.controls().table->geometry().top());
+        QVERIFY(d.controls().identificationLabel->geometry().bottom() <
+                d.controls().plot->geometry().top());
+    });
+}
 
 void LineCalibrationTest::clickAssignsALineAndApplyMakesTheSideFitted_data() {
     QTest::addColumn<bool>("classic");
@@ -393,8 +439,14 @@ void LineCalibrationTest::identifiesWhenOpened() {
         }
         QVERIFY(placed >= 4); // a fit of degree 2 with a check
         QCOMPARE(d.controls().plot->graph(2)->dataCount(), placed);
-        QCOMPARE(d.controls().plot->itemCount() - d.controls().plot->graph(2)->dataCount(),
-                 2 * expected); // a dashed mark and its wavelength for each line
+        // A dashed mark for each line, its wavelength above the plot where there is room.
+        int marks = 0, names = 0;
+        for (int i = 0; i < d.controls().plot->itemCount(); ++i) {
+            marks += qobject_cast<QCPItemStraightLine*>(d.controls().plot->item(i)) != nullptr;
+            names += qobject_cast<QCPItemText*>(d.controls().plot->item(i)) != nullptr;
+        }
+        QCOMPARE(marks, expected);
+        QVERIFY(names - placed >= expected / 2 && names - placed <= expected);
         // A checked fit is the default: Enter applies it.
         QVERIFY(d.controls().applyButton->isEnabled() && d.controls().applyButton->isDefault());
         QTest::keyClick(&d, Qt::Key_Return);

@@ -11,12 +11,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -43,6 +45,35 @@ double SeriesValueAt(const std::vector<double>& series, double index) {
     return series[size_t(at)];
 }
 
+constexpr int kColourColumn = 4;
+constexpr double kNameSpacing = 0.06; // of the band, between wavelengths written above the plot
+constexpr QSize kSwatchSize(36, 14);
+
+// Two halves: the colour the camera recorded (grey and crossed out when it is no evidence),
+// then the colour of the line's wavelength.
+QIcon Swatch(const std::optional<PeakColour>& recorded, double wavelength) {
+    QPixmap pixmap(kSwatchSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const int half = kSwatchSize.width() / 2;
+    const QRect left(0, 0, half - 1, kSwatchSize.height()),
+        right(half + 1, 0, half - 1, kSwatchSize.height());
+    if (recorded) {
+        const SwatchColour c = RecordedColour(*recorded);
+        painter.fillRect(left, QColor(c.red, c.green, c.blue));
+    } else {
+        painter.fillRect(left, QColor(200, 200, 200));
+        painter.setPen(QColor(120, 120, 120));
+        painter.drawLine(left.topLeft(), left.bottomRight());
+    }
+    const SwatchColour w = WavelengthColour(wavelength);
+    painter.fillRect(right, QColor(w.red, w.green, w.blue));
+    painter.setPen(QColor(90, 90, 90));
+    painter.drawRect(left.adjusted(0, 0, -1, -1));
+    painter.drawRect(right.adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
 bool AnyByHand(const std::vector<LineCalibrationDialog::Row>& rows) {
     return std::any_of(rows.begin(), rows.end(),
                        [](const LineCalibrationDialog::Row& row) { return row.byHand; });
@@ -63,7 +94,8 @@ LineCalibrationDialog::LineCalibrationDialog(LineCalibrationHost& host, Side sid
 void LineCalibrationDialog::BuildControls() {
     auto* layout = new QVBoxLayout(this);
 
-    auto* choices = new QFormLayout;
+    // Two columns of choices, so the dialog fits a 1920 x 1080 screen at 150 %.
+    auto* choices = new QGridLayout;
     ui_.sideChoice = new QComboBox(this);
     ui_.sideChoice->addItems(
         {QStringLiteral("Sample (left)"), QStringLiteral("Reference (right)")});
@@ -85,18 +117,23 @@ void LineCalibrationDialog::BuildControls() {
     ui_.degreeChoice->addItems(
         {QStringLiteral("1 (straight line)"), QStringLiteral("2"), QStringLiteral("3")});
     ui_.hintBox = new QCheckBox(QStringLiteral("Use typed ends as a &hint"), this);
-    ui_.hintBox->setToolTip(QStringLiteral("The wavelengths typed for the band's ends narrow the "
-                                           "search; they never force a match."));
+    ui_.hintBox->setToolTip(QStringLiteral("Only readings of the band whose ends lie near the "
+                                           "wavelengths typed for them are considered."));
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
         l->setBuddy(buddy);
         return l;
     };
-    choices->addRow(label(QStringLiteral("&Side:"), ui_.sideChoice), ui_.sideChoice);
-    choices->addRow(label(QStringLiteral("&Lamp:"), ui_.lineSetChoice), ui_.lineSetChoice);
-    choices->addRow(label(QStringLiteral("&Wavelengths:"), ui_.typedWavelengths), typedRow);
-    choices->addRow(label(QStringLiteral("&Degree:"), ui_.degreeChoice), ui_.degreeChoice);
-    choices->addRow(QString(), ui_.hintBox);
+    choices->addWidget(label(QStringLiteral("&Side:"), ui_.sideChoice), 0, 0);
+    choices->addWidget(ui_.sideChoice, 0, 1);
+    choices->addWidget(label(QStringLiteral("&Lamp:"), ui_.lineSetChoice), 0, 2);
+    choices->addWidget(ui_.lineSetChoice, 0, 3);
+    choices->addWidget(label(QStringLiteral("&Wavelengths:"), ui_.typedWavelengths), 1, 0);
+    choices->addLayout(typedRow, 1, 1, 1, 3);
+    choices->addWidget(label(QStringLiteral("&Degree:"), ui_.degreeChoice), 2, 0);
+    choices->addWidget(ui_.degreeChoice, 2, 1);
+    choices->addWidget(ui_.hintBox, 2, 2, 1, 2);
+    choices->setColumnStretch(3, 1);
     layout->addLayout(choices);
 
     ui_.identificationLabel = new QLabel(this);
@@ -106,9 +143,12 @@ void LineCalibrationDialog::BuildControls() {
 
     ui_.plot = new QCustomPlot(this);
     ui_.plot->setObjectName(QStringLiteral("lineCalibrationPlot"));
-    ui_.plot->setMinimumSize(560, 220);
+    ui_.plot->setMinimumSize(560, 180);
     ui_.plot->xAxis->setLabel(QStringLiteral("Point"));
     ui_.plot->yAxis->setLabel(QStringLiteral("Intensity (total)"));
+    // Room above the curve's area for the expected wavelengths.
+    ui_.plot->axisRect()->setAutoMargins(QCP::msLeft | QCP::msRight | QCP::msBottom);
+    ui_.plot->axisRect()->setMargins(QMargins(0, QFontMetrics(font()).height() + 2, 0, 0));
     ui_.plot->addGraph(); // the series
     ui_.plot->addGraph(); // the peaks found
     ui_.plot->addGraph(); // the peaks a line has
@@ -123,25 +163,34 @@ void LineCalibrationDialog::BuildControls() {
             [this](QMouseEvent* event) { PlotClicked(event); });
     layout->addWidget(ui_.plot, 1);
 
-    auto* hint = new QLabel(QStringLiteral("Red: the lines placed; dashed green: where the fit "
-                                           "(or the typed ends) expects each line. To move a "
-                                           "line, choose it in the table and click its top in "
-                                           "the plot."),
+    // Two lines as written: a wrapped label's height is not known to the dialog's layout until
+    // it is shown, and the plot would be squeezed under it.
+    auto* hint = new QLabel(QStringLiteral("Red: the lines placed; dashed green: where the fit (or "
+                                           "the typed ends) expects each line. To move a line,\n"
+                                           "choose it in the table and click its top in the "
+                                           "plot. Lines are found on the band as photographed, "
+                                           "whatever the Measure options."),
                             this);
-    hint->setWordWrap(true);
+    hint->setObjectName(QStringLiteral("plotCaption"));
     layout->addWidget(hint);
 
-    ui_.table = new QTableWidget(0, 4, this);
+    ui_.table = new QTableWidget(0, 5, this);
     ui_.table->setObjectName(QStringLiteral("lineTable"));
-    ui_.table->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Peak (point)"),
-                                          QStringLiteral("Fitted (nm)"),
-                                          QStringLiteral("Residual (nm)")});
+    ui_.table->setHorizontalHeaderLabels(
+        {QStringLiteral("Line"), QStringLiteral("Peak (point)"), QStringLiteral("Fitted (nm)"),
+         QStringLiteral("Residual (nm)"), QStringLiteral("Colour")});
+    ui_.table->horizontalHeaderItem(kColourColumn)
+        ->setToolTip(QStringLiteral("Left: the colour the camera recorded at the line's peak; "
+                                    "right: the colour of the line's wavelength."));
+    ui_.table->setIconSize(kSwatchSize);
     ui_.table->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui_.table->setSelectionMode(QAbstractItemView::SingleSelection);
     ui_.table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui_.table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     ui_.table->verticalHeader()->setVisible(false);
-    ui_.table->setMinimumHeight(150);
+    // Its own size wish (about 190 pixels) would make the dialog too tall for a laptop.
+    ui_.table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    ui_.table->setMinimumHeight(110);
     layout->addWidget(ui_.table, 1);
 
     auto* assignRow = new QHBoxLayout;
@@ -157,7 +206,7 @@ void LineCalibrationDialog::BuildControls() {
     ui_.rmsLabel->setObjectName(QStringLiteral("rmsLabel"));
     layout->addWidget(ui_.rmsLabel);
     ui_.messageList = new QListWidget(this);
-    ui_.messageList->setMaximumHeight(90);
+    ui_.messageList->setMaximumHeight(56);
     ui_.messageList->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(ui_.messageList);
 
@@ -288,6 +337,7 @@ void LineCalibrationDialog::Identify() {
         return;
     }
     IdentificationRequest request{series_.total, ChosenKind(), lines, degree_, std::nullopt};
+    request.colours = &series_.colours;
     if (ui_.hintBox->isChecked())
         request.hint = TypedEnds{series_.blueNm, series_.redNm};
     identification_ = IdentifyLines(request);
@@ -297,6 +347,7 @@ void LineCalibrationDialog::Identify() {
             peaks_.push_back(peak);
     std::sort(peaks_.begin(), peaks_.end(),
               [](const Peak& a, const Peak& b) { return a.position < b.position; });
+    witness_.emplace(series_.colours, peaks_);
 
     for (const CalibrationLine& line : BlendedLines(lines))
         rows_.push_back({line, std::nullopt, false, std::nullopt});
@@ -362,23 +413,25 @@ std::optional<SideCalibration> LineCalibrationDialog::Calibration() const {
     if (!applicable())
         return std::nullopt;
     // The file keeps what prismara-cli's --save-calibration keeps, for the band the series
-    // was extracted from.
-    SideCalibration side;
-    side.fit = *fit_.fit;
-    side.blueX = series_.blueX;
-    side.blueY = series_.blueY;
-    side.redX = series_.redX;
-    side.redY = series_.redY;
-    side.spectrumWidth = series_.spectrumWidth;
-    side.date = CalibrationDateNow();
+    // was extracted from; the window puts it on the side's photograph.
+    std::vector<FittedLine> lines;
     for (const Row& row : rows_)
         if (row.peak && !row.line.patternOnly)
-            side.lines.push_back(
+            lines.push_back(
                 {row.line.label, row.line.wavelength, row.peak->position,
-                 row.line.wavelength - FittedWavelength(side.fit, row.peak->position),
-                 ChosenKind()});
-    side.rms = fit_.rms;
-    return side;
+                 row.line.wavelength - FittedWavelength(*fit_.fit, row.peak->position)});
+    const BandEnds band{series_.blueX, series_.blueY, series_.redX, series_.redY,
+                        series_.spectrumWidth};
+    return SideCalibrationOf(band, fit_, lines, ChosenKind(), 0, 0);
+}
+
+std::optional<PeakColour> LineCalibrationDialog::RecordedColourOf(const Row& row) const {
+    if (!row.peak || !witness_)
+        return std::nullopt;
+    for (std::size_t j = 0; j < peaks_.size(); ++j)
+        if (peaks_[j].position == row.peak->position)
+            return witness_->colourOf(j);
+    return std::nullopt;
 }
 
 std::optional<double> LineCalibrationDialog::ExpectedIndex(double wavelength) const {
@@ -406,6 +459,22 @@ std::optional<double> LineCalibrationDialog::ExpectedIndex(double wavelength) co
     return (low + high) / 2;
 }
 
+// A dialog does not ask its wrapped labels how tall they become at its width, so the plot
+// above them could be squeezed under them: each is held to its height at the width it has.
+void LineCalibrationDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    HoldWrappedLabels();
+}
+
+void LineCalibrationDialog::HoldWrappedLabels() {
+    // Before the dialog is first shown its labels have no width of their own yet.
+    if (!isVisible())
+        return;
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->wordWrap())
+            label->setMinimumHeight(label->heightForWidth(label->width()));
+}
+
 void LineCalibrationDialog::ShowIdentification() {
     QString text;
     if (loaded_) {
@@ -422,6 +491,7 @@ void LineCalibrationDialog::ShowIdentification() {
     if (!loaded_ && AnyByHand(rows_))
         text += QStringLiteral(" Lines placed by hand since.");
     ui_.identificationLabel->setText(text.trimmed());
+    HoldWrappedLabels();
 }
 
 void LineCalibrationDialog::ShowState() {
@@ -448,15 +518,23 @@ void LineCalibrationDialog::ShowState() {
         } else {
             peak = QStringLiteral("—");
         }
-        const QString cells[4] = {QString::fromStdString(row.line.label), peak, wavelength,
-                                  residual};
-        for (int c = 0; c < 4; ++c) {
+        const QString cells[5] = {QString::fromStdString(row.line.label), peak, wavelength,
+                                  residual, QString()};
+        for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (row.line.patternOnly)
                 item->setToolTip(QStringLiteral("Recognises the lamp's pattern; too broad a "
                                                 "feature to be fitted."));
+            if (c == kColourColumn) {
+                const std::optional<PeakColour> recorded = RecordedColourOf(row);
+                item->setIcon(Swatch(recorded, row.line.wavelength));
+                item->setToolTip(recorded ? QStringLiteral("Recorded (left) and expected (right)")
+                                          : QStringLiteral("No colour recorded: the peak is "
+                                                           "clipped, beside a stronger one, or "
+                                                           "not placed"));
+            }
             ui_.table->setItem(int(r), c, item);
         }
     }
@@ -538,6 +616,9 @@ void LineCalibrationDialog::ShowPlot() {
     }
     ui_.plot->graph(0)->setData(x, y, true);
     ui_.plot->clearItems();
+    ui_.plot->rescaleAxes();
+    const QCPRange yRange = ui_.plot->yAxis->range();
+    ui_.plot->yAxis->setRange(std::min(0.0, yRange.lower), yRange.upper * 1.15 + 1);
     QVector<double> px, py, ax, ay;
     for (const Peak& peak : peaks_) {
         const bool owned = std::any_of(rows_.begin(), rows_.end(), [&](const Row& row) {
@@ -551,6 +632,7 @@ void LineCalibrationDialog::ShowPlot() {
     const QColor placed(200, 0, 0), expected(0, 130, 0);
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
+    std::optional<double> lastName; // the point of the last wavelength written above the plot
     for (const Row& row : rows_) {
         if (row.expected) {
             // Where the current guess puts the line: a line far from its place shows here.
@@ -558,13 +640,23 @@ void LineCalibrationDialog::ShowPlot() {
             mark->point1->setCoords(*row.expected, 0);
             mark->point2->setCoords(*row.expected, 1);
             mark->setPen(QPen(expected, 1, Qt::DashLine));
-            auto* name = new QCPItemText(ui_.plot);
-            name->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-            name->position->setCoords(*row.expected, 0);
-            name->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
-            name->setText(Fixed("%.1f", row.line.wavelength));
-            name->setColor(expected);
-            name->setFont(small);
+            // Its wavelength above the curve's area, clear of the red labels of the peaks; one
+            // that would overlap the last is left out (its dashed line stays).
+            // (Counted in points: the plot may not be laid out yet; a name is about a
+            // twentieth of the plot's width.)
+            const QString text = Fixed("%.1f", row.line.wavelength);
+            const double at = *row.expected;
+            if (!lastName || at - *lastName > kNameSpacing * double(series_.total.size())) {
+                auto* name = new QCPItemText(ui_.plot);
+                name->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+                name->position->setCoords(*row.expected, 0);
+                name->setPositionAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+                name->setText(text);
+                name->setColor(expected);
+                name->setFont(small);
+                name->setClipToAxisRect(false);
+                lastName = at;
+            }
         }
         if (!row.peak)
             continue;
@@ -580,9 +672,6 @@ void LineCalibrationDialog::ShowPlot() {
     }
     ui_.plot->graph(1)->setData(px, py, true);
     ui_.plot->graph(2)->setData(ax, ay, true);
-    ui_.plot->rescaleAxes();
-    const QCPRange yRange = ui_.plot->yAxis->range();
-    ui_.plot->yAxis->setRange(std::min(0.0, yRange.lower), yRange.upper * 1.15 + 1);
     ui_.plot->replot();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calibration_file.h"
+#include "colour_witness.h"
 #include "dispersion_fit.h"
 #include "line_identification.h"
 #include "measurement_session.h"
@@ -131,6 +132,9 @@ public:
 
     void done(int result) override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void BuildControls();
     void Restore(const LineCalibrationChoices& choices);
@@ -140,6 +144,7 @@ private:
     void Refit();     // the fit of the rows with a peak
     void ShowState(); // the table, plot, RMS, messages and buttons
     void ShowIdentification();
+    void HoldWrappedLabels();
     void ShowPlot();
     void ShowPeakChoice();
     void PlotClicked(QMouseEvent* event);
@@ -147,6 +152,7 @@ private:
     LineKind ChosenKind() const;
     bool TypedChosen() const;
     std::optional<double> ExpectedIndex(double wavelength) const;
+    std::optional<PeakColour> RecordedColourOf(const Row& row) const;
     std::optional<SideCalibration> Calibration() const;
 
     Controls ui_;
@@ -154,7 +160,8 @@ private:
     Side side_;
     int degree_ = 2;
     SideLineSeries series_;
-    std::vector<Peak> peaks_; // the finder's, inside the band, in increasing position
+    std::vector<Peak> peaks_;              // the finder's, inside the band, in increasing position
+    std::optional<ColourWitness> witness_; // the colours of peaks_
     std::vector<Row> rows_;
     LineIdentification identification_;
     DispersionFitResult fit_;
