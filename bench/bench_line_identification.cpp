@@ -2,6 +2,7 @@
 // Identifying a fluorescent lamp's lines with no guess, on a band of 4000 points (a grating
 // photographed across most of a 12-megapixel picture), and on the classroom band of about 500.
 #include "line_identification.h"
+#include "modelled_colour_band.h"
 #include "modelled_grating_lamp.h"
 #include "spectral_lines.h"
 
@@ -36,6 +37,28 @@ void BM_IdentifyFourThousandPoints(benchmark::State& state) {
     Identify(state, band);
 }
 BENCHMARK(BM_IdentifyFourThousandPoints)->Unit(benchmark::kMillisecond);
+
+// The same band as a colour camera records it, its colours witnessing each reading.
+void BM_IdentifyFourThousandPointsWithColours(benchmark::State& state) {
+    model::ColourBandSettings settings;
+    settings.grating.linesPerMm = 600;
+    settings.grating.focalPixels = 22500;
+    settings.grating.halfWidth = 22500.0 / 3;
+    settings.grating.blueEnd = 395, settings.grating.redEnd = 660;
+    settings.grating.resolution = 0.8;
+    static const model::PhotographedColourBand band = model::ColourBand(settings).photograph();
+    const LineSet* set = FindLineSet("fluorescent");
+    for (auto _ : state) {
+        IdentificationRequest request{band.total, set->kind, set->lines, 2, std::nullopt};
+        request.colours = &band.colours;
+        const LineIdentification id = IdentifyLines(request);
+        benchmark::DoNotOptimize(id.score);
+        if (!id.ok())
+            state.SkipWithError(id.refusal.c_str());
+    }
+    state.counters["points"] = static_cast<double>(band.total.size());
+}
+BENCHMARK(BM_IdentifyFourThousandPointsWithColours)->Unit(benchmark::kMillisecond);
 
 void BM_IdentifyClassroomBand(benchmark::State& state) {
     static const std::vector<double> band = LampBand(3000);
