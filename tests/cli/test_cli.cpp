@@ -532,6 +532,31 @@ TEST_F(CliTest, LampLinesCalibrateTheSideWithinHalfANanometreAtTheGreenMercuryLi
     EXPECT_EQ(straight.out.rfind("pixel number\twavelength\tIsample(red)\t", 0), 0u);
 }
 
+// Which peak is which line is read from the band as photographed: --linear and --background
+// change the plotted numbers, never the identification.
+TEST_F(CliTest, TheOptionsDoNotChangeWhichPeakIsWhichLine) {
+    auto calibrationLines = [](const std::string& err) {
+        std::string kept;
+        for (const std::string& line : Lines(err))
+            if (line.rfind("calibration: ", 0) == 0)
+                kept += line + "\n";
+        return kept;
+    };
+    std::vector<std::string> plain = Lamp();
+    plain.insert(plain.end(), {"--sample-lines", "fluorescent"});
+    const Outcome o = Run(plain);
+    ASSERT_EQ(o.status, 0) << o.err;
+    ASSERT_FALSE(calibrationLines(o.err).empty());
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--linear"}, {"--background"}, {"--linear", "--background"}}) {
+        std::vector<std::string> args = plain;
+        args.insert(args.end(), options.begin(), options.end());
+        const Outcome with = Run(args);
+        ASSERT_EQ(with.status, 0) << with.err;
+        EXPECT_EQ(calibrationLines(with.err), calibrationLines(o.err)) << options.front();
+    }
+}
+
 // The sample wavelength column of an export, as written.
 std::vector<std::string> WavelengthColumn(const std::string& text, char separator) {
     std::vector<std::string> column;
