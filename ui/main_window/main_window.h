@@ -334,7 +334,6 @@ private:
     QString jcampExportFileName_; // and so does the JCAMP-DX one
     QString labReportFileName_;   // and the lab report's
     QString reportTitle_;         // the student's line on the lab report, asked once
-    std::optional<PlotDescription> latestPlot_; // the lab report shows the latest plot
 
     QString calibrationFileName_; // the calibration dialogs offer the file used last
     QString measurementFileName_; // the measurement dialogs offer the file used last

@@ -81,6 +81,7 @@ void MainWindow::findPeaks() {
     peakTable_->setPeaks(peaks, pixels, TraceName(trace), trace == Trace::Transmittance);
     peakTable_->show();
     peakTable_->raise();
+    session_.recordPeaksUsed();
 }
 
 void MainWindow::showBeerLambertSeries() {
