@@ -370,8 +370,7 @@ bool SavePlot(const PlotDescription& plot, const Options& options, RenderPlotFun
 // With a plot: Make Plot over both photographs, as the window's button does. False when the
 // plot could not be saved (the numbers are still there to export).
 int PlotSides(const Options& options, RenderPlotFunction renderPlot, MeasurementSession& session,
-              MessageSink& messages, std::ostream& err, bool& plotSaved,
-              std::optional<PlotDescription>& made) {
+              MessageSink& messages, std::ostream& err, bool& plotSaved) {
     for (Side side : kBothSides) {
         if (!OptionsOf(options, side).given)
             continue;
@@ -413,7 +412,6 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
         for (Side side : kBothSides)
             session.releasePixels(side);
     plotSaved = !options.plotFile || SavePlot(plot, options, renderPlot, err);
-    made = plot;
     return kExitOk;
 }
 
@@ -475,16 +473,12 @@ int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err
     return WriteSeriesResults(*loaded.Series, "--beer-lambert " + path, out, err);
 }
 
-// The lab report's renderer and the plot it shows; none without --report.
-struct Report {
-    RenderReportFunction render = nullptr;
-    const PlotDescription* plot = nullptr;
-};
-
 // What comes after the sides are extracted, the same for a measurement file: the peaks, the
-// JCAMP-DX file, the report, the export, the measurement file and the series' results.
+// JCAMP-DX file, the export file, the report (of the session's plot; none without --report),
+// the measurement file and the series' results.
 int FinishRun(const Options& options, MeasurementSession& session, MessageSink& messages,
-              bool plotSaved, const Report& report, std::ostream& out, std::ostream& err);
+              bool plotSaved, RenderReportFunction renderReport, std::ostream& out,
+              std::ostream& err);
 
 // A measurement file's run: the session restored from it (the photographs checked by their
 // bytes), then what the command line overrides, then Make Plot over both sides.
@@ -533,7 +527,7 @@ int RunMeasurement(const Options& options, const EditionSettings& edition,
             return kExitFailure;
         }
     }
-    return FinishRun(options, session, messages, plotSaved, {renderReport, &plot}, out, err);
+    return FinishRun(options, session, messages, plotSaved, renderReport, out, err);
 }
 
 } // namespace
@@ -572,9 +566,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
     WriteLines(SavedCalibrationReport(options, session), err);
     StreamSink messages(err);
     bool plotSaved = true;
-    std::optional<PlotDescription> plot;
     const int status = options.plotFile || options.reportFile
-                           ? PlotSides(options, renderPlot, session, messages, err, plotSaved, plot)
+                           ? PlotSides(options, renderPlot, session, messages, err, plotSaved)
                            : ExtractSides(options, session, messages, err);
     if (status != kExitOk)
         return status;
@@ -584,8 +577,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err) {
         session.setAbscissa(options.abscissa == "wavelength" ? Abscissa::Wavelength
                                                              : Abscissa::Pixel);
     }
-    return FinishRun(options, session, messages, plotSaved, {renderReport, plot ? &*plot : nullptr},
-                     out, err);
+    return FinishRun(options, session, messages, plotSaved, renderReport, out, err);
 }
 
 namespace {
@@ -600,7 +592,8 @@ std::string ReportDateNow() {
 }
 
 int FinishRun(const Options& options, MeasurementSession& session, MessageSink& messages,
-              bool plotSaved, const Report& report, std::ostream& out, std::ostream& err) {
+              bool plotSaved, RenderReportFunction renderReport, std::ostream& out,
+              std::ostream& err) {
     const EditionSettings& edition = session.edition();
     if (options.peaksFile) {
         const Trace trace = session.trace();
@@ -615,6 +608,7 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
             err << "prismara-cli: --peaks: " << written.error << '\n';
             return kExitFailure;
         }
+        session.recordPeaksUsed();
     }
 
     if (options.jcampFile) {
@@ -628,13 +622,30 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
             err << "prismara-cli: --jcamp: " << written.error << '\n';
             return kExitFailure;
         }
+        session.recordExport(ExportKind::JcampFile, *options.jcampFile);
     }
 
-    if (options.reportFile && report.render && report.plot) {
-        const ReportRequest request{options.reportTitle, ReportDateNow(),
-                                    options.peaksFile.has_value(), options.output.value_or("")};
+    const std::string text = ExportText(session.spectrum(Side::Sample),
+                                        session.spectrum(Side::Reference), session.ratio(), edition,
+                                        EnvironmentDecimalSeparator(), session.exportHeadings());
+    // The export file is written before the report, which names it only once it is there; a
+    // failure is told at once and ends the run after the report and the measurement file, as
+    // it always has.
+    bool exportWritten = true;
+    if (options.output) {
+        const FileResult written = WriteExportFile(*options.output, text, edition, messages);
+        if (written.ok()) {
+            session.recordExport(ExportKind::ExportFile, *options.output);
+        } else {
+            err << "prismara-cli: " << written.error << '\n';
+            exportWritten = false;
+        }
+    }
+
+    if (options.reportFile && renderReport) {
+        const ReportRequest request{options.reportTitle, ReportDateNow()};
         std::string failure;
-        if (!report.render(session, *report.plot, request, *options.reportFile, failure)) {
+        if (!renderReport(session, request, *options.reportFile, failure)) {
             err << "prismara-cli: --report: " << failure << '\n';
             return kExitFailure;
         }
@@ -648,17 +659,8 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
             return kExitFailure;
         }
     }
-    const std::string text = ExportText(session.spectrum(Side::Sample),
-                                        session.spectrum(Side::Reference), session.ratio(), edition,
-                                        EnvironmentDecimalSeparator(), session.exportHeadings());
-    if (options.output) {
-        const FileResult written = WriteExportFile(*options.output, text, edition, messages);
-        if (!written.ok()) {
-            err << "prismara-cli: " << written.error << '\n';
-            return kExitFailure;
-        }
-        return plotSaved ? kExitOk : kExitFailure;
-    }
+    if (options.output)
+        return exportWritten && plotSaved ? kExitOk : kExitFailure;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
     if (!out) {

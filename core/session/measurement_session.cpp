@@ -567,7 +567,18 @@ PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
         plot.notes.push_back(std::move(caution));
         plot.noteKeys.push_back({NoteRole::Caution, std::nullopt});
     }
+    made_ = MadePlot{plot, {}, false};
     return plot;
+}
+
+void MeasurementSession::recordExport(ExportKind kind, std::string path) {
+    if (plotIsCurrent() && made_)
+        made_->exports.push_back({kind, std::move(path)});
+}
+
+void MeasurementSession::recordPeaksUsed() {
+    if (plotIsCurrent() && made_)
+        made_->peaksUsed = true;
 }
 
 PlotDescription MeasurementSession::describePlot(Trace trace, Abscissa abscissa) {

@@ -168,6 +168,14 @@ public:
     // Whether a Make Plot was made and nothing has changed since.
     bool plotIsCurrent() const { return madeRevision_ && *madeRevision_ == revision_; }
     bool plotMade() const { return madeRevision_.has_value(); }
+    // The latest Make Plot while it is current; null before the first one and once anything it
+    // shows has changed (another measurement is another session, so it has none).
+    const MadePlot* madePlot() const { return made_ && plotIsCurrent() ? &*made_ : nullptr; }
+    // The current plot's numbers were written to `path`. A plot no longer current keeps no
+    // record: its numbers are not the measurement's.
+    void recordExport(ExportKind kind, std::string path);
+    // Peaks were found on the current plot.
+    void recordPeaksUsed();
 
     // How both sides are extracted from the next extraction on. With background subtracted,
     // the ratio leaves out points where the reference is dark (RatioOptions).
@@ -287,6 +295,7 @@ private:
     Abscissa abscissa_ = Abscissa::Pixel;
     std::optional<std::pair<Trace, Abscissa>> plotted_;
     std::optional<std::uint64_t> madeRevision_; // none before the first Make Plot
+    std::optional<MadePlot> made_;              // of the Make Plot at madeRevision_
     std::uint64_t revision_ = 0;
     std::uint64_t savedRevision_ = 0;
     std::uint64_t seriesSavedRevision_ = 0;

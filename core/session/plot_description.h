@@ -69,4 +69,20 @@ struct PlotDescription {
     std::vector<ShadedRange> shaded;
 };
 
+// The files a plot's numbers can be written to: the export button's, the comma-separated one
+// and a JCAMP-DX spectrum of the plotted trace.
+enum class ExportKind { ExportFile, CsvFile, JcampFile };
+struct PlotExport {
+    ExportKind kind = ExportKind::ExportFile;
+    std::string path; // as it was written
+};
+
+// What became of one Make Plot: what it described, where its numbers were written and whether
+// its peaks were asked for. The lab report tells exactly this, so it is kept with the plot.
+struct MadePlot {
+    PlotDescription description;
+    std::vector<PlotExport> exports; // in the order written
+    bool peaksUsed = false;
+};
+
 } // namespace prismara

@@ -8,12 +8,11 @@
 
 namespace prismara {
 
-// What a lab report says beyond the session and its plot.
+// What a lab report says beyond the session and its plot (MeasurementSession::madePlot, which
+// also tells whether Peaks was used and where the numbers were exported).
 struct ReportRequest {
-    std::string title;      // the student's line (name, experiment)
-    std::string date;       // the date and time it was made, as written
-    bool peaks = false;     // Peaks was used: the table of the plotted trace's peaks
-    std::string exportFile; // the export file's name, when the numbers were exported
+    std::string title; // the student's line (name, experiment)
+    std::string date;  // the date and time it was made, as written
 };
 
 } // namespace prismara
@@ -31,11 +30,12 @@ using RenderPlotFunction = bool (*)(const PlotDescription& plot, const std::stri
 inline constexpr char kRenderPlotSymbol[] = "prismara_render_plot";
 inline constexpr char kPlotPluginFile[] = "prismara-plot.so";
 
-// Draws the lab report of the session and its latest plot as a PDF `file`, as the window's
-// File > Save Lab Report does. False with `error` set when it could not be saved.
+// Draws the lab report of the session and its current plot as a PDF `file`, as the window's
+// File > Save Lab Report does. False with `error` set when it could not be saved, or when the
+// session has no current plot.
 using RenderReportFunction = bool (*)(const MeasurementSession& session,
-                                      const PlotDescription& plot, const ReportRequest& request,
-                                      const std::string& file, std::string& error);
+                                      const ReportRequest& request, const std::string& file,
+                                      std::string& error);
 inline constexpr char kRenderReportSymbol[] = "prismara_render_report";
 
 // The plugin's functions, looked up beside the tool (a build folder) and then in the

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -527,4 +528,92 @@ TEST(LoadPhotograph, TheBandAloneGivesTheWholePhotographsNumbers) {
 
     band.setEnds(Side::Sample, 4, 2, 60, 6);
     EXPECT_THROW(band.extract(Side::Sample, messages), std::logic_error);
+}
+
+// What became of a plot (the lab report's source) stays with it while the measurement is what
+// the plot shows, and goes with the first change to it.
+struct MadePlotChange {
+    const char* name;
+    std::function<void(MeasurementSession&)> change;
+    bool current; // the plot and its record are still there
+};
+
+TEST(MadePlot, ItsRecordLastsUntilWhatThePlotShowsChanges) {
+    const Picture picture(60, 50);
+    const MadePlotChange table[] = {
+        {"nothing", [](MeasurementSession&) {}, true},
+        {"saved", [](MeasurementSession& s) { s.markSaved(); }, true},
+        {"the same ends again",
+         [](MeasurementSession& s) { s.setEnds(Side::Sample, 5, 5, 45, 35); }, true},
+        {"the same wavelengths again",
+         [](MeasurementSession& s) { s.setWavelengths(Side::Reference, 420.0, 720.0); }, true},
+        {"the series' unit", [](MeasurementSession& s) { s.beerLambert().setUnit("mol/L"); }, true},
+        {"the pixels given up", [](MeasurementSession& s) { s.releasePixels(Side::Sample); }, true},
+        {"an end moved", [](MeasurementSession& s) { s.setRedEnd(Side::Sample, 44, 35); }, false},
+        {"a wavelength", [](MeasurementSession& s) { s.setWavelengths(Side::Sample, 401, 700); },
+         false},
+        {"the band width", [](MeasurementSession& s) { s.setBandWidth(5); }, false},
+        {"the trace", [](MeasurementSession& s) { s.setTrace(Trace::Transmittance); }, false},
+        {"the abscissa", [](MeasurementSession& s) { s.setAbscissa(Abscissa::Pixel); }, false},
+        {"an option", [](MeasurementSession& s) { s.setExtractionOptions({.linearise = true}); },
+         false},
+        {"the trust checks", [](MeasurementSession& s) { s.setTrustChecks(true); }, false},
+        {"another photograph",
+         [&picture](MeasurementSession& s) { s.setPicture(Side::Reference, picture.view()); },
+         false},
+        {"a photograph taken away", [](MeasurementSession& s) { s.clearPicture(Side::Sample); },
+         false},
+        {"a calibration dropped", [](MeasurementSession& s) { s.clearCalibration(Side::Sample); },
+         false},
+    };
+    for (const MadePlotChange& row : table) {
+        SCOPED_TRACE(row.name);
+        MeasurementSession session(EditionSettings::current());
+        EXPECT_EQ(session.madePlot(), nullptr);
+        Calibrate(session, Side::Sample, kSampleBand);
+        Calibrate(session, Side::Reference, kReferenceBand);
+        session.setPicture(Side::Sample, picture.view());
+        session.setPicture(Side::Reference, picture.view());
+        const PlotDescription plot = session.makePlot(Trace::BothIntensities, Abscissa::Wavelength);
+        ASSERT_NE(session.madePlot(), nullptr);
+        EXPECT_EQ(session.madePlot()->description.notes, plot.notes);
+        EXPECT_EQ(session.madePlot()->description.content->series[3].y, plot.content->series[3].y);
+        EXPECT_TRUE(session.madePlot()->exports.empty());
+        EXPECT_FALSE(session.madePlot()->peaksUsed);
+        session.recordExport(ExportKind::CsvFile, "numbers.csv");
+
+        row.change(session);
+        // What is done after the change is not this plot's.
+        session.recordExport(ExportKind::ExportFile, "later.txt");
+        session.recordPeaksUsed();
+        if (!row.current) {
+            EXPECT_EQ(session.madePlot(), nullptr);
+            continue;
+        }
+        ASSERT_NE(session.madePlot(), nullptr);
+        ASSERT_EQ(session.madePlot()->exports.size(), 2u);
+        EXPECT_EQ(session.madePlot()->exports[0].kind, ExportKind::CsvFile);
+        EXPECT_EQ(session.madePlot()->exports[0].path, "numbers.csv");
+        EXPECT_EQ(session.madePlot()->exports[1].path, "later.txt");
+        EXPECT_TRUE(session.madePlot()->peaksUsed);
+    }
+}
+
+TEST(MadePlot, ALaterPlotStartsAFreshRecord) {
+    const Picture picture(60, 50);
+    MeasurementSession session(EditionSettings::current());
+    Calibrate(session, Side::Sample, kSampleBand);
+    session.setPicture(Side::Sample, picture.view());
+    session.makePlot(Trace::SampleIntensity, Abscissa::Wavelength);
+    session.recordExport(ExportKind::JcampFile, "spectrum.jdx");
+    session.recordPeaksUsed();
+    // Pressed again with nothing changed: the same plot made anew, with nothing yet done to it.
+    const PlotDescription again = session.makePlot(Trace::SampleIntensity, Abscissa::Wavelength);
+    ASSERT_NE(session.madePlot(), nullptr);
+    EXPECT_TRUE(session.madePlot()->exports.empty());
+    EXPECT_FALSE(session.madePlot()->peaksUsed);
+    EXPECT_EQ(session.madePlot()->description.xAxis->title, again.xAxis->title);
+    // Another measurement is another session, which has made no plot.
+    session = MeasurementSession(EditionSettings::current());
+    EXPECT_EQ(session.madePlot(), nullptr);
 }

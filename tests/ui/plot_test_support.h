@@ -6,6 +6,7 @@
 #include "program_windows.h"
 
 #include <QImage>
+#include <QProcess>
 
 #include <functional>
 #include <memory>
@@ -89,5 +90,18 @@ struct PlotWindow : ProgramWindows {
 
     SpectrumPlot& plot() { return *MainWindowProbe(*window).ui().plot; }
 };
+
+// The text of a PDF file's pages as poppler's pdftotext lays it out, one line a line of the
+// page; empty when the file is not there.
+inline QStringList PdfLines(const QString& pdf) {
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished() || text.exitCode() != 0)
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split('\n'))
+        lines << line.trimmed();
+    return lines;
+}
 
 } // namespace prismara::ui::testing

@@ -15,6 +15,7 @@ using namespace prismara;
 using namespace prismara::ui;
 using prismara::ui::testing::CommaSeparator;
 using prismara::ui::testing::GeneratedPicture;
+using prismara::ui::testing::PdfLines;
 using prismara::ui::testing::PlotWindow;
 
 namespace {
@@ -99,6 +100,7 @@ private slots:
     void csvMenuReplacesTheFile();
     void jcampMenuWritesThePlottedTrace();
     void labReportIsSavedAndPrinted();
+    void labReportTellsWhatBecameOfThisPlot();
     void labReportPaperFollowsTheLocale();
 };
 
@@ -316,6 +318,72 @@ void ExportButtonTest::labReportIsSavedAndPrinted() {
         QVERIFY(ReadAll(dir.filePath("printed.pdf")).startsWith("%PDF"));
         QVERIFY(w.dialogs.shown.isEmpty());
     }
+}
+
+// The report's last lines name the file this plot's numbers were written to last, and its peaks
+// are there only when Peaks was used on this plot; once the measurement changed there is no
+// report until the plot is made again.
+void ExportButtonTest::labReportTellsWhatBecameOfThisPlot() {
+    QTemporaryDir dir;
+    PlotWindow w;
+    const MainWindowControls& ui = MainWindowProbe(*w.window).ui();
+    PlotThreePoints(w); // the five steps but the export
+    w.dialogs.modalAnswer = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("reportTitleEdit")->setText("Ada Lovelace, dye");
+        return int(QDialog::Accepted);
+    };
+    const auto save = [&](const QString& name) {
+        w.dialogs.saveAnswer = dir.filePath(name);
+        w.window->guarded([&] { w.window->exportText(); });
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        QString exportLine; // empty: none
+        bool peaks;
+    };
+    const Step steps[] = {
+        {"the five steps without the export", [] {}, {}, false},
+        {"exported", [&] { save("numbers.txt"); }, "Numbers exported to numbers.txt.", false},
+        {"Peaks", [&] { ui.peaksAction->trigger(); }, "Numbers exported to numbers.txt.", true},
+        {"CSV",
+         [&] {
+             w.dialogs.saveAnswer = dir.filePath("numbers.csv");
+             ui.csvExportAction->trigger();
+         },
+         "Numbers exported to numbers.csv.", true},
+        {"a later plot", [&] { w.makePlot(); }, {}, false},
+        {"JCAMP-DX",
+         [&] {
+             w.dialogs.saveAnswer = dir.filePath("spectrum.jdx");
+             ui.jcampExportAction->trigger();
+         },
+         "Numbers exported to spectrum.jdx.", false},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        step.action();
+        w.dialogs.clear(); // the export's closing message
+        const QString report = dir.filePath(QStringLiteral("report%1.pdf").arg(++n));
+        w.dialogs.saveAnswer = report;
+        ui.saveLabReportAction->trigger();
+        QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.messages().join('|')));
+        const QStringList lines = PdfLines(report);
+        QVERIFY2(lines.contains("Ada Lovelace, dye"), step.name);
+        const QStringList exported = lines.filter("Numbers exported to");
+        QCOMPARE(exported,
+                 step.exportLine.isEmpty() ? QStringList() : QStringList(step.exportLine));
+        QVERIFY2(lines.contains("Peaks") == step.peaks, step.name);
+    }
+
+    // A field changed since: the report would show the plot beside what it was not made from.
+    w.calibrate(0, {"400.0", "701.0", 1, 0, 1, 2});
+    w.dialogs.saveAnswer = dir.filePath("changed.pdf");
+    ui.saveLabReportAction->trigger();
+    QCOMPARE(w.dialogs.errors(),
+             QStringList("Make the plot again first: the lab report shows the plot, and the "
+                         "measurement has changed since it was made."));
+    QVERIFY(!QFile::exists(dir.filePath("changed.pdf")));
 }
 
 void ExportButtonTest::labReportPaperFollowsTheLocale() {

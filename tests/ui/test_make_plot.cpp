@@ -105,6 +105,8 @@ private slots:
     void recordsBelongToThisPlot();
     void extractionMessageDoesNotStopTheCommand();
     void fieldThatIsNotANumberEndsTheCommand();
+    void commandTakesTheFieldBeingEdited_data();
+    void commandTakesTheFieldBeingEdited();
 };
 
 void MakePlotTest::failureLeavesThePlotAsItWas_data() {
@@ -509,6 +511,71 @@ void MakePlotTest::fieldThatIsNotANumberEndsTheCommand() {
     QVERIFY(StateOf(w.plot()) == before);
     QCOMPARE(w.plot().xAxis().span(), xSpan);
     QCOMPARE(MainWindowProbe(*w.window).sample().Count, count);
+}
+
+void MakePlotTest::commandTakesTheFieldBeingEdited_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");      // the field's text afterwards
+    QTest::addColumn<double>("value");      // in the session afterwards
+    QTest::addColumn<QStringList>("shown"); // messages and errors, in order
+    QTest::addColumn<bool>("plotted");
+    QTest::newRow("a wavelength, to one decimal") << int(Field::SampleRedNm) << "650.04"
+                                                  << "650.0" << 650.0 << QStringList() << true;
+    QTest::newRow("an end beyond the photograph")
+        << int(Field::SampleBlueY) << "-3"
+        << "0" << 0.0
+        << QStringList("Entered value below allowed minimum of 0.  Setting to allowed minimum.")
+        << true;
+    QTest::newRow("a width under one pixel")
+        << int(Field::BandWidth) << "0"
+        << "1" << 1.0
+        << QStringList("Entered value below allowed minimum of 1.  Setting to allowed minimum.")
+        << true;
+    QTest::newRow("not a number") << int(Field::BandWidth) << "x"
+                                  << "x" << 3.0
+                                  << QStringList("Input must be an integer between 1 and 99.")
+                                  << false;
+}
+
+// Ctrl+M while a field is still being edited plots what leaving the field would have taken,
+// with the field's own message; a field it refuses keeps the focus and stops Make Plot.
+void MakePlotTest::commandTakesTheFieldBeingEdited() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(double, value);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, plotted);
+    PlotWindow w;
+    MainWindowProbe probe(*w.window);
+    w.loadBoth();
+    w.select(0, 1);
+    w.makePlot();
+    QVERIFY(w.showActive());
+    CheckedEdit* edit = probe.ui().field(Field(field));
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, typed);
+    QVERIFY(w.plot().outOfDate());
+    w.dialogs.clear();
+    QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier);
+
+    QStringList said;
+    for (const auto& s : w.dialogs.shown)
+        said << s.text;
+    QCOMPARE(said, shown);
+    QCOMPARE(edit->text(), kept);
+    const TSpectrum& sample = probe.sample();
+    const double taken = Field(field) == Field::SampleRedNm
+                             ? probe.session().typedWavelengths(Side::Sample).second
+                         : Field(field) == Field::SampleBlueY ? double(sample.BlueY)
+                         : Field(field) == Field::BandWidth   ? double(sample.SpectrumWidth)
+                                                              : double(sample.BlueX);
+    QCOMPARE(taken, value);
+    QCOMPARE(!w.plot().outOfDate(), plotted);
+    if (!plotted)
+        QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 QTEST_MAIN(MakePlotTest)

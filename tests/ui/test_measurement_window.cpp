@@ -25,6 +25,7 @@
 using namespace prismara;
 using namespace prismara::ui;
 using prismara::ui::testing::Calibration;
+using prismara::ui::testing::PdfLines;
 using prismara::ui::testing::PlotWindow;
 
 namespace {
@@ -95,6 +96,8 @@ private slots:
     void reopenedMeasurementPlotsTheSamePicture();
     void missingOrChangedPhotographsAreRefusedAndAMovedOneLocated();
     void theKeySavesAndTheRecentListReopens();
+    void savingLeavesThePlotCurrent();
+    void reportAfterOpeningWaitsForMakePlot();
 };
 
 void MeasurementWindowTest::savedMeasurementRunsInTheCliToTheSameExportAndSeries() {
@@ -245,6 +248,71 @@ void MeasurementWindowTest::theKeySavesAndTheRecentListReopens() {
     QVERIFY(MainWindowProbe(*next.window).loaded(1));
     QSettings().clear();
     QCoreApplication::setOrganizationName(QString());
+}
+
+// Saving changes nothing the plot shows: the plot, and what the report says of it, stay.
+void MeasurementWindowTest::savingLeavesThePlotCurrent() {
+    QTemporaryDir dir;
+    DyeMeasurement w; // its last Make Plot: the sample's absorbance, the reference fitted
+    MainWindowProbe probe(*w.window);
+    w.dialogs.saveAnswer = dir.filePath("numbers.txt");
+    w.exportData();
+    w.dialogs.clear();
+    QVERIFY(!w.plot().outOfDate());
+    w.dialogs.saveAnswer = dir.filePath("dye.json");
+    probe.ui().saveMeasurementAction->trigger();
+    QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.messages().join('|')));
+    QVERIFY(QFile::exists(dir.filePath("dye.json")));
+    QVERIFY(!w.plot().outOfDate());
+    QVERIFY(!probe.session().hasUnsavedWork());
+    // The report still names the export of this plot.
+    w.dialogs.modalAnswer = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("reportTitleEdit")->setText("Ada Lovelace, dye");
+        return int(QDialog::Accepted);
+    };
+    w.dialogs.saveAnswer = dir.filePath("report.pdf");
+    probe.ui().saveLabReportAction->trigger();
+    QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.messages().join('|')));
+    QVERIFY(PdfLines(dir.filePath("report.pdf")).contains("Numbers exported to numbers.txt."));
+}
+
+// The report of a measurement just opened would show its photographs beside the plot of the
+// one before: it waits for Make Plot.
+void MeasurementWindowTest::reportAfterOpeningWaitsForMakePlot() {
+    QTemporaryDir dir;
+    PlotWindow w;
+    MainWindowProbe probe(*w.window);
+    probe.loadSpectrumImage(kFolder + "sample_srgb_c100.jpg", 0);
+    probe.loadSpectrumImage(kFolder + "reference_srgb.jpg", 1);
+    for (int side : {0, 1})
+        w.calibrate(side, Calibration{"400.0", "700.0", 50, 66, 350, 54});
+    w.setWidth(11);
+    w.select(kAbsorbance, kWavelength);
+    w.makePlot();
+    w.dialogs.saveAnswer = dir.filePath("dye.json");
+    w.window->guarded([&] { w.window->saveMeasurement(); });
+    probe.loadSpectrumImage(kFolder + "sample_srgb_c050.jpg", 0);
+    w.select(kAbsorbance - 1, 0);
+    w.makePlot(); // the transmittance of another sample against pixels
+    QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.messages().join('|')));
+
+    QVERIFY(w.window->openMeasurementFile(dir.filePath("dye.json")));
+    w.dialogs.modalAnswer = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("reportTitleEdit")->setText("Ada Lovelace, dye");
+        return int(QDialog::Accepted);
+    };
+    w.dialogs.saveAnswer = dir.filePath("report.pdf");
+    probe.ui().saveLabReportAction->trigger();
+    QCOMPARE(w.dialogs.errors(), QStringList("Make a plot first: the lab report shows the plot."));
+    QVERIFY(!QFile::exists(dir.filePath("report.pdf")));
+
+    w.dialogs.clear();
+    w.makePlot();
+    probe.ui().saveLabReportAction->trigger();
+    QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.messages().join('|')));
+    const QStringList lines = PdfLines(dir.filePath("report.pdf"));
+    QVERIFY(!lines.filter("Sample: sample_srgb_c100.jpg").isEmpty());
+    QVERIFY(!lines.filter("Absorbance").isEmpty());
 }
 
 QTEST_MAIN(MeasurementWindowTest)

@@ -333,20 +333,21 @@ void MainWindow::SetTabOrder() {
 
 void MainWindow::ConnectHandlers() {
     auto safely = [this](auto handler) { return [this, handler] { guarded(handler); }; };
-    connect(ui_.makePlotButton, &QPushButton::clicked, this, safely([this] { makePlot(); }));
-    connect(ui_.exportButton, &QPushButton::clicked, this, safely([this] { exportText(); }));
+    auto asCommand = [this](auto handler) { return [this, handler] { command(handler); }; };
+    connect(ui_.makePlotButton, &QPushButton::clicked, this, asCommand([this] { makePlot(); }));
+    connect(ui_.exportButton, &QPushButton::clicked, this, asCommand([this] { exportText(); }));
     connect(ui_.loadSampleAction, &QAction::triggered, this,
-            safely([this] { loadSampleFromDialog(); }));
+            asCommand([this] { loadSampleFromDialog(); }));
     connect(ui_.loadReferenceAction, &QAction::triggered, this,
-            safely([this] { loadReferenceFromDialog(); }));
-    connect(ui_.printAction, &QAction::triggered, this, safely([this] { printFromMenu(); }));
-    connect(ui_.printSetupAction, &QAction::triggered, this, safely([this] { printSetup(); }));
-    connect(ui_.csvExportAction, &QAction::triggered, this, safely([this] { exportCsv(); }));
-    connect(ui_.jcampExportAction, &QAction::triggered, this, safely([this] { exportJcamp(); }));
+            asCommand([this] { loadReferenceFromDialog(); }));
+    connect(ui_.printAction, &QAction::triggered, this, asCommand([this] { printFromMenu(); }));
+    connect(ui_.printSetupAction, &QAction::triggered, this, asCommand([this] { printSetup(); }));
+    connect(ui_.csvExportAction, &QAction::triggered, this, asCommand([this] { exportCsv(); }));
+    connect(ui_.jcampExportAction, &QAction::triggered, this, asCommand([this] { exportJcamp(); }));
     connect(ui_.saveLabReportAction, &QAction::triggered, this,
-            safely([this] { saveLabReport(); }));
+            asCommand([this] { saveLabReport(); }));
     connect(ui_.printLabReportAction, &QAction::triggered, this,
-            safely([this] { printLabReport(); }));
+            asCommand([this] { printLabReport(); }));
     connect(ui_.exitAction, &QAction::triggered, this, safely([this] { exitProgram(); }));
     connect(ui_.aboutAction, &QAction::triggered, this, safely([this] { showAbout(); }));
     // Any double click, also one with no file selected (an empty name then goes through).

@@ -216,6 +216,9 @@ public:
     // Runs a handler so that an error escaping it is shown in the error box and the
     // program goes on with the state the handler had reached.
     template <typename Handler> void guarded(Handler&& handler);
+    // Runs a user's command as guarded does, after taking the field being edited as leaving it
+    // would: a command acts on what the fields show, and a field refused stops it there.
+    template <typename Handler> void command(Handler&& handler);
 
 protected:
     // Quitting with a series kept in no file asks to save it first.
@@ -280,6 +283,9 @@ private:
     // A parameter field lost the keyboard focus: checks it as the user leaving it, and
     // drops or completes the mouse click that took the focus away.
     void FieldLeft(Field field, Qt::FocusReason reason);
+    // The field with the keyboard focus checked as if left; true when there is none, or it
+    // was accepted.
+    bool CommitFocusedField();
     void SetBandWidth(int32_t width);
     double ParseWavelengthField(const CheckedEdit* field) const;
     QString FormatWavelengthField(double value) const;
@@ -334,7 +340,6 @@ private:
     QString jcampExportFileName_; // and so does the JCAMP-DX one
     QString labReportFileName_;   // and the lab report's
     QString reportTitle_;         // the student's line on the lab report, asked once
-    std::optional<PlotDescription> latestPlot_; // the lab report shows the latest plot
 
     QString calibrationFileName_; // the calibration dialogs offer the file used last
     QString measurementFileName_; // the measurement dialogs offer the file used last
@@ -359,6 +364,13 @@ template <typename Handler> void MainWindow::guarded(Handler&& handler) {
     } catch (const std::exception& error) {
         dialogs_.showError(this, QString::fromStdString(error.what()));
     }
+}
+
+template <typename Handler> void MainWindow::command(Handler&& handler) {
+    bool committed = false;
+    guarded([&] { committed = CommitFocusedField(); });
+    if (committed)
+        guarded(std::forward<Handler>(handler));
 }
 
 } // namespace prismara::ui

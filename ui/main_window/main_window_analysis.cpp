@@ -43,9 +43,9 @@ void MainWindow::AddAnalysisCommands() {
         ui_.measureMenu->addAction(QString::fromUtf8("&Beer\u2013Lambert Series\u2026"));
     ui_.beerLambertAction->setObjectName(QStringLiteral("beerLambertAction"));
     connect(ui_.peaksAction, &QAction::triggered, this,
-            [this] { guarded([this] { findPeaks(); }); });
+            [this] { command([this] { findPeaks(); }); });
     connect(ui_.beerLambertAction, &QAction::triggered, this,
-            [this] { guarded([this] { showBeerLambertSeries(); }); });
+            [this] { command([this] { showBeerLambertSeries(); }); });
 }
 
 void MainWindow::ForgetPlottedTrace() {
@@ -81,6 +81,7 @@ void MainWindow::findPeaks() {
     peakTable_->setPeaks(peaks, pixels, TraceName(trace), trace == Trace::Transmittance);
     peakTable_->show();
     peakTable_->raise();
+    session_.recordPeaksUsed();
 }
 
 void MainWindow::showBeerLambertSeries() {

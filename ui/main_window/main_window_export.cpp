@@ -41,9 +41,11 @@ void MainWindow::exportText() {
     const std::string text =
         ExportText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
                    session_.ratio(), edition_, separators_.process(), session_.exportHeadings());
-    const FileResult result = WriteExportFile(NativePath(*chosen), text, edition_, messageSink_);
+    const std::string path = NativePath(*chosen);
+    const FileResult result = WriteExportFile(path, text, edition_, messageSink_);
     if (!result.ok())
         ThrowFileError(result);
+    session_.recordExport(ExportKind::ExportFile, path);
 }
 
 void MainWindow::exportCsv() {
@@ -55,12 +57,13 @@ void MainWindow::exportCsv() {
         dialogs_, this, request, csvExportFileName_, QStringLiteral("LumetraData.csv"));
     if (!chosen)
         return;
-    const FileResult result =
-        ReplaceFile(NativePath(*chosen),
-                    CsvText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
-                            session_.ratio(), session_.exportHeadings()));
+    const std::string path = NativePath(*chosen);
+    const FileResult result = ReplaceFile(
+        path, CsvText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
+                      session_.ratio(), session_.exportHeadings()));
     if (!result.ok())
         ThrowFileError(result);
+    session_.recordExport(ExportKind::CsvFile, path);
 }
 
 void MainWindow::exportJcamp() {
@@ -81,9 +84,11 @@ void MainWindow::exportJcamp() {
         dialogs_, this, request, jcampExportFileName_, QStringLiteral("spectrum.jdx"));
     if (!chosen)
         return;
-    const FileResult result = ReplaceFile(NativePath(*chosen), jcamp.text);
+    const std::string path = NativePath(*chosen);
+    const FileResult result = ReplaceFile(path, jcamp.text);
     if (!result.ok())
         ThrowFileError(result);
+    session_.recordExport(ExportKind::JcampFile, path);
 }
 
 } // namespace prismara::ui

@@ -37,9 +37,9 @@ void MainWindow::AddMeasurementCommands() {
     ui_.recentMeasurementsMenu = menu->addMenu(QStringLiteral("Recent Measurements"));
     ui_.recentMeasurementsMenu->setObjectName(QStringLiteral("recentMeasurementsMenu"));
     connect(ui_.openMeasurementAction, &QAction::triggered, this,
-            [this] { guarded([this] { openMeasurement(); }); });
+            [this] { command([this] { openMeasurement(); }); });
     connect(ui_.saveMeasurementAction, &QAction::triggered, this,
-            [this] { guarded([this] { saveMeasurement(); }); });
+            [this] { command([this] { saveMeasurement(); }); });
     UpdateRecentMeasurements();
 }
 
@@ -185,7 +185,7 @@ void MainWindow::UpdateRecentMeasurements() {
             menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
         action->setToolTip(file);
         connect(action, &QAction::triggered, this,
-                [this, file] { guarded([this, &file] { openMeasurementFile(file); }); });
+                [this, file] { command([this, &file] { openMeasurementFile(file); }); });
     }
     menu->setEnabled(!recent.isEmpty());
 }

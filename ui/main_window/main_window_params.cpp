@@ -190,6 +190,24 @@ void MainWindow::FieldLeft(Field field, Qt::FocusReason reason) {
     }
 }
 
+bool MainWindow::CommitFocusedField() {
+    // Within a check, the field is being taken already.
+    if (checkingField_)
+        return true;
+    const QWidget* focus = QApplication::focusWidget();
+    for (int n = 1; focus && n <= kFieldCount; ++n) {
+        if (ui_.field(Field(n)) != focus)
+            continue;
+        struct Checking {
+            bool& flag;
+            ~Checking() { flag = false; }
+        } checking{checkingField_};
+        checkingField_ = true;
+        return checkField(Field(n));
+    }
+    return true;
+}
+
 void MainWindow::stepBandWidth(int direction) {
     // A step starts from the width the field shows now, typed or not; the arrows keep it in
     // their own range.

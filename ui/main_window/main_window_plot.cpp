@@ -23,7 +23,6 @@ void MainWindow::makePlot() {
     for (const std::string& message : description.messages)
         ShowMessage(QString::fromStdString(message));
     ApplyPlotDescription(*ui_.plot, description);
-    latestPlot_ = description;
     NotePlottedTrace();
     PlotMade();
 }

@@ -3,7 +3,6 @@
 #include "main_window.h"
 
 #include "lab_report.h"
-#include "native_path.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -49,8 +48,9 @@ QString MainWindow::KnownStudentLine() {
 }
 
 std::optional<ReportRequest> MainWindow::LabReportRequest() {
-    if (!latestPlot_)
-        throw std::runtime_error("Make a plot first: the lab report shows the plot.");
+    // Refused before anything is asked.
+    if (const QString refusal = LabReportRefusal(session_); !refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
     if (KnownStudentLine().isEmpty()) {
         const std::optional<QString> asked = AskReportTitle(dialogs_, this);
         if (!asked)
@@ -59,11 +59,9 @@ std::optional<ReportRequest> MainWindow::LabReportRequest() {
         if (KeepsChoices())
             QSettings().setValue(kReportTitleKey, reportTitle_);
     }
-    const QString exported = exportFileName_.isEmpty() ? csvExportFileName_ : exportFileName_;
     return ReportRequest{
         reportTitle_.toStdString(),
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString(),
-        peakTable_ != nullptr, NativePath(exported)};
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString()};
 }
 
 void MainWindow::saveLabReport() {
@@ -77,7 +75,7 @@ void MainWindow::saveLabReport() {
                                                            QStringLiteral("lab-report.pdf"));
     if (!chosen)
         return;
-    const QString failure = SaveLabReport(*chosen, session_, *latestPlot_, *request);
+    const QString failure = SaveLabReport(*chosen, session_, *request);
     if (!failure.isEmpty())
         throw std::runtime_error(failure.toStdString());
 }
@@ -89,7 +87,9 @@ void MainWindow::printLabReport() {
     QPrinter& printer = Printer();
     if (!dialogs_.execPrintDialog(this, printer))
         return;
-    PaintLabReport(printer, session_, *latestPlot_, *request);
+    const QString failure = PaintLabReport(printer, session_, *request);
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
 }
 
 } // namespace prismara::ui

@@ -54,10 +54,14 @@ QImage MainWindow::BitmapOf(Side side) const {
 
 void MainWindow::ReadSpectrumParameters(Side side) {
     // Each value is stored as soon as it is read, so a bad field leaves the earlier ones set.
+    // The other end keeps its typed wavelength: the spectrum's are a fit's while one holds, and
+    // passing those would count as a change though the fields say what they said.
     const TSpectrum& s = SpectrumOf(side);
     const SideFields& edits = ui_.fieldsOf(side);
-    session_.setWavelengths(side, ParseWavelengthField(edits.blueNm), s.RedWavelength);
-    session_.setWavelengths(side, s.BlueWavelength, ParseWavelengthField(edits.redNm));
+    session_.setWavelengths(side, ParseWavelengthField(edits.blueNm),
+                            session_.typedWavelengths(side).second);
+    session_.setWavelengths(side, session_.typedWavelengths(side).first,
+                            ParseWavelengthField(edits.redNm));
     session_.setBlueEnd(side, ParseIntegerField(edits.blueX), s.BlueY);
     session_.setBlueEnd(side, s.BlueX, ParseIntegerField(edits.blueY));
     session_.setRedEnd(side, ParseIntegerField(edits.redX), s.RedY);

@@ -66,23 +66,23 @@ void MainWindow::AddViewAndPlotMenus() {
     ui_.printPlotAction = addTo(ui_.plotMenu, QStringLiteral("&Print Plot..."), "printPlotAction",
                                 {QKeySequence(Qt::CTRL | Qt::Key_P)});
 
-    auto safely = [this](auto handler) { return [this, handler] { guarded(handler); }; };
+    auto asCommand = [this](auto handler) { return [this, handler] { command(handler); }; };
     connect(ui_.zoomInAction, &QAction::triggered, this, [this] { ZoomTarget()->zoomStep(+1); });
     connect(ui_.zoomOutAction, &QAction::triggered, this, [this] { ZoomTarget()->zoomStep(-1); });
     connect(ui_.fitToPaneAction, &QAction::triggered, this, [this] { ZoomTarget()->fitToPane(); });
     connect(ui_.naturalSizeAction, &QAction::triggered, this,
             [this] { ZoomTarget()->showNaturalSize(); });
     // The commands do what their buttons do, and nothing while the buttons are disabled.
-    connect(ui_.makePlotAction, &QAction::triggered, this, safely([this] {
-                if (ui_.makePlotButton->isEnabled())
-                    makePlot();
-            }));
-    connect(ui_.exportAction, &QAction::triggered, this, safely([this] {
-                if (ui_.exportButton->isEnabled())
-                    exportText();
-            }));
+    connect(ui_.makePlotAction, &QAction::triggered, this, [this] {
+        if (ui_.makePlotButton->isEnabled())
+            command([this] { makePlot(); });
+    });
+    connect(ui_.exportAction, &QAction::triggered, this, [this] {
+        if (ui_.exportButton->isEnabled())
+            command([this] { exportText(); });
+    });
     connect(ui_.printPlotAction, &QAction::triggered, this,
-            safely([this] { ui_.plot->toolBar()->printPlot(); }));
+            asCommand([this] { ui_.plot->toolBar()->printPlot(); }));
     connect(ui_.plotMenu, &QMenu::aboutToShow, this, [this] {
         ui_.makePlotAction->setEnabled(ui_.makePlotButton->isEnabled());
         ui_.exportAction->setEnabled(ui_.exportButton->isEnabled());

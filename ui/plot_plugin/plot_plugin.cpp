@@ -61,12 +61,13 @@ prismara_render_plot(const prismara::PlotDescription& plot, const std::string& f
     return failure.isEmpty();
 }
 
-extern "C" __attribute__((visibility("default"))) bool prismara_render_report(
-    const prismara::MeasurementSession& session, const prismara::PlotDescription& plot,
-    const prismara::ReportRequest& request, const std::string& file, std::string& error) {
+extern "C" __attribute__((visibility("default"))) bool
+prismara_render_report(const prismara::MeasurementSession& session,
+                       const prismara::ReportRequest& request, const std::string& file,
+                       std::string& error) {
     const OffscreenApplication application;
     const QString failure =
-        prismara::ui::SaveLabReport(QString::fromStdString(file), session, plot, request);
+        prismara::ui::SaveLabReport(QString::fromStdString(file), session, request);
     error = failure.toStdString();
     return failure.isEmpty();
 }

@@ -373,17 +373,17 @@ void WriteSeries(ReportFlow& flow, const BeerLambertWork& work) {
     DrawSeriesPlot(flow, series, fit, results);
 }
 
-void WriteOptions(ReportFlow& flow, const MeasurementSession& session,
-                  const ReportRequest& request) {
+void WriteOptions(ReportFlow& flow, const MeasurementSession& session, const MadePlot& made) {
     flow.heading(QStringLiteral("Options"));
     flow.paragraph(QStringLiteral("Intensities: %1; notes on what cannot be trusted: %2; band "
                                   "width %3 pixels.")
                        .arg(Qs(ExtractionOptionsSummary(session.extractionOptions())),
                             session.trustChecks() ? QStringLiteral("on") : QStringLiteral("off"))
                        .arg(session.bandWidth()));
-    if (!request.exportFile.empty())
+    // The file written last holds this plot's numbers as the student last saw them.
+    if (!made.exports.empty())
         flow.paragraph(QStringLiteral("Numbers exported to %1.")
-                           .arg(QFileInfo(Qs(request.exportFile)).fileName()));
+                           .arg(QFileInfo(Qs(made.exports.back().path)).fileName()));
 }
 
 } // namespace
@@ -393,8 +393,20 @@ QPageSize ReportPageSize(const QLocale& locale) {
                                                                              : QPageSize::A4);
 }
 
-void PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& session,
-                    const PlotDescription& plot, const ReportRequest& request) {
+QString LabReportRefusal(const MeasurementSession& session) {
+    if (session.madePlot())
+        return {};
+    if (!session.plotMade())
+        return QStringLiteral("Make a plot first: the lab report shows the plot.");
+    return QStringLiteral("Make the plot again first: the lab report shows the plot, and the "
+                          "measurement has changed since it was made.");
+}
+
+QString PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& session,
+                       const ReportRequest& request) {
+    const MadePlot* made = session.madePlot();
+    if (!made)
+        return LabReportRefusal(session);
     QCPPainter painter(&device);
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
@@ -403,17 +415,21 @@ void PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& session
     WriteTitle(flow, request, session.edition());
     WritePhotographs(flow, session);
     WriteCalibrations(flow, session);
-    WritePlot(flow, plot);
+    WritePlot(flow, made->description);
     const auto plotted = session.plotted().value_or(std::pair{session.trace(), session.abscissa()});
-    if (request.peaks)
+    if (made->peaksUsed)
         WritePeaks(flow, session, plotted.first, plotted.second);
     if (!session.beerLambert().series().Standards.empty())
         WriteSeries(flow, session.beerLambert());
-    WriteOptions(flow, session, request);
+    WriteOptions(flow, session, *made);
+    return {};
 }
 
 QString SaveLabReport(const QString& file, const MeasurementSession& session,
-                      const PlotDescription& plot, const ReportRequest& request) {
+                      const ReportRequest& request) {
+    // Refused before the file is touched.
+    if (QString refusal = LabReportRefusal(session); !refusal.isEmpty())
+        return refusal;
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -426,7 +442,7 @@ QString SaveLabReport(const QString& file, const MeasurementSession& session,
         writer.setPageMargins(
             QMarginsF(kReportMarginMm, kReportMarginMm, kReportMarginMm, kReportMarginMm),
             QPageLayout::Millimeter);
-        PaintLabReport(writer, session, plot, request);
+        PaintLabReport(writer, session, request);
     }
     return WritePlotFile(file, bytes);
 }

@@ -21,14 +21,20 @@ namespace prismara::ui {
 // A4, or Letter where the locale measures in inches.
 QPageSize ReportPageSize(const QLocale& locale = QLocale());
 
-// Draws the report on `device`, whose page size and margins are already set, starting a new
-// page as it needs one.
-void PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& session,
-                    const PlotDescription& plot, const ReportRequest& request);
+// Why there can be no report of the session now: no plot made, or the measurement changed
+// since the latest one (the report would show the plot beside photographs, calibrations and
+// options it was not made from). Empty when the latest plot is current.
+QString LabReportRefusal(const MeasurementSession& session);
+
+// Draws the report of the session's current plot on `device`, whose page size and margins are
+// already set, starting a new page as it needs one. Nothing is drawn, and the refusal is
+// returned, without a current plot.
+QString PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& session,
+                       const ReportRequest& request);
 
 // The report as a PDF file, replacing `file` only when it is whole. Empty text, or what went
-// wrong naming the file.
+// wrong naming the file, or the refusal.
 QString SaveLabReport(const QString& file, const MeasurementSession& session,
-                      const PlotDescription& plot, const ReportRequest& request);
+                      const ReportRequest& request);
 
 } // namespace prismara::ui
