@@ -212,50 +212,55 @@ TEST(LampPhotographs, EveryAcceptedReadingIsRightAndNoBandWithoutLinesIsRead) {
         const auto truth = band.lines.empty() ? std::nullopt : TrueScale(band, plain);
         const double last = static_cast<double>(plain.total.size() - 1);
         int bandAccepted = 0, bandRuns = 0;
+        // The options never change the band identification reads, so each of the runs below
+        // stands for all four combinations of them.
+        for (int options = 1; options < 4; ++options) {
+            session.setExtractionOptions({(options & 1) != 0, (options & 2) != 0});
+            const BandTotals totals = session.bandTotals(Side::Sample);
+            ASSERT_EQ(totals.total, plain.total) << band.name << ": the options change the band";
+            ASSERT_EQ(totals.colours.red, plain.colours.red);
+            ASSERT_EQ(totals.colours.clipped, plain.colours.clipped);
+        }
+        const BandTotals& totals = plain;
         for (const char* set : {"mercury", "fluorescent"})
             for (int degree : {1, 2, 3})
-                for (int options = 0; options < 4; ++options)
-                    for (int hint = 0; hint < 3; ++hint) {
-                        if (hint == 2 && !truth)
-                            continue;
-                        session.setExtractionOptions({(options & 1) != 0, (options & 2) != 0});
-                        const BandTotals totals = session.bandTotals(Side::Sample);
-                        ASSERT_EQ(totals.total, plain.total) << "the options change the band";
-                        const LineSet* lines = FindLineSet(set);
-                        IdentificationRequest request{totals.total, lines->kind, lines->lines,
-                                                      degree, std::nullopt};
-                        request.colours = &totals.colours;
-                        if (hint == 1)
-                            request.hint = TypedEnds{400, 700};
-                        if (hint == 2)
-                            request.hint = TypedEnds{FittedWavelength(*truth, 0),
-                                                     FittedWavelength(*truth, last)};
-                        const LineIdentification id = IdentifyLines(request);
-                        ++runs, ++bandRuns;
-                        if (truth)
-                            ++lampRuns;
-                        if (!id.ok()) {
-                            refusedLamps += truth.has_value();
-                            continue;
-                        }
-                        ++accepted, ++bandAccepted;
-                        const std::string what = std::string(band.name) + " " + set + " degree " +
-                                                 std::to_string(degree) + " options " +
-                                                 std::to_string(options) + " hint " +
-                                                 std::to_string(hint);
-                        if (!truth) {
-                            ADD_FAILURE() << what << ": a band without lamp lines was read as "
-                                          << FittedWavelength(*id.fit.fit, 0) << " to "
-                                          << FittedWavelength(*id.fit.fit, last) << " nm";
-                            continue;
-                        }
-                        for (const IdentifiedLine& line : id.lines) {
-                            const double at = FittedWavelength(*truth, line.peak.position);
-                            EXPECT_LE(std::fabs(at - line.wavelength), 5.0)
-                                << what << ": " << line.label << " read at point "
-                                << line.peak.position << ", where the band is at " << at << " nm";
-                        }
+                for (int hint = 0; hint < 3; ++hint) {
+                    if (hint == 2 && !truth)
+                        continue;
+                    const LineSet* lines = FindLineSet(set);
+                    IdentificationRequest request{totals.total, lines->kind, lines->lines, degree,
+                                                  std::nullopt};
+                    request.colours = &totals.colours;
+                    if (hint == 1)
+                        request.hint = TypedEnds{400, 700};
+                    if (hint == 2)
+                        request.hint =
+                            TypedEnds{FittedWavelength(*truth, 0), FittedWavelength(*truth, last)};
+                    const LineIdentification id = IdentifyLines(request);
+                    ++runs, ++bandRuns;
+                    if (truth)
+                        ++lampRuns;
+                    if (!id.ok()) {
+                        refusedLamps += truth.has_value();
+                        continue;
                     }
+                    ++accepted, ++bandAccepted;
+                    const std::string what = std::string(band.name) + " " + set + " degree " +
+                                             std::to_string(degree) + " hint " +
+                                             std::to_string(hint);
+                    if (!truth) {
+                        ADD_FAILURE() << what << ": a band without lamp lines was read as "
+                                      << FittedWavelength(*id.fit.fit, 0) << " to "
+                                      << FittedWavelength(*id.fit.fit, last) << " nm";
+                        continue;
+                    }
+                    for (const IdentifiedLine& line : id.lines) {
+                        const double at = FittedWavelength(*truth, line.peak.position);
+                        EXPECT_LE(std::fabs(at - line.wavelength), 5.0)
+                            << what << ": " << line.label << " read at point " << line.peak.position
+                            << ", where the band is at " << at << " nm";
+                    }
+                }
         std::printf("%-28s accepted %d of %d\n", band.name, bandAccepted, bandRuns);
     }
     std::printf("photographs: %d runs, %d accepted; lamps refused in %d of %d\n", runs, accepted,
