@@ -558,7 +558,7 @@ PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
         plot.notes.push_back(std::move(caution));
         plot.noteKeys.push_back({NoteRole::Caution, std::nullopt});
     }
-    made_ = MadePlot{plot, {}, false};
+    made_ = MadePlot{plan, plot, {}, false};
     return plot;
 }
 

@@ -628,6 +628,8 @@ TEST(MadePlot, ALaterPlotStartsAFreshRecord) {
     EXPECT_TRUE(session.madePlot()->exports.empty());
     EXPECT_FALSE(session.madePlot()->peaksUsed);
     EXPECT_EQ(session.madePlot()->description.xAxis->title, again.xAxis->title);
+    EXPECT_EQ(session.madePlot()->plan.trace, Trace::SampleIntensity);
+    EXPECT_EQ(session.madePlot()->plan.drawn, Abscissa::Wavelength);
     // Another measurement is another session, which has made no plot.
     session = MeasurementSession(EditionSettings::current());
     EXPECT_EQ(session.madePlot(), nullptr);

@@ -417,7 +417,7 @@ QString PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& sess
     WriteCalibrations(flow, session);
     WritePlot(flow, made->description);
     if (made->peaksUsed)
-        WritePeaks(flow, session, session.plotted().value_or(session.plan()));
+        WritePeaks(flow, session, made->plan);
     if (!session.beerLambert().series().Standards.empty())
         WriteSeries(flow, session.beerLambert());
     WriteOptions(flow, session, *made);
