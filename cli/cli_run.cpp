@@ -348,12 +348,12 @@ int ExtractSides(const Options& options, MeasurementSession& session, MessageSin
     session.computeRatio(held);
     held.releaseTo(messages);
     WriteLines(report, err);
-    const Trace trace = NotesTrace(options);
-    WriteNotes(session.trustChecks() ? session.notesFor(trace) : session.fitNotesFor(trace), err);
+    const TracePlan plan = PlanTrace(NotesTrace(options), session.abscissa());
+    WriteNotes(session.trustChecks() ? session.notesFor(plan) : session.fitNotesFor(plan), err);
     // The cautions after the trust checks' notes (the pixels are gone, so not whether an end
     // lies off the band).
     if (session.trustChecks())
-        WriteNotes(CautionsFor(session, trace, true), err);
+        WriteNotes(CautionsFor(session, plan, true), err);
     return kExitOk;
 }
 
@@ -399,9 +399,10 @@ int PlotSides(const Options& options, RenderPlotFunction renderPlot, Measurement
         WriteNotes(plot.notes, err);
     // The window stops silently when the trace needs a photograph it does not have; a script
     // rendering many plots should hear why one is empty.
-    const bool needsSample = TraceUsesSide(trace, Side::Sample);
-    const bool needsReference = TraceUsesSide(trace, Side::Reference);
-    if ((needsSample && !options.sample.given) || (needsReference && !options.reference.given))
+    const TracePlan plan = session.plan();
+    const bool needsSample = plan.uses(Side::Sample);
+    const bool needsReference = plan.uses(Side::Reference);
+    if (session.lacks(plan, Side::Sample) || session.lacks(plan, Side::Reference))
         err << "prismara-cli: --trace " << options.trace << " needs "
             << (needsSample && needsReference ? "both photographs"
                 : needsSample                 ? "--sample"
@@ -595,15 +596,14 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
               bool plotSaved, RenderReportFunction renderReport, std::ostream& out,
               std::ostream& err) {
     const EditionSettings& edition = session.edition();
+    // The peaks and the JCAMP-DX file are of the trace and abscissa set.
+    const TracePlan plan = session.plan();
     if (options.peaksFile) {
-        const Trace trace = session.trace();
-        const Abscissa abscissa = session.abscissa();
         const std::vector<SpectrumPeak> peaks =
             PeaksOfTrace(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
-                         session.ratio(), trace, abscissa, &session.measurableRange());
+                         session.ratio(), plan.trace, plan.drawn, &session.measurableRange());
         const FileResult written =
-            ReplaceFile(*options.peaksFile, PeakTableText(peaks, IsIntensityTrace(trace) &&
-                                                                     abscissa == Abscissa::Pixel));
+            ReplaceFile(*options.peaksFile, PeakTableText(peaks, plan.byPixel()));
         if (!written.ok()) {
             err << "prismara-cli: --peaks: " << written.error << '\n';
             return kExitFailure;
@@ -613,9 +613,8 @@ int FinishRun(const Options& options, MeasurementSession& session, MessageSink& 
 
     if (options.jcampFile) {
         // The owner is the student's line when --report-title gives it.
-        const JcampExport jcamp =
-            SessionJcampText(session, session.trace(), session.abscissa(),
-                             JcampOriginNow(edition.programName, options.reportTitle));
+        const JcampExport jcamp = SessionJcampText(
+            session, plan, JcampOriginNow(edition.programName, options.reportTitle));
         const FileResult written =
             jcamp.ok() ? ReplaceFile(*options.jcampFile, jcamp.text) : FileResult{jcamp.error};
         if (!written.ok()) {

@@ -99,11 +99,11 @@ bool EndOffBand(const BandAndStripLight& light) {
     return band <= kOffBandRatio * strips;
 }
 
-std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace trace, bool plotted) {
+std::vector<std::string> CautionsFor(const MeasurementSession& session, const TracePlan& plan,
+                                     bool plotted) {
     std::vector<std::string> cautions;
-    const bool needsSample = TraceUsesSide(trace, Side::Sample) && !session.loaded(Side::Sample);
-    const bool needsReference =
-        TraceUsesSide(trace, Side::Reference) && !session.loaded(Side::Reference);
+    const bool needsSample = session.lacks(plan, Side::Sample);
+    const bool needsReference = session.lacks(plan, Side::Reference);
     if (needsSample || needsReference) {
         cautions.push_back(std::string("This trace needs ") +
                            (needsSample && needsReference ? "the sample and reference photographs"
@@ -116,7 +116,7 @@ std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace tr
     if (!plotted)
         return cautions;
     for (Side side : kBothSides) {
-        if (!TraceUsesSide(trace, side))
+        if (!plan.uses(side))
             continue;
         const TSpectrum& s = session.spectrum(side);
         const std::string name = SideTitle(side);
@@ -136,7 +136,7 @@ std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace tr
                                       "light. Were the blue and red ends clicked the wrong way "
                                       "round?");
     }
-    if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
+    if (plan.ratio) {
         const TSpectrum& sample = session.spectrum(Side::Sample);
         const TSpectrum& reference = session.spectrum(Side::Reference);
         if (BandsRunApart(sample, reference))

@@ -55,11 +55,12 @@ struct CutOff {
 std::string CutOffCaution(const char* side, const TSpectrum& band, int pictureHeight,
                           const CutOff& cut);
 
-// The cautions of a plot of `trace` from the session's latest extraction: the photographs the
-// trace needs and lacks; then, when `plotted` (Make Plot got to the channels) and for each side
-// the trace uses, a file cut off part-way, then an end off the band (from the extraction's own
-// light, or the session's pixels) or else reversed ends; then, for transmittance and
-// absorbance, bands running apart and runs of different lengths.
-std::vector<std::string> CautionsFor(const MeasurementSession& session, Trace trace, bool plotted);
+// The cautions of a plot by `plan` from the session's latest extraction: the photographs the
+// plan needs and lacks; then, when `plotted` (Make Plot got to the channels) and for each side
+// the plan uses, a file cut off part-way, then an end off the band (from the extraction's own
+// light, or the session's pixels) or else reversed ends; then, for a ratio, bands running
+// apart and runs of different lengths.
+std::vector<std::string> CautionsFor(const MeasurementSession& session, const TracePlan& plan,
+                                     bool plotted);
 
 } // namespace prismara

@@ -453,10 +453,10 @@ ExportHeadingMarks MeasurementSession::exportHeadings() const {
     return {headingSuffix(), isFitted(Side::Sample), isFitted(Side::Reference)};
 }
 
-std::vector<std::string> MeasurementSession::fitNotesFor(Trace trace) const {
+std::vector<std::string> MeasurementSession::fitNotesFor(const TracePlan& plan) const {
     std::vector<std::string> notes;
     for (Side side : kBothSides) {
-        if (!TraceUsesSide(trace, side) || !loaded(side) || !isFitted(side))
+        if (!plan.uses(side) || !loaded(side) || !isFitted(side))
             continue;
         const SideState& s = sides_[IndexOf(side)];
         const SideCalibration& c = *s.calibration;
@@ -472,21 +472,20 @@ std::vector<std::string> MeasurementSession::fitNotesFor(Trace trace) const {
     return notes;
 }
 
-std::vector<std::string> MeasurementSession::notesFor(Trace trace) const {
+std::vector<std::string> MeasurementSession::notesFor(const TracePlan& plan) const {
     std::vector<std::string> notes;
     std::vector<NoteKey> keys;
-    collectNotes(trace, abscissa_, notes, keys);
+    collectNotes(plan, notes, keys);
     return notes;
 }
 
-void MeasurementSession::collectNotes(Trace trace, Abscissa abscissa,
-                                      std::vector<std::string>& notes,
+void MeasurementSession::collectNotes(const TracePlan& plan, std::vector<std::string>& notes,
                                       std::vector<NoteKey>& keys) const {
     const auto add = [&](std::string note, NoteKey key) {
         notes.push_back(std::move(note));
         keys.push_back(key);
     };
-    for (std::string& note : fitNotesFor(trace))
+    for (std::string& note : fitNotesFor(plan))
         add(std::move(note), {NoteRole::Trust, std::nullopt});
     if (options_.linearise && options_.subtractBackground)
         add("Intensities sRGB-linearised; background beside the band subtracted.",
@@ -496,7 +495,7 @@ void MeasurementSession::collectNotes(Trace trace, Abscissa abscissa,
     else if (options_.subtractBackground)
         add("Background beside the band subtracted.", {NoteRole::Option, std::nullopt});
     for (Side side : kBothSides) {
-        if (!TraceUsesSide(trace, side) || !loaded(side))
+        if (!plan.uses(side) || !loaded(side))
             continue;
         const SideState& s = sides_[IndexOf(side)];
         // The exposure notes come over-exposed first, then too dark, each only where a point
@@ -520,12 +519,12 @@ void MeasurementSession::collectNotes(Trace trace, Abscissa abscissa,
         if (std::string note = OrientationNote(SideTitle(side), s.settings); !note.empty())
             add(std::move(note), {NoteRole::Trust, std::nullopt});
         // Against pixels, a point's span in nm is not what the plot shows.
-        if (AbscissaOf(trace, abscissa) == Abscissa::Wavelength)
+        if (!plan.byPixel())
             if (std::string note = ShortBandNote(SideTitle(side), s.spectrum, noteSeparator_);
                 !note.empty())
                 add(std::move(note), {NoteRole::Trust, std::nullopt});
     }
-    if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
+    if (plan.ratio) {
         for (const std::string& note : ratioNotes_)
             add(note, {NoteRole::Trust, std::nullopt});
         if (std::string note = BeyondRangeNote(measurable_, ratio_, noteSeparator_); !note.empty())
@@ -536,14 +535,13 @@ void MeasurementSession::collectNotes(Trace trace, Abscissa abscissa,
     }
 }
 
-std::vector<ShadedRange> MeasurementSession::shadedRangesFor(Trace trace, Abscissa abscissa) const {
-    // Transmittance and absorbance always lie at their wavelengths.
-    const bool wavelength = abscissa == Abscissa::Wavelength || !IsIntensityTrace(trace);
+std::vector<ShadedRange> MeasurementSession::shadedRangesFor(const TracePlan& plan) const {
     std::vector<ShadedRange> ranges;
     for (Side side : kBothSides)
-        if (TraceUsesSide(trace, side) && loaded(side))
-            AddShadedRuns(ranges, spectrum(side), sides_[IndexOf(side)].details, side, wavelength);
-    if (trace == Trace::Transmittance || trace == Trace::Absorbance) {
+        if (plan.uses(side) && loaded(side))
+            AddShadedRuns(ranges, spectrum(side), sides_[IndexOf(side)].details, side,
+                          !plan.byPixel());
+    if (plan.ratio) {
         const std::span<const double> x(ratio_.RatioWavelength.data(), measurable_.beyond.size());
         AddRuns(ranges, measurable_.runs(), x, ShadedRange::Kind::BeyondRange, Side::Sample);
     }
@@ -553,21 +551,22 @@ std::vector<ShadedRange> MeasurementSession::shadedRangesFor(Trace trace, Abscis
 PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
     setTrace(trace);
     setAbscissa(abscissa);
+    const TracePlan plan = this->plan();
     const std::vector<std::string> dropped = dropChangedCalibrations();
     plotted_.reset();
-    PlotDescription plot = describePlot(trace, abscissa);
+    PlotDescription plot = describePlot(plan);
     plot.notes.insert(plot.notes.begin(), dropped.begin(), dropped.end());
     plot.noteKeys.insert(plot.noteKeys.begin(), dropped.size(), NoteKey{NoteRole::Caution, {}});
     if (plot.content)
-        plotted_ = {trace, abscissa};
+        plotted_ = plan;
     madeRevision_ = revision_;
     // The pixels are still there to look at; the cautions explain an empty or nonsense plot,
     // so they come whatever the trust checks.
-    for (std::string& caution : CautionsFor(*this, trace, plot.content.has_value())) {
+    for (std::string& caution : CautionsFor(*this, plan, plot.content.has_value())) {
         plot.notes.push_back(std::move(caution));
         plot.noteKeys.push_back({NoteRole::Caution, std::nullopt});
     }
-    made_ = MadePlot{plot, {}, false};
+    made_ = MadePlot{plan, plot, {}, false};
     return plot;
 }
 
@@ -581,7 +580,7 @@ void MeasurementSession::recordPeaksUsed() {
         made_->peaksUsed = true;
 }
 
-PlotDescription MeasurementSession::describePlot(Trace trace, Abscissa abscissa) {
+PlotDescription MeasurementSession::describePlot(const TracePlan& plan) {
     PlotDescription plot;
     CollectingSink messages(plot.messages);
     for (Side side : kBothSides)
@@ -591,7 +590,7 @@ PlotDescription MeasurementSession::describePlot(Trace trace, Abscissa abscissa)
     const TSpectrum& Sample = spectrum(Side::Sample);
     const TSpectrum& Reference = spectrum(Side::Reference);
     XAxisChange& x = plot.xAxis.emplace();
-    if (AbscissaOf(trace, abscissa) == Abscissa::Pixel) {
+    if (plan.byPixel()) {
         x.title = "Pixel";
         // Only a side with a picture needs a pixel range; the other one's points may well
         // still be at their start values.
@@ -623,29 +622,31 @@ PlotDescription MeasurementSession::describePlot(Trace trace, Abscissa abscissa)
 
     // Nothing to plot for a side without a picture.
     for (Side side : kBothSides)
-        if (TraceUsesSide(trace, side) && !loaded(side))
+        if (lacks(plan, side))
             return plot;
 
     x.titleShow = true;
-    plot.content = describeContent(trace, abscissa);
+    plot.content = describeContent(plan);
     if (trustChecks()) {
-        collectNotes(trace, abscissa, plot.notes, plot.noteKeys);
-        plot.shaded = shadedRangesFor(trace, abscissa);
+        collectNotes(plan, plot.notes, plot.noteKeys);
+        plot.shaded = shadedRangesFor(plan);
     } else {
-        plot.notes = fitNotesFor(trace);
+        plot.notes = fitNotesFor(plan);
         plot.noteKeys.assign(plot.notes.size(), NoteKey{NoteRole::Trust, std::nullopt});
     }
     return plot;
 }
 
-PlotContent MeasurementSession::describeContent(Trace trace, Abscissa abscissa) const {
+PlotContent MeasurementSession::describeContent(const TracePlan& plan) const {
     PlotContent content;
     const TSpectrum& Sample = spectrum(Side::Sample);
     const TSpectrum& Reference = spectrum(Side::Reference);
-    if (IsIntensityTrace(trace))
+    if (!plan.ratio)
         content.yIntensitySpan =
             static_cast<double>(IntensitySpan(LargestTotal(Sample, Reference)));
-    content.roles = RolesFor(trace);
+    content.roles = plan.roles;
+    const Trace trace = plan.trace;
+    const Abscissa abscissa = plan.drawn;
 
     auto sampleChannels = std::span<PlotSeries, 4>(content.series.data(), 4);
     auto referenceChannels = std::span<PlotSeries, 4>(content.series.data() + 4, 4);

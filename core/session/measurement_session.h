@@ -156,15 +156,18 @@ public:
     // dropped first, with a note saying so at the head of the notes.
     PlotDescription makePlot(Trace trace, Abscissa abscissa);
     PlotDescription makePlot() { return makePlot(trace_, abscissa_); }
+    // What the next Make Plot draws: the plan of the trace and abscissa set now.
+    TracePlan plan() const { return PlanTrace(trace_, abscissa_); }
+    // Whether the plan needs the side's photograph and the side has none.
+    bool lacks(const TracePlan& plan, Side side) const { return plan.uses(side) && !loaded(side); }
 
     // The trace and abscissa the next Make Plot draws.
     void setTrace(Trace trace);
     void setAbscissa(Abscissa abscissa);
     Trace trace() const { return trace_; }
     Abscissa abscissa() const { return abscissa_; }
-    // The trace and abscissa of the latest Make Plot that drew one, and whether nothing has
-    // changed since (its numbers are still the measurement's).
-    const std::optional<std::pair<Trace, Abscissa>>& plotted() const { return plotted_; }
+    // The plan of the latest Make Plot that drew one.
+    const std::optional<TracePlan>& plotted() const { return plotted_; }
     // Whether a Make Plot was made and nothing has changed since.
     bool plotIsCurrent() const { return madeRevision_ && *madeRevision_ == revision_; }
     bool plotMade() const { return madeRevision_.has_value(); }
@@ -216,9 +219,9 @@ public:
     std::vector<std::string> dropChangedCalibrations();
     // The side's band totals for finding its lines, extracted apart from the plotted numbers.
     BandTotals bandTotals(Side side) const;
-    // For each side `trace` uses that is loaded and fitted, e.g. "Sample: fitted, degree 2,
+    // For each side the plan uses that is loaded and fitted, e.g. "Sample: fitted, degree 2,
     // 5 lines, RMS 0.21 nm". Make Plot gives these whether or not the other notes are on.
-    std::vector<std::string> fitNotesFor(Trace trace) const;
+    std::vector<std::string> fitNotesFor(const TracePlan& plan) const;
 
     // Whether Make Plot describes the notes and shaded ranges below. Off at the start, so that
     // a plain Make Plot describes what it always did; turning an extraction option on turns
@@ -231,16 +234,16 @@ public:
 
     // The separator of the numbers in the notes ('.' unless set).
     void setNoteDecimalSeparator(char separator) { noteSeparator_ = separator; }
-    // What the user should know about a plot of `trace` from the latest extraction and ratio:
-    // fitNotesFor(trace), the options in use, then for each side the trace uses its
+    // What the user should know about a plot by `plan` from the latest extraction and ratio:
+    // fitNotesFor(plan), the options in use, then for each side the plan uses its
     // over-exposed and too-dark ranges, the background's notes, a photograph stored turned and a
-    // band too short for fine detail (when plotted against wavelength: the trace's own, or the
-    // one set), then (transmittance and absorbance) the ratio's notes, the
-    // range beyond what the photographs can measure and how their camera settings differ.
-    std::vector<std::string> notesFor(Trace trace) const;
-    // The over-exposed and too-dark runs of the sides `trace` uses, and for transmittance and
-    // absorbance the runs beyond what the photographs can measure, in its X units.
-    std::vector<ShadedRange> shadedRangesFor(Trace trace, Abscissa abscissa) const;
+    // band too short for fine detail (when drawn against wavelength), then (a ratio) the
+    // ratio's notes, the range beyond what the photographs can measure and how their camera
+    // settings differ.
+    std::vector<std::string> notesFor(const TracePlan& plan) const;
+    // The over-exposed and too-dark runs of the sides the plan uses, and for a ratio the runs
+    // beyond what the photographs can measure, in its X units.
+    std::vector<ShadedRange> shadedRangesFor(const TracePlan& plan) const;
     // What the export's intensity and ratio headings get for the options in use: " [lin]",
     // " [bg]", " [lin bg]", or nothing.
     std::string headingSuffix() const;
@@ -276,11 +279,11 @@ private:
         return sides_[IndexOf(side)];
     }
 
-    PlotDescription describePlot(Trace trace, Abscissa abscissa); // Make Plot but the cautions
+    PlotDescription describePlot(const TracePlan& plan); // Make Plot but the cautions
     // The notes of notesFor with their keys.
-    void collectNotes(Trace trace, Abscissa abscissa, std::vector<std::string>& notes,
+    void collectNotes(const TracePlan& plan, std::vector<std::string>& notes,
                       std::vector<NoteKey>& keys) const;
-    PlotContent describeContent(Trace trace, Abscissa abscissa) const;
+    PlotContent describeContent(const TracePlan& plan) const;
 
     EditionSettings edition_;
     std::array<SideState, 2> sides_;
@@ -293,7 +296,7 @@ private:
     bool trustChecks_ = false;
     Trace trace_ = Trace::SampleIntensity;
     Abscissa abscissa_ = Abscissa::Pixel;
-    std::optional<std::pair<Trace, Abscissa>> plotted_;
+    std::optional<TracePlan> plotted_;
     std::optional<std::uint64_t> madeRevision_; // none before the first Make Plot
     std::optional<MadePlot> made_;              // of the Make Plot at madeRevision_
     std::uint64_t revision_ = 0;

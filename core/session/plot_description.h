@@ -77,9 +77,11 @@ struct PlotExport {
     std::string path; // as it was written
 };
 
-// What became of one Make Plot: what it described, where its numbers were written and whether
-// its peaks were asked for. The lab report tells exactly this, so it is kept with the plot.
+// What became of one Make Plot: what it drew and described, where its numbers were written
+// and whether its peaks were asked for. The lab report tells exactly this, so it is kept with
+// the plot.
 struct MadePlot {
+    TracePlan plan;
     PlotDescription description;
     std::vector<PlotExport> exports; // in the order written
     bool peaksUsed = false;

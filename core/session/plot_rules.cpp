@@ -9,16 +9,9 @@
 
 namespace prismara {
 
-std::optional<Trace> TraceAt(int index) {
-    if (index < 0 || index > static_cast<int>(Trace::Absorbance))
-        return std::nullopt;
-    return static_cast<Trace>(index);
-}
+namespace {
 
-Abscissa AbscissaAt(int index) {
-    return index == 0 ? Abscissa::Pixel : Abscissa::Wavelength;
-}
-
+// The plan's rules, asked here only.
 bool TraceUsesSide(Trace trace, Side side) {
     switch (trace) {
     case Trace::SampleIntensity:
@@ -33,50 +26,13 @@ bool TraceUsesSide(Trace trace, Side side) {
     return false;
 }
 
-Abscissa AbscissaOf(Trace trace, Abscissa chosen) {
-    return IsIntensityTrace(trace) ? chosen : Abscissa::Wavelength;
-}
-
 bool IsIntensityTrace(Trace trace) {
     return trace == Trace::SampleIntensity || trace == Trace::ReferenceIntensity ||
            trace == Trace::BothIntensities;
 }
 
-bool CalibrationPointsCoincide(const TSpectrum& spectrum) {
-    return spectrum.BlueX == spectrum.RedX && spectrum.BlueY == spectrum.RedY;
-}
-
-int64_t PixelAbscissaSpan(const TSpectrum& Sample, const TSpectrum& Reference) {
-    auto length = [](const TSpectrum& s) { return RunLength(s) - 1; };
-    return std::max(length(Sample), length(Reference));
-}
-
-WavelengthAbscissa WavelengthAbscissaOf(const TSpectrum& Sample, const TSpectrum& Reference) {
-    WavelengthAbscissa a;
-    a.lo = std::min(Sample.BlueWavelength, Reference.BlueWavelength);
-    a.hi = std::max(Sample.RedWavelength, Reference.RedWavelength);
-    const long double span = static_cast<long double>(a.hi) - a.lo;
-    a.span = static_cast<double>(span);
-    a.increment = static_cast<double>(span / 5);
-    a.tooNarrow = std::fabs(span) < 0.1L;
-    return a;
-}
-
-double LargestTotal(const TSpectrum& Sample, const TSpectrum& Reference) {
-    double largest = 0;
-    for (const TSpectrum* s : {&Sample, &Reference}) {
-        const int count = std::clamp(s->Count, 0, static_cast<int32_t>(s->Total.size()));
-        for (int i = 0; i < count; ++i)
-            largest = std::max(largest, s->Total[static_cast<size_t>(i)]);
-    }
-    return largest;
-}
-
-int64_t IntensitySpan(double largestTotal) {
-    if (!(largestTotal >= 1.0))
-        return 1;
-    const int64_t k = RoundHalfEven(std::log(static_cast<long double>(largestTotal)) + 0.5L);
-    return RoundHalfEven(std::exp(static_cast<long double>(k)));
+Abscissa AbscissaOf(Trace trace, Abscissa chosen) {
+    return IsIntensityTrace(trace) ? chosen : Abscissa::Wavelength;
 }
 
 PlotRoles RolesFor(Trace trace) {
@@ -120,6 +76,66 @@ PlotRoles RolesFor(Trace trace) {
         break;
     }
     return roles;
+}
+
+} // namespace
+
+std::optional<Trace> TraceAt(int index) {
+    if (index < 0 || index > static_cast<int>(Trace::Absorbance))
+        return std::nullopt;
+    return static_cast<Trace>(index);
+}
+
+Abscissa AbscissaAt(int index) {
+    return index == 0 ? Abscissa::Pixel : Abscissa::Wavelength;
+}
+
+bool CalibrationPointsCoincide(const TSpectrum& spectrum) {
+    return spectrum.BlueX == spectrum.RedX && spectrum.BlueY == spectrum.RedY;
+}
+
+int64_t PixelAbscissaSpan(const TSpectrum& Sample, const TSpectrum& Reference) {
+    auto length = [](const TSpectrum& s) { return RunLength(s) - 1; };
+    return std::max(length(Sample), length(Reference));
+}
+
+WavelengthAbscissa WavelengthAbscissaOf(const TSpectrum& Sample, const TSpectrum& Reference) {
+    WavelengthAbscissa a;
+    a.lo = std::min(Sample.BlueWavelength, Reference.BlueWavelength);
+    a.hi = std::max(Sample.RedWavelength, Reference.RedWavelength);
+    const long double span = static_cast<long double>(a.hi) - a.lo;
+    a.span = static_cast<double>(span);
+    a.increment = static_cast<double>(span / 5);
+    a.tooNarrow = std::fabs(span) < 0.1L;
+    return a;
+}
+
+double LargestTotal(const TSpectrum& Sample, const TSpectrum& Reference) {
+    double largest = 0;
+    for (const TSpectrum* s : {&Sample, &Reference}) {
+        const int count = std::clamp(s->Count, 0, static_cast<int32_t>(s->Total.size()));
+        for (int i = 0; i < count; ++i)
+            largest = std::max(largest, s->Total[static_cast<size_t>(i)]);
+    }
+    return largest;
+}
+
+int64_t IntensitySpan(double largestTotal) {
+    if (!(largestTotal >= 1.0))
+        return 1;
+    const int64_t k = RoundHalfEven(std::log(static_cast<long double>(largestTotal)) + 0.5L);
+    return RoundHalfEven(std::exp(static_cast<long double>(k)));
+}
+
+TracePlan PlanTrace(Trace trace, Abscissa chosen) {
+    TracePlan plan;
+    plan.trace = trace;
+    plan.drawn = AbscissaOf(trace, chosen);
+    plan.ratio = !IsIntensityTrace(trace);
+    for (Side side : kBothSides)
+        plan.sides[static_cast<std::size_t>(IndexOf(side))] = TraceUsesSide(trace, side);
+    plan.roles = RolesFor(trace);
+    return plan;
 }
 
 } // namespace prismara

@@ -5,6 +5,7 @@
 #include "spectrum.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -13,14 +14,6 @@ namespace prismara {
 // The item at `index` of the trace or abscissa group; an index outside it has no trace.
 std::optional<Trace> TraceAt(int index);
 Abscissa AbscissaAt(int index);
-
-// The axis a trace is drawn against: transmittance and absorbance lie at their wavelengths
-// whichever abscissa is chosen, so their axis is always the wavelength axis.
-Abscissa AbscissaOf(Trace trace, Abscissa chosen);
-
-// Whether a trace needs the sample's or the reference's picture.
-bool TraceUsesSide(Trace trace, Side side);
-bool IsIntensityTrace(Trace trace);
 
 inline constexpr char kScaleParametersMessage[] =
     "Scale parameters must allow a finite range of pixels or wavelengths to be displayed.  "
@@ -68,6 +61,23 @@ struct PlotRoles {
     double yMin = 0;
     double ySpan = 0;
 };
-PlotRoles RolesFor(Trace trace);
+
+// What Make Plot draws for a trace, decided once from the trace and the abscissa chosen. The
+// description, notes, shading, cautions, peaks, JCAMP-DX file, lab report and prismara-cli take
+// this value; none of them asks the trace again.
+struct TracePlan {
+    Trace trace = Trace::SampleIntensity;
+    // The axis it is drawn against: transmittance and absorbance lie at their wavelengths
+    // whichever abscissa was chosen.
+    Abscissa drawn = Abscissa::Pixel;
+    bool ratio = false;          // transmittance or absorbance, else one or both intensities
+    std::array<bool, 2> sides{}; // the photographs it needs, by IndexOf
+    PlotRoles roles;             // what its channels, legend and Y axis show
+
+    bool uses(Side side) const { return sides[static_cast<std::size_t>(IndexOf(side))]; }
+    // Intensities against their point index, not a wavelength.
+    bool byPixel() const { return drawn == Abscissa::Pixel; }
+};
+TracePlan PlanTrace(Trace trace, Abscissa chosen);
 
 } // namespace prismara

@@ -59,13 +59,13 @@ std::string TraceName(Trace trace) {
 }
 
 // The labels every block carries: what was plotted and how the numbers were made.
-void AddMeasurementLabels(const MeasurementSession& session, Trace trace, Abscissa abscissa,
+void AddMeasurementLabels(const MeasurementSession& session, Trace trace, const TracePlan& plan,
                           JcampSpectrum& spectrum) {
     spectrum.prismara.emplace_back("TRACE", TraceName(trace));
-    spectrum.prismara.emplace_back("ABSCISSA",
-                                   AbscissaOf(trace, abscissa) == Abscissa::Pixel
-                                       ? "pixel (X is still each point's wavelength in nm)"
-                                       : "wavelength");
+    spectrum.prismara.emplace_back("ABSCISSA", plan.byPixel()
+                                                   ? "pixel (X is still each point's wavelength "
+                                                     "in nm)"
+                                                   : "wavelength");
     spectrum.prismara.emplace_back("OPTIONS",
                                    ExtractionOptionsSummary(session.extractionOptions()));
     spectrum.prismara.emplace_back("TRUST CHECKS", session.trustChecks() ? "on" : "off");
@@ -97,23 +97,26 @@ bool InsideBeyondRange(double x, std::span<const ShadedRange> ranges) {
     });
 }
 
-JcampSpectrum SpectrumOf(const MeasurementSession& session, Trace trace, Abscissa abscissa,
+// A block of `trace`, one of the plan's: both intensities are written a side's block each.
+JcampSpectrum SpectrumOf(const MeasurementSession& session, Trace trace, const TracePlan& plan,
                          std::span<const double> x, std::span<const double> y) {
     JcampSpectrum spectrum;
-    AddMeasurementLabels(session, trace, abscissa, spectrum);
-    // The ranges in nm, as X is; only while the plot would shade them.
-    const std::vector<ShadedRange> ranges =
-        session.trustChecks() ? session.shadedRangesFor(trace, Abscissa::Wavelength)
-                              : std::vector<ShadedRange>{};
+    AddMeasurementLabels(session, trace, plan, spectrum);
+    // Only the ranges beyond what the photographs can measure leave points out, and only a
+    // ratio has them, in nm as X is; only while the plot would shade them.
+    const std::vector<ShadedRange> ranges = session.trustChecks() && plan.ratio
+                                                ? session.shadedRangesFor(plan)
+                                                : std::vector<ShadedRange>{};
     LeaveOutUnmeasured(x, y, trace == Trace::Absorbance, ranges, spectrum);
     return spectrum;
 }
 
-JcampSpectrum IntensitySpectrum(const MeasurementSession& session, Side side, Abscissa abscissa) {
+JcampSpectrum IntensitySpectrum(const MeasurementSession& session, Side side,
+                                const TracePlan& plan) {
     const Trace trace = side == Side::Sample ? Trace::SampleIntensity : Trace::ReferenceIntensity;
     const TSpectrum& s = session.spectrum(side);
     const auto n = static_cast<std::size_t>(ValidCount(s));
-    JcampSpectrum spectrum = SpectrumOf(session, trace, abscissa, std::span(s.Wavelength.data(), n),
+    JcampSpectrum spectrum = SpectrumOf(session, trace, plan, std::span(s.Wavelength.data(), n),
                                         std::span(s.Total.data(), n));
     spectrum.title = TraceName(trace) + ", " + PhotographName(session, side);
     spectrum.yUnits = "ARBITRARY UNITS";
@@ -121,13 +124,14 @@ JcampSpectrum IntensitySpectrum(const MeasurementSession& session, Side side, Ab
     return spectrum;
 }
 
-JcampSpectrum RatioSpectrum(const MeasurementSession& session, Trace trace) {
+JcampSpectrum RatioSpectrum(const MeasurementSession& session, const TracePlan& plan) {
+    const Trace trace = plan.trace;
     const RatioResults& ratio = session.ratio();
     const auto n = static_cast<std::size_t>(ValidCount(ratio));
     const std::vector<double>& values =
         trace == Trace::Absorbance ? ratio.Absorbance : ratio.Transmittance;
     JcampSpectrum spectrum =
-        SpectrumOf(session, trace, Abscissa::Wavelength, std::span(ratio.RatioWavelength.data(), n),
+        SpectrumOf(session, trace, plan, std::span(ratio.RatioWavelength.data(), n),
                    std::span(values.data(), n));
     spectrum.title = TraceName(trace) + ", " + PhotographName(session, Side::Sample) + " against " +
                      PhotographName(session, Side::Reference);
@@ -187,12 +191,13 @@ void LeaveOutUnmeasured(std::span<const double> x, std::span<const double> y, bo
                                     RunsText(x, beyond));
 }
 
-JcampExport SessionJcampText(const MeasurementSession& session, Trace trace, Abscissa abscissa,
+JcampExport SessionJcampText(const MeasurementSession& session, const TracePlan& plan,
                              const JcampOrigin& origin) {
+    const Trace trace = plan.trace;
     if (trace == Trace::BothIntensities) {
         const std::array<JcampSpectrum, 2> blocks = {
-            IntensitySpectrum(session, Side::Sample, abscissa),
-            IntensitySpectrum(session, Side::Reference, abscissa)};
+            IntensitySpectrum(session, Side::Sample, plan),
+            IntensitySpectrum(session, Side::Reference, plan)};
         for (const JcampSpectrum& block : blocks)
             if (std::string problem = NothingToWrite(trace, block); !problem.empty())
                 return {"", problem};
@@ -201,11 +206,9 @@ JcampExport SessionJcampText(const MeasurementSession& session, Trace trace, Abs
         return {JcampLinkText(title, blocks, origin), ""};
     }
     const JcampSpectrum spectrum =
-        IsIntensityTrace(trace)
-            ? IntensitySpectrum(session,
-                                trace == Trace::SampleIntensity ? Side::Sample : Side::Reference,
-                                abscissa)
-            : RatioSpectrum(session, trace);
+        plan.ratio ? RatioSpectrum(session, plan)
+                   : IntensitySpectrum(
+                         session, plan.uses(Side::Sample) ? Side::Sample : Side::Reference, plan);
     if (std::string problem = NothingToWrite(trace, spectrum); !problem.empty())
         return {"", problem};
     return {JcampText(spectrum, origin), ""};

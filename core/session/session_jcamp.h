@@ -17,13 +17,13 @@ struct JcampExport {
     bool ok() const { return error.empty(); }
 };
 
-// `trace` from the session's latest extraction and ratio. X is each point's wavelength in nm
-// whatever the abscissa (an intensity trace plotted against pixels too: the file's X units
-// are nanometres; the abscissa is named in a $PRISMARA label). An intensity trace writes its
-// total; both intensities make a link file of the sample's and the reference's blocks.
-// Points that cannot be trusted at all are left out (LeaveOutUnmeasured, with the shaded
-// ranges while the trust checks are on). Refused when the trace has no points.
-JcampExport SessionJcampText(const MeasurementSession& session, Trace trace, Abscissa abscissa,
+// The plan's trace from the session's latest extraction and ratio. X is each point's
+// wavelength in nm whatever the abscissa (an intensity trace plotted against pixels too: the
+// file's X units are nanometres; the abscissa is named in a $PRISMARA label). An intensity
+// trace writes its total; both intensities make a link file of the sample's and the
+// reference's blocks. Points that cannot be trusted at all are left out (LeaveOutUnmeasured,
+// with the shaded ranges while the trust checks are on). Refused when the trace has no points.
+JcampExport SessionJcampText(const MeasurementSession& session, const TracePlan& plan,
                              const JcampOrigin& origin);
 
 // Adds the points (x, y) to `spectrum`, but those with no absorbance (`absorbance` and the

@@ -959,6 +959,57 @@ TEST_F(CliTest, ReportOfTheExamplesWithASeriesFitsOnTwoPages) {
         << pdf.text;
 }
 
+// The report names the file the plot's numbers were written to last, and only once it is
+// there; its peaks only when --peaks asked for them.
+TEST_F(CliTest, ReportNamesOnlyTheFilesWritten) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string exportLine; // "": none
+        bool peaks;
+        int status;
+    };
+    const std::string text = (dir / "export.txt").string(), jdx = (dir / "dye.jdx").string();
+    const Row rows[] = {
+        {"nothing written", {}, "", false, 0},
+        {"the export file", {"-o", text}, "Numbers exported to export.txt.", false, 0},
+        {"a JCAMP-DX file", {"--jcamp", jdx}, "Numbers exported to dye.jdx.", false, 0},
+        {"both, the export file last",
+         {"--jcamp", jdx, "-o", text},
+         "Numbers exported to export.txt.",
+         false,
+         0},
+        {"an export that failed",
+         {"-o", (dir / "no-such-folder" / "x.txt").string()},
+         "",
+         false,
+         1},
+        {"peaks", {"--peaks", (dir / "peaks.tsv").string()}, "", true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args = ExampleAbsorbance();
+        const fs::path report = dir / "report.pdf";
+        fs::remove(report);
+        args.insert(args.end(), {"--report", report.string()});
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, row.status) << o.err;
+        std::vector<std::string> exported;
+        bool peaks = false;
+        for (std::string line : Lines(ReadPdf(report, dir).text)) {
+            line.erase(0, line.find_first_not_of(' '));
+            line.erase(line.find_last_not_of(" \f") + 1);
+            if (line.rfind("Numbers exported to", 0) == 0)
+                exported.push_back(line);
+            peaks |= line == "Peaks";
+        }
+        EXPECT_EQ(exported, row.exportLine.empty() ? std::vector<std::string>()
+                                                   : std::vector<std::string>{row.exportLine});
+        EXPECT_EQ(peaks, row.peaks);
+    }
+}
+
 TEST_F(CliTest, ReportThatCannotBeWrittenFails) {
     std::vector<std::string> args = ExampleAbsorbance();
     args.insert(args.end(), {"--report", (dir / "no-such-folder" / "r.pdf").string()});

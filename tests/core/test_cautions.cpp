@@ -328,7 +328,8 @@ TEST(SessionCautions, FollowTheTrustChecksNotes) {
     ASSERT_FALSE(notes.empty());
     EXPECT_EQ(notes.back(), "Sample" + kReversed);
     EXPECT_EQ(notes, [&] {
-        std::vector<std::string> expected = session.notesFor(Trace::SampleIntensity);
+        std::vector<std::string> expected =
+            session.notesFor(PlanTrace(Trace::SampleIntensity, session.abscissa()));
         expected.push_back("Sample" + kReversed);
         return expected;
     }());

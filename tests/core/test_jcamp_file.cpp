@@ -87,7 +87,8 @@ class JcampOfSession : public ::testing::TestWithParam<SessionCase> {};
 TEST_P(JcampOfSession, ReadsBackAsTheTraceItWasMadeFrom) {
     const SessionCase& c = GetParam();
     Measured m(c.trace, c.abscissa, c.fitReference);
-    const JcampExport written = SessionJcampText(m.session, c.trace, c.abscissa, kOrigin);
+    const JcampExport written =
+        SessionJcampText(m.session, PlanTrace(c.trace, c.abscissa), kOrigin);
     ASSERT_TRUE(written.ok()) << written.error;
     jr::File file = jr::Parse(written.text);
     ASSERT_TRUE(file.ok()) << Problems(file);
@@ -155,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JcampOfSession, NamesTheFitAndTheOptions) {
     Measured m(Trace::Absorbance, Abscissa::Wavelength, true);
     jr::File file = jr::Parse(
-        SessionJcampText(m.session, Trace::Absorbance, Abscissa::Wavelength, kOrigin).text);
+        SessionJcampText(m.session, PlanTrace(Trace::Absorbance, Abscissa::Wavelength), kOrigin)
+            .text);
     ASSERT_TRUE(file.ok()) << Problems(file);
     std::map<std::string, std::string>& v = file.blocks[0].values;
     EXPECT_EQ(v["$PRISMARA OPTIONS"], "none");
@@ -173,7 +175,8 @@ TEST(JcampOfSession, NamesTheFitAndTheOptions) {
 TEST(JcampOfSession, ATraceWithoutPointsIsRefused) {
     MeasurementSession session(EditionSettings::current());
     for (Trace trace : {Trace::SampleIntensity, Trace::BothIntensities, Trace::Absorbance}) {
-        const JcampExport written = SessionJcampText(session, trace, Abscissa::Pixel, kOrigin);
+        const JcampExport written =
+            SessionJcampText(session, PlanTrace(trace, Abscissa::Pixel), kOrigin);
         EXPECT_FALSE(written.ok());
         EXPECT_TRUE(written.text.empty());
     }

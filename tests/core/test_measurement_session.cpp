@@ -326,7 +326,8 @@ TEST_P(MakePlotRules, DescribesTheAxisTheStopsAndTheChannels) {
     // Without the trust checks the notes are the cautions alone. This gradient is no spectrum
     // (as bright beside the band as on it, red and blue anywhere), so most of them fire here;
     // test_cautions.cpp tests when each does.
-    EXPECT_EQ(plot.notes, CautionsFor(session, c.trace, c.content));
+    const TracePlan plan = PlanTrace(c.trace, c.abscissa);
+    EXPECT_EQ(plot.notes, CautionsFor(session, plan, c.content));
     if (!c.content)
         return;
     for (int i = 0; i < kPlotChannelCount; ++i) {
@@ -336,13 +337,13 @@ TEST_P(MakePlotRules, DescribesTheAxisTheStopsAndTheChannels) {
     }
     const TSpectrum& sample = session.spectrum(Side::Sample);
     const PlotSeries& first = plot.content->series[0];
-    if (IsIntensityTrace(c.trace) && c.trace != Trace::ReferenceIntensity) {
+    if (!plan.ratio && c.trace != Trace::ReferenceIntensity) {
         for (size_t i = 0; i < first.x.size(); ++i) {
             EXPECT_EQ(first.x[i], c.abscissa == Abscissa::Pixel ? double(i) : sample.Wavelength[i]);
             EXPECT_EQ(first.y[i], sample.Red[i]);
             EXPECT_EQ(plot.content->series[3].y[i], sample.Total[i]);
         }
-    } else if (!IsIntensityTrace(c.trace)) {
+    } else if (plan.ratio) {
         const RatioResults& ratio = session.ratio();
         for (size_t i = 0; i < first.x.size(); ++i) {
             EXPECT_EQ(first.x[i], ratio.RatioWavelength[i]);
@@ -350,7 +351,7 @@ TEST_P(MakePlotRules, DescribesTheAxisTheStopsAndTheChannels) {
                                                                   : ratio.Absorbance[i]);
         }
     }
-    EXPECT_EQ(plot.content->yIntensitySpan.has_value(), IsIntensityTrace(c.trace));
+    EXPECT_EQ(plot.content->yIntensitySpan.has_value(), !plan.ratio);
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, MakePlotRules, ::testing::ValuesIn(kCases), [](const auto& info) {
@@ -438,7 +439,7 @@ TEST(MakePlot, TheAxisTitleAndRangeMatchThePlottedValues) {
                 const PlotDescription plot = session.makePlot(trace, abscissa);
                 SCOPED_TRACE(testing::Message()
                              << int(trace) << " " << int(abscissa) << " " << loadedSides);
-                const bool byPixel = AbscissaOf(trace, abscissa) == Abscissa::Pixel;
+                const bool byPixel = PlanTrace(trace, abscissa).byPixel();
                 EXPECT_EQ(plot.xAxis->title, byPixel ? "Pixel" : "Wavelength (nm)");
                 if (!plot.content)
                     continue;
@@ -451,26 +452,40 @@ TEST(MakePlot, TheAxisTitleAndRangeMatchThePlottedValues) {
 }
 
 TEST(MakePlot, TheRatioChannelIsNamedForWhatItShows) {
-    EXPECT_STREQ(RolesFor(Trace::Transmittance).channels[0].title, "Transmittance");
-    EXPECT_STREQ(RolesFor(Trace::Absorbance).channels[0].title, "Absorbance");
-    EXPECT_FALSE(RolesFor(Trace::Absorbance).legendVisible);
+    EXPECT_STREQ(PlanTrace(Trace::Transmittance, Abscissa::Pixel).roles.channels[0].title,
+                 "Transmittance");
+    EXPECT_STREQ(PlanTrace(Trace::Absorbance, Abscissa::Pixel).roles.channels[0].title,
+                 "Absorbance");
+    EXPECT_FALSE(PlanTrace(Trace::Absorbance, Abscissa::Wavelength).roles.legendVisible);
 }
 
 struct TraceSides {
     Trace trace;
-    bool sample, reference, intensity;
+    bool sample, reference, ratio;
+    Abscissa drawnForPixel; // the axis drawn when Pixel Number is chosen
 };
 
 TEST(MakePlot, WhichTraceNeedsWhichSide) {
     const TraceSides table[] = {
-        {Trace::SampleIntensity, true, false, true}, {Trace::ReferenceIntensity, false, true, true},
-        {Trace::BothIntensities, true, true, true},  {Trace::Transmittance, true, true, false},
-        {Trace::Absorbance, true, true, false},
+        {Trace::SampleIntensity, true, false, false, Abscissa::Pixel},
+        {Trace::ReferenceIntensity, false, true, false, Abscissa::Pixel},
+        {Trace::BothIntensities, true, true, false, Abscissa::Pixel},
+        {Trace::Transmittance, true, true, true, Abscissa::Wavelength},
+        {Trace::Absorbance, true, true, true, Abscissa::Wavelength},
     };
     for (const TraceSides& row : table) {
-        EXPECT_EQ(TraceUsesSide(row.trace, Side::Sample), row.sample);
-        EXPECT_EQ(TraceUsesSide(row.trace, Side::Reference), row.reference);
-        EXPECT_EQ(IsIntensityTrace(row.trace), row.intensity);
+        for (Abscissa chosen : {Abscissa::Pixel, Abscissa::Wavelength}) {
+            const TracePlan plan = PlanTrace(row.trace, chosen);
+            EXPECT_EQ(plan.trace, row.trace);
+            EXPECT_EQ(plan.uses(Side::Sample), row.sample);
+            EXPECT_EQ(plan.uses(Side::Reference), row.reference);
+            EXPECT_EQ(plan.ratio, row.ratio);
+            EXPECT_EQ(plan.drawn,
+                      chosen == Abscissa::Wavelength ? Abscissa::Wavelength : row.drawnForPixel);
+            EXPECT_EQ(plan.byPixel(), plan.drawn == Abscissa::Pixel);
+            // Only a ratio fixes the Y axis.
+            EXPECT_EQ(plan.roles.setsYRange, row.ratio);
+        }
     }
     EXPECT_EQ(TraceAt(4), Trace::Absorbance);
     EXPECT_FALSE(TraceAt(5));
@@ -613,6 +628,8 @@ TEST(MadePlot, ALaterPlotStartsAFreshRecord) {
     EXPECT_TRUE(session.madePlot()->exports.empty());
     EXPECT_FALSE(session.madePlot()->peaksUsed);
     EXPECT_EQ(session.madePlot()->description.xAxis->title, again.xAxis->title);
+    EXPECT_EQ(session.madePlot()->plan.trace, Trace::SampleIntensity);
+    EXPECT_EQ(session.madePlot()->plan.drawn, Abscissa::Wavelength);
     // Another measurement is another session, which has made no plot.
     session = MeasurementSession(EditionSettings::current());
     EXPECT_EQ(session.madePlot(), nullptr);

@@ -122,7 +122,8 @@ TEST(SessionNotes, ExposureNotesForTheSidesTheTraceUses) {
         const PlotDescription plot = loaded.session.makePlot(row.trace, Abscissa::Pixel);
         EXPECT_EQ(CountStarting(plot.notes, "Sample "), row.sampleNotes);
         EXPECT_EQ(CountStarting(plot.notes, "Reference "), row.referenceNotes);
-        EXPECT_EQ(plot.notes, loaded.session.notesFor(row.trace));
+        EXPECT_EQ(plot.notes,
+                  loaded.session.notesFor(PlanTrace(row.trace, loaded.session.abscissa())));
     }
 }
 
@@ -132,7 +133,8 @@ TEST(SessionNotes, NoneUnlessAskedForOrAnOptionIsOn) {
     PlotDescription plot = loaded.session.makePlot(Trace::Absorbance, Abscissa::Pixel);
     EXPECT_TRUE(plot.notes.empty());
     EXPECT_TRUE(plot.shaded.empty());
-    EXPECT_FALSE(loaded.session.notesFor(Trace::Absorbance).empty()); // asked for directly
+    EXPECT_FALSE(loaded.session.notesFor(PlanTrace(Trace::Absorbance, loaded.session.abscissa()))
+                     .empty()); // asked for directly
     loaded.session.setExtractionOptions({true, false});
     plot = loaded.session.makePlot(Trace::Absorbance, Abscissa::Pixel);
     EXPECT_FALSE(plot.notes.empty());
@@ -349,9 +351,10 @@ TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
     EXPECT_EQ(loaded.session.exportHeadings().referenceFitted, false);
     loaded.session.applyCalibration(Side::Sample, FitOnBand(loaded.session, Side::Sample, fit, 3));
     loaded.session.setNoteDecimalSeparator(',');
-    EXPECT_EQ(loaded.session.fitNotesFor(Trace::Transmittance),
+    EXPECT_EQ(loaded.session.fitNotesFor(PlanTrace(Trace::Transmittance, Abscissa::Pixel)),
               std::vector<std::string>{"Sample: fitted, degree 2, 3 lines, no check possible"});
-    EXPECT_TRUE(loaded.session.fitNotesFor(Trace::ReferenceIntensity).empty());
+    EXPECT_TRUE(
+        loaded.session.fitNotesFor(PlanTrace(Trace::ReferenceIntensity, Abscissa::Pixel)).empty());
 
     // A fit whose band was changed is left unused; without a fit the straight line is back.
     loaded.session.applyCalibration(Side::Reference,

@@ -86,6 +86,7 @@ private slots:
     void exportHeadingsNameTheOptions();
     void stripsDrawnWhileTheBackgroundIsSubtracted();
     void cameraSettingsReadAtLoadAndCompared();
+    void anOptionTakesTheFieldBeingEditedFirst();
 };
 
 void MeasureMenuTest::choicesFeedTheSessionAndAreRemembered() {
@@ -284,6 +285,32 @@ void MeasureMenuTest::cameraSettingsReadAtLoadAndCompared() {
     // A refused file leaves the side without settings.
     w.window->guarded([&] { probe.loadSpectrumImage(data + "no-picture.txt", 0); });
     QVERIFY(!probe.session().photographSettings(Side::Sample).exposureTime);
+}
+
+// An option is a command like Make Plot: the field being edited is taken first, and a field
+// refused leaves the option as it was.
+void MeasureMenuTest::anOptionTakesTheFieldBeingEditedFirst() {
+    PlotWindow w;
+    MainWindowProbe probe(*w.window);
+    w.loadBoth();
+    QVERIFY(w.showActive());
+    QAction* linearise = probe.ui().lineariseAction;
+    CheckedEdit* width = probe.ui().bandWidthEdit;
+    width->setFocus(Qt::TabFocusReason);
+    width->setText("x");
+    linearise->trigger();
+    QCOMPARE(w.dialogs.messages(), QStringList("Input must be an integer between 1 and 99."));
+    QVERIFY(!linearise->isChecked());
+    QVERIFY(!probe.session().extractionOptions().linearise);
+    QCOMPARE(QApplication::focusWidget(), width);
+
+    w.dialogs.clear();
+    width->setText("7");
+    linearise->trigger();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    QVERIFY(linearise->isChecked());
+    QVERIFY(probe.session().extractionOptions().linearise);
+    QCOMPARE(probe.session().bandWidth(), 7);
 }
 
 QTEST_MAIN(MeasureMenuTest)

@@ -274,9 +274,8 @@ void BeerLambertWindow::plotChanged() {
 
 namespace {
 
-bool IsRatioPlot(const std::optional<std::pair<Trace, Abscissa>>& plotted) {
-    return plotted &&
-           (plotted->first == Trace::Absorbance || plotted->first == Trace::Transmittance);
+bool IsRatioPlot(const std::optional<TracePlan>& plotted) {
+    return plotted && plotted->ratio;
 }
 
 } // namespace

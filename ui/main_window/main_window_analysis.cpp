@@ -63,18 +63,18 @@ void MainWindow::NotePlottedTrace() {
 }
 
 void MainWindow::findPeaks() {
-    const auto& plotted = session_.plotted();
-    if (!plotted || plotted->first == Trace::BothIntensities) {
+    const std::optional<TracePlan>& plotted = session_.plotted();
+    if (!plotted || plotted->trace == Trace::BothIntensities) {
         ShowMessage(QStringLiteral("Peaks are found on one trace.  Plot the sample's or the "
                                    "reference's intensity, the transmittance or the absorbance "
                                    "first."));
         return;
     }
-    const auto [trace, abscissa] = *plotted;
-    const bool pixels = IsIntensityTrace(trace) && abscissa == Abscissa::Pixel;
+    const Trace trace = plotted->trace;
+    const bool pixels = plotted->byPixel();
     const std::vector<SpectrumPeak> peaks =
         PeaksOfTrace(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
-                     session_.ratio(), trace, abscissa, &session_.measurableRange());
+                     session_.ratio(), trace, plotted->drawn, &session_.measurableRange());
     MarkPeaks(*ui_.plot, peaks, pixels, trace == Trace::Transmittance);
     if (!peakTable_)
         peakTable_ = new PeakTableWindow(this);

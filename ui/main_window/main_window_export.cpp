@@ -68,13 +68,12 @@ void MainWindow::exportCsv() {
 
 void MainWindow::exportJcamp() {
     // The file holds the plotted trace, so there must be one.
-    const std::optional<std::pair<Trace, Abscissa>>& plotted = session_.plotted();
+    const std::optional<TracePlan>& plotted = session_.plotted();
     if (!plotted)
         throw std::runtime_error("Make a plot first: the JCAMP-DX file holds the plotted trace.");
     // The owner is the student's line once the lab report has asked for it.
-    const JcampExport jcamp =
-        SessionJcampText(session_, plotted->first, plotted->second,
-                         JcampOriginNow(edition_.programName, KnownStudentLine().toStdString()));
+    const JcampExport jcamp = SessionJcampText(
+        session_, *plotted, JcampOriginNow(edition_.programName, KnownStudentLine().toStdString()));
     if (!jcamp.ok())
         throw std::runtime_error(jcamp.error);
     SaveFileRequest request;

@@ -44,7 +44,18 @@ void MainWindow::AddIntensityOptions() {
     options.subtractBackground = ui_.backgroundAction->isChecked();
     session_.setExtractionOptions(options);
     for (QAction* action : {ui_.lineariseAction, ui_.backgroundAction})
-        connect(action, &QAction::toggled, this, [this] { IntensityOptionsChanged(); });
+        connect(action, &QAction::toggled, this, [this, action](bool checked) {
+            // A command like the others: the field being edited is taken first, and one it
+            // refuses leaves the option as it was.
+            bool committed = false;
+            guarded([&] { committed = CommitFocusedField(); });
+            if (!committed) {
+                const QSignalBlocker quiet(action);
+                action->setChecked(!checked);
+                return;
+            }
+            IntensityOptionsChanged();
+        });
 }
 
 void MainWindow::IntensityOptionsChanged() {

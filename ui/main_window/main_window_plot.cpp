@@ -13,8 +13,9 @@ void MainWindow::makePlot() {
     session_.setAbscissa(AbscissaAt(ui_.abscissaGroup->itemIndex()));
 
     // The fields are the calibration; a field that is not a number ends the command here.
+    const TracePlan plan = session_.plan();
     for (Side side : kBothSides)
-        if (TraceUsesSide(session_.trace(), side))
+        if (plan.uses(side))
             ReadSpectrumParameters(side);
 
     ForgetPlottedTrace();

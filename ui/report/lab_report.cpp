@@ -271,13 +271,13 @@ void WritePlot(ReportFlow& flow, const PlotDescription& description) {
     flow.plot(*view.customPlot(), layout);
 }
 
-void WritePeaks(ReportFlow& flow, const MeasurementSession& session, Trace trace,
-                Abscissa abscissa) {
+void WritePeaks(ReportFlow& flow, const MeasurementSession& session, const TracePlan& plan) {
+    const Trace trace = plan.trace;
     const std::vector<SpectrumPeak> peaks =
         PeaksOfTrace(session.spectrum(Side::Sample), session.spectrum(Side::Reference),
-                     session.ratio(), trace, abscissa, &session.measurableRange());
+                     session.ratio(), trace, plan.drawn, &session.measurableRange());
     flow.heading(QStringLiteral("Peaks"));
-    const bool pixels = IsIntensityTrace(trace) && abscissa == Abscissa::Pixel;
+    const bool pixels = plan.byPixel();
     // The columns and figures of the window's Peaks table.
     std::vector<QStringList> rows = {PeakTableHeadings(pixels)};
     for (std::size_t i = 0; i < peaks.size() && i < kMostPeaks; ++i)
@@ -416,9 +416,8 @@ QString PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& sess
     WritePhotographs(flow, session);
     WriteCalibrations(flow, session);
     WritePlot(flow, made->description);
-    const auto plotted = session.plotted().value_or(std::pair{session.trace(), session.abscissa()});
     if (made->peaksUsed)
-        WritePeaks(flow, session, plotted.first, plotted.second);
+        WritePeaks(flow, session, made->plan);
     if (!session.beerLambert().series().Standards.empty())
         WriteSeries(flow, session.beerLambert());
     WriteOptions(flow, session, *made);
