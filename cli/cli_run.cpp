@@ -276,10 +276,9 @@ bool ReadCalibrations(const Options& options, MeasurementSession& session, std::
         }
         const SideCalibration& c = *reading.calibration;
         const TSpectrum& s = session.spectrum(side);
-        if (given.blue && given.red &&
-            (c.blueX != s.BlueX || c.blueY != s.BlueY || c.redX != s.RedX || c.redY != s.RedY)) {
-            err << "prismara-cli: " << option << ": it was made for the band from " << c.blueX
-                << ',' << c.blueY << " to " << c.redX << ',' << c.redY
+        if (given.blue && given.red && !c.band.sameEnds(BandEndsOf(s))) {
+            err << "prismara-cli: " << option << ": it was made for the band from " << c.band.blueX
+                << ',' << c.band.blueY << " to " << c.band.redX << ',' << c.band.redY
                 << "; the points given run from " << s.BlueX << ',' << s.BlueY << " to " << s.RedX
                 << ',' << s.RedY << '\n';
             return false;
@@ -302,7 +301,7 @@ std::vector<std::string> SavedCalibrationReport(const Options& options,
                         c->date + "), degree " + std::to_string(c->fit.degree) + ", " +
                         std::to_string(c->lines.size()) + " lines, RMS " +
                         (c->rms ? Fixed("%.3f", *c->rms) + " nm" : std::string("none")) +
-                        "; band width then " + std::to_string(c->spectrumWidth) + ", now " +
+                        "; band width then " + std::to_string(c->band.spectrumWidth) + ", now " +
                         std::to_string(options.width));
     }
     return lines;

@@ -67,12 +67,12 @@ private:
 
         const Json& band = root["band"];
         if (!Keys(band, "\"band\"", {"blue", "red", "width"}) ||
-            !Point(band["blue"], "the band's blue end", c.blueX, c.blueY) ||
-            !Point(band["red"], "the band's red end", c.redX, c.redY) ||
-            !Int32(band["width"], "the band width", 1, 100, c.spectrumWidth))
+            !Point(band["blue"], "the band's blue end", c.band.blueX, c.band.blueY) ||
+            !Point(band["red"], "the band's red end", c.band.redX, c.band.redY) ||
+            !Int32(band["width"], "the band width", 1, 100, c.band.spectrumWidth))
             return false;
-        if (c.blueX > c.photographWidth || c.redX > c.photographWidth ||
-            c.blueY > c.photographHeight || c.redY > c.photographHeight)
+        if (c.band.blueX > c.photographWidth || c.band.redX > c.photographWidth ||
+            c.band.blueY > c.photographHeight || c.band.redY > c.photographHeight)
             return Damaged("the band's end points lie outside its photograph");
 
         return Fit(root["fit"], c);
@@ -147,7 +147,7 @@ private:
     }
 
     bool Whole(const SideCalibration& c) {
-        const int64_t run = RunLength(c.blueX, c.blueY, c.redX, c.redY);
+        const int64_t run = RunLength(c.band.blueX, c.band.blueY, c.band.redX, c.band.redY);
         if (run != c.fit.pointCount)
             return Damaged("its band's end points give " + FormatInteger(run) +
                            " points, its fit " + FormatInteger(c.fit.pointCount));
@@ -169,21 +169,13 @@ std::string CalibrationDateNow() {
     return text;
 }
 
-BandEnds BandEndsOf(const TSpectrum& spectrum) {
-    return {spectrum.BlueX, spectrum.BlueY, spectrum.RedX, spectrum.RedY, spectrum.SpectrumWidth};
-}
-
 SideCalibration SideCalibrationOf(const BandEnds& band, const DispersionFitResult& fit,
                                   std::span<const FittedLine> lines, LineKind kind,
                                   int32_t photographWidth, int32_t photographHeight) {
     SideCalibration side;
     if (fit.fit)
         side.fit = *fit.fit;
-    side.blueX = band.blueX;
-    side.blueY = band.blueY;
-    side.redX = band.redX;
-    side.redY = band.redY;
-    side.spectrumWidth = band.spectrumWidth;
+    side.band = band;
     side.photographWidth = photographWidth;
     side.photographHeight = photographHeight;
     side.date = CalibrationDateNow();
@@ -218,19 +210,20 @@ std::string CalibrationText(const SideCalibration& c) {
                          {"wavelength", line.wavelength},
                          {"position", line.position},
                          {"residual", line.residual}});
-    Ordered root = {
-        {"format", kCalibrationFormat},
-        {"version", kCalibrationVersion},
-        {"date", c.date},
-        {"photograph", {{"width", c.photographWidth}, {"height", c.photographHeight}}},
-        {"band",
-         {{"blue", {c.blueX, c.blueY}}, {"red", {c.redX, c.redY}}, {"width", c.spectrumWidth}}},
-        {"fit",
-         {{"degree", c.fit.degree},
-          {"points", c.fit.pointCount},
-          {"coefficients", c.fit.coefficients},
-          {"lines", std::move(lines)},
-          {"rms", c.rms ? Ordered(*c.rms) : Ordered(nullptr)}}}};
+    Ordered root = {{"format", kCalibrationFormat},
+                    {"version", kCalibrationVersion},
+                    {"date", c.date},
+                    {"photograph", {{"width", c.photographWidth}, {"height", c.photographHeight}}},
+                    {"band",
+                     {{"blue", {c.band.blueX, c.band.blueY}},
+                      {"red", {c.band.redX, c.band.redY}},
+                      {"width", c.band.spectrumWidth}}},
+                    {"fit",
+                     {{"degree", c.fit.degree},
+                      {"points", c.fit.pointCount},
+                      {"coefficients", c.fit.coefficients},
+                      {"lines", std::move(lines)},
+                      {"rms", c.rms ? Ordered(*c.rms) : Ordered(nullptr)}}}};
     // A label that is not valid UTF-8 is written with U+FFFD rather than refused.
     return root.dump(2, ' ', false, Ordered::error_handler_t::replace) + "\n";
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "band_ends.h"
 #include "dispersion_fit.h"
 #include "file_result.h"
 #include "line_identification.h"
@@ -68,21 +69,13 @@ struct CalibrationFileLine {
 
 struct SideCalibration {
     DispersionFit fit;
-    int32_t blueX = 0, blueY = 0, redX = 0, redY = 0;
-    int32_t spectrumWidth = 1;   // shown, never applied
+    BandEnds band;               // its width shown, never applied
     int32_t photographWidth = 0; // pixels
     int32_t photographHeight = 0;
     std::string date; // ISO 8601, UTC
     std::vector<CalibrationFileLine> lines;
     std::optional<double> rms;
 };
-
-// A band's two ends and its width, in photograph pixels: what a calibration is made for.
-struct BandEnds {
-    int32_t blueX = 0, blueY = 0, redX = 0, redY = 0;
-    int32_t spectrumWidth = 1;
-};
-BandEnds BandEndsOf(const TSpectrum& spectrum);
 
 // A line a fit went through, with its residual under that fit.
 struct FittedLine {

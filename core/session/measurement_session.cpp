@@ -308,10 +308,9 @@ std::string MeasurementSession::applyCalibration(Side side, const SideCalibratio
     }
     ++revision_;
     s.calibration = calibration;
-    s.spectrum.BlueX = calibration.blueX;
-    s.spectrum.BlueY = calibration.blueY;
-    s.spectrum.RedX = calibration.redX;
-    s.spectrum.RedY = calibration.redY;
+    // The calibration's ends; the width stays the one both sides share.
+    SetBandEnds(s.spectrum, {calibration.band.blueX, calibration.band.blueY, calibration.band.redX,
+                             calibration.band.redY, s.spectrum.SpectrumWidth});
     // The fitted ends as the fields show them: point 0 and one point past the run.
     const DispersionFit& fit = calibration.fit;
     s.fittedBlueNm = s.blueNm = s.spectrum.BlueWavelength =
@@ -338,9 +337,9 @@ bool MeasurementSession::FitApplies(const SideState& s) {
     const SideCalibration& c = *s.calibration;
     const TSpectrum& t = s.spectrum;
     // A fit made for another band, or ends given other wavelengths, does not describe this one.
-    return c.blueX == t.BlueX && c.blueY == t.BlueY && c.redX == t.RedX && c.redY == t.RedY &&
-           s.blueNm == s.fittedBlueNm && s.redNm == s.fittedRedNm &&
-           c.fit.pointCount == RunLength(t) && DispersionProblem(c.fit).empty();
+    return c.band.sameEnds(BandEndsOf(t)) && s.blueNm == s.fittedBlueNm &&
+           s.redNm == s.fittedRedNm && c.fit.pointCount == RunLength(t) &&
+           DispersionProblem(c.fit).empty();
 }
 
 bool MeasurementSession::isFitted(Side side) const {
@@ -386,11 +385,7 @@ BandTotals MeasurementSession::bandTotals(Side side) const {
     // A scratch copy of the side's calibration, so that the numbers of the last plot stay the
     // ones exported.
     TSpectrum scratch(edition_.maxSpectrumPoints);
-    scratch.BlueX = s.spectrum.BlueX;
-    scratch.BlueY = s.spectrum.BlueY;
-    scratch.RedX = s.spectrum.RedX;
-    scratch.RedY = s.spectrum.RedY;
-    scratch.SpectrumWidth = s.spectrum.SpectrumWidth;
+    SetBandEnds(scratch, BandEndsOf(s.spectrum));
     scratch.BlueWavelength = s.blueNm;
     scratch.RedWavelength = s.redNm;
     CollectingSink messages;
@@ -415,11 +410,7 @@ BandTotals MeasurementSession::bandTotals(Side side) const {
         totals.colours.clipped[i] = details.flags[i].overExposed;
     totals.blueNm = s.blueNm;
     totals.redNm = s.redNm;
-    totals.blueX = scratch.BlueX;
-    totals.blueY = scratch.BlueY;
-    totals.redX = scratch.RedX;
-    totals.redY = scratch.RedY;
-    totals.spectrumWidth = scratch.SpectrumWidth;
+    totals.band = BandEndsOf(scratch);
     return totals;
 }
 

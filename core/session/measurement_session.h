@@ -51,8 +51,7 @@ struct BandTotals {
     BandColours colours;       // the same points' channels and clipping
     double blueNm = 0;         // the wavelengths given to the ends: a fit's first guess
     double redNm = 0;
-    int32_t blueX = 0, blueY = 0, redX = 0, redY = 0;
-    int32_t spectrumWidth = 1;
+    BandEnds band;
     std::string problem; // "" when the totals are there
 };
 

@@ -88,11 +88,7 @@ void ExpectSame(const SideCalibration& a, const SideCalibration& b) {
     EXPECT_EQ(a.fit.degree, b.fit.degree);
     EXPECT_EQ(a.fit.coefficients, b.fit.coefficients); // bit for bit
     EXPECT_EQ(a.fit.pointCount, b.fit.pointCount);
-    EXPECT_EQ(a.blueX, b.blueX);
-    EXPECT_EQ(a.blueY, b.blueY);
-    EXPECT_EQ(a.redX, b.redX);
-    EXPECT_EQ(a.redY, b.redY);
-    EXPECT_EQ(a.spectrumWidth, b.spectrumWidth);
+    EXPECT_EQ(a.band, b.band);
     EXPECT_EQ(a.photographWidth, b.photographWidth);
     EXPECT_EQ(a.photographHeight, b.photographHeight);
     EXPECT_EQ(a.date, b.date);

@@ -313,10 +313,7 @@ SideCalibration FitOnBand(const MeasurementSession& session, Side side, const Di
     const TSpectrum& s = session.spectrum(side);
     SideCalibration c;
     c.fit = fit;
-    c.blueX = s.BlueX;
-    c.blueY = s.BlueY;
-    c.redX = s.RedX;
-    c.redY = s.RedY;
+    c.band = BandEndsOf(s);
     c.lines.resize(lines);
     c.rms = rms;
     return c;

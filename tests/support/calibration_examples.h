@@ -14,11 +14,7 @@ namespace prismara::test_examples {
 inline SideCalibration LampCalibration() {
     SideCalibration c;
     c.fit = {2, {544.12345678901234, 181.7, -5.9e-3}, 761};
-    c.blueX = 120;
-    c.blueY = 340;
-    c.redX = 880;
-    c.redY = 352;
-    c.spectrumWidth = 5;
+    c.band = {120, 340, 880, 352, 5};
     c.photographWidth = 1600;
     c.photographHeight = 1200;
     c.date = "2024-06-11T14:05:09Z";
@@ -34,10 +30,10 @@ inline SideCalibration LampCalibration() {
 inline SideCalibration DyeBandFit() {
     SideCalibration fit;
     fit.fit = DispersionFit{2, {550.5, 150.2, -1.5}, 301};
-    fit.blueX = 50;
-    fit.blueY = 66;
-    fit.redX = 350;
-    fit.redY = 54;
+    fit.band.blueX = 50;
+    fit.band.blueY = 66;
+    fit.band.redX = 350;
+    fit.band.redY = 54;
     fit.date = "2026-12-15T12:00:00Z";
     fit.lines = {{"a", 450, 50, 0.1}, {"b", 550, 150, -0.1}, {"c", 650, 250, 0.05}};
     fit.rms = 0.1;

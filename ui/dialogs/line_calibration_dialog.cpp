@@ -420,9 +420,7 @@ std::optional<SideCalibration> LineCalibrationDialog::Calibration() const {
             lines.push_back(
                 {row.line.label, row.line.wavelength, row.peak->position,
                  row.line.wavelength - FittedWavelength(*fit_.fit, row.peak->position)});
-    const BandEnds band{series_.blueX, series_.blueY, series_.redX, series_.redY,
-                        series_.spectrumWidth};
-    return SideCalibrationOf(band, fit_, lines, ChosenKind(), 0, 0);
+    return SideCalibrationOf(series_.band, fit_, lines, ChosenKind(), 0, 0);
 }
 
 std::optional<PeakColour> LineCalibrationDialog::RecordedColourOf(const Row& row) const {
@@ -814,11 +812,12 @@ void LineCalibrationDialog::load() {
     degree_ = calibration->fit.degree;
     ui_.degreeChoice->setCurrentIndex(degree_ - 1);
     notes_.clear();
-    notes_.push_back("loaded: the band from " + std::to_string(calibration->blueX) + "," +
-                     std::to_string(calibration->blueY) + " to " +
-                     std::to_string(calibration->redX) + "," + std::to_string(calibration->redY) +
-                     ", width " + std::to_string(calibration->spectrumWidth) +
-                     "; Apply gives the " + std::string(SideName(side_)) + " side its points");
+    notes_.push_back("loaded: the band from " + std::to_string(calibration->band.blueX) + "," +
+                     std::to_string(calibration->band.blueY) + " to " +
+                     std::to_string(calibration->band.redX) + "," +
+                     std::to_string(calibration->band.redY) + ", width " +
+                     std::to_string(calibration->band.spectrumWidth) + "; Apply gives the " +
+                     std::string(SideName(side_)) + " side its points");
     loaded_ = std::move(calibration);
     ShowState();
 }
