@@ -2,6 +2,7 @@
 // The markers laid over a picture as it is painted cover exactly the pixels a one-pixel pen
 // draws into a copy of it, whatever part is painted; a large picture reduced a band at a time
 // is exactly the whole copy reduced.
+#include "band_markers.h"
 #include "reduced_picture.h"
 #include "shown_picture.h"
 
@@ -51,7 +52,45 @@ private slots:
     void overlayGivesWhatAPenDrawsIntoACopy();
     void reductionByBandsIsTheWholeCopyReduced_data();
     void reductionByBandsIsTheWholeCopyReduced();
+    void bandMarkersShowTheStripsOnlyWhenAsked_data();
+    void bandMarkersShowTheStripsOnlyWhenAsked();
 };
+
+void MarkerOverlayTest::bandMarkersShowTheStripsOnlyWhenAsked_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("strips");
+    QTest::addColumn<int>("edges");
+    QTest::newRow("narrow band") << 3 << false << 0;
+    QTest::newRow("wide band") << 11 << false << 2;
+    QTest::newRow("wide band, background subtracted") << 11 << true << 2;
+}
+
+// The pane and the lab report draw one description of a band's markers: the end squares in
+// red and blue, the centre line, the edges of a wide band and, only while the background is
+// subtracted, the strips where it is measured.
+void MarkerOverlayTest::bandMarkersShowTheStripsOnlyWhenAsked() {
+    QFETCH(int, width);
+    QFETCH(bool, strips);
+    QFETCH(int, edges);
+    prismara::TSpectrum band(2000);
+    band.BlueX = 40, band.BlueY = 100, band.RedX = 360, band.RedY = 90;
+    band.SpectrumWidth = width;
+    const BandMarkers m = BandMarkersOf(band, QSize(400, 200), strips);
+    QVERIFY(m.fitsPicture);
+    QMap<BandMarkers::Kind, int> count;
+    for (const BandMarkers::Stroke& stroke : m.strokes)
+        ++count[stroke.kind];
+    QCOMPARE(count.value(BandMarkers::Kind::EndSquare), 8);
+    QCOMPARE(count.value(BandMarkers::Kind::CentreLine), 1);
+    QCOMPARE(count.value(BandMarkers::Kind::Edge), edges);
+    QCOMPARE(count.value(BandMarkers::Kind::Strip) > 0, strips);
+    QCOMPARE(m.strokes.front().stroke.colour, m.redColour);
+    QCOMPARE(m.blueEnd, QPointF(40, 100));
+    QCOMPARE(m.pixelStrokes().size(), m.strokes.size());
+    // An end beyond the picture: nothing at all.
+    band.RedX = 900;
+    QVERIFY(!BandMarkersOf(band, QSize(400, 200), strips).fitsPicture);
+}
 
 void MarkerOverlayTest::overlayGivesWhatAPenDrawsIntoACopy() {
     QRandomGenerator random(34);

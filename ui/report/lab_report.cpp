@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lab_report.h"
 
+#include "band_markers.h"
 #include "beer_lambert.h"
-#include "marker_geometry.h"
 #include "number_format.h"
 #include "peak_marks.h"
 #include "picture_image.h"
@@ -167,29 +167,25 @@ void DrawPhotograph(ReportFlow& flow, QRectF box, const MeasurementSession& sess
     const double s = double(fitted.width()) / picture.width();
     auto at = [&](double x, double y) { return origin + QPointF(x * s, y * s); };
 
-    const TSpectrum& spectrum = session.spectrum(side);
-    for (const StripOutline& strip : session.backgroundStrips(side)) {
-        QPolygonF outline;
-        for (const PicturePoint& corner : strip.corners)
-            outline << at(corner.x, corner.y);
-        p.setPen(QPen(QColor(255, 200, 0), flow.mm(0.3), Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolygon(outline);
-    }
-    const MarkerGeometry g =
-        ComputeMarkerGeometry(spectrum.BlueX, spectrum.BlueY, spectrum.RedX, spectrum.RedY,
-                              spectrum.SpectrumWidth, picture.width(), picture.height());
-    if (!g.fitsPicture)
+    // The markers the picture pane draws, at the thumbnail's scale: lines a pen's width wide,
+    // the end squares a size that stays visible however far the photograph is reduced.
+    const BandMarkers markers = BandMarkersOf(session.spectrum(side), picture.size(),
+                                              session.extractionOptions().subtractBackground);
+    if (!markers.fitsPicture)
         return;
-    p.setPen(QPen(QColor(0, 200, 0), flow.mm(0.3)));
-    for (const MarkerLine& line : g.bandEdges)
-        p.drawLine(at(double(line.x1), double(line.y1)), at(double(line.x2), double(line.y2)));
-    p.drawLine(at(spectrum.BlueX, spectrum.BlueY), at(spectrum.RedX, spectrum.RedY));
+    for (const BandMarkers::Stroke& s : markers.strokes) {
+        if (s.kind == BandMarkers::Kind::EndSquare)
+            continue;
+        p.setPen(QPen(s.stroke.colour, flow.mm(0.3)));
+        p.drawLine(at(s.stroke.line.x1(), s.stroke.line.y1()),
+                   at(s.stroke.line.x2(), s.stroke.line.y2()));
+    }
     const double end = flow.mm(1.6);
-    for (const auto& [x, y, colour] : {std::tuple{spectrum.BlueX, spectrum.BlueY, QColor(Qt::blue)},
-                                       std::tuple{spectrum.RedX, spectrum.RedY, QColor(Qt::red)}}) {
+    for (const auto& [point, colour] : {std::pair{markers.blueEnd, markers.blueColour},
+                                        std::pair{markers.redEnd, markers.redColour}}) {
         p.setPen(QPen(colour, flow.mm(0.4)));
-        p.drawRect(QRectF(at(x, y) - QPointF(end / 2, end / 2), QSizeF(end, end)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(at(point.x(), point.y()) - QPointF(end / 2, end / 2), QSizeF(end, end)));
     }
 }
 
