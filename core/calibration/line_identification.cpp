@@ -68,8 +68,8 @@ struct Candidate {
     std::vector<int> peakOf; // per line, the peak's index or -1
     double score = 0;
     int fittedCount = 0;
-    bool grating = false; // behaves as a grating's between its outermost lines
-    double change = 0;    // of the dispersion there (ChangeWithin)
+    bool grating = false;           // behaves as a grating's between its outermost lines
+    double change = 0;              // of the dispersion there (ChangeWithin)
     ColourWitness::Reading colours; // what the camera's colours say of it
 };
 
@@ -90,8 +90,11 @@ std::optional<std::vector<Peak>> LineLikePeaks(const std::vector<Peak>& peaks,
         return peaks;
     const double strongest = peaks.front().prominence;
     std::optional<double> sharpest, sharpestUnclipped;
+    const auto last = static_cast<std::size_t>(std::max<int64_t>(count - 1, 0));
     for (const Peak& p : peaks) {
-        if (p.prominence < kStrongShare * strongest || p.width < kLeastLineWidth)
+        // A line cut by the band's end shows half its width.
+        if (p.prominence < kStrongShare * strongest || p.width < kLeastLineWidth || p.first == 0 ||
+            p.last >= last)
             continue;
         sharpest = std::min(sharpest.value_or(p.width), p.width);
         if (!ClippedAt(colours, p))
@@ -114,7 +117,7 @@ std::optional<std::vector<Peak>> LineLikePeaks(const std::vector<Peak>& peaks,
 }
 
 class Identifier {
-  public:
+public:
     explicit Identifier(const IdentificationRequest& request)
         : request_(request), count_(static_cast<int64_t>(request.series.size())) {
         groups_ = LineGroups(request.lines);
@@ -127,7 +130,7 @@ class Identifier {
 
     LineIdentification run();
 
-  private:
+private:
     double reach(const CalibrationLine& line, const DispersionFit& fit, double index) const;
     double credibility(const CalibrationLine& line, const Peak& peak) const {
         const double relative = peak.prominence / peaks_.front().prominence;
@@ -151,7 +154,7 @@ class Identifier {
     int64_t count_;
     std::vector<std::vector<const SpectralLine*>> groups_; // each line's parts
     std::vector<CalibrationLine> lines_;
-    std::vector<Peak> peaks_; // inside the band (not on its first or last points)
+    std::vector<Peak> peaks_;    // inside the band (not on its first or last points)
     std::vector<bool> credible_; // line k on peak j, at k * peaks_.size() + j
     std::optional<ColourWitness> witness_;
 };
@@ -177,8 +180,7 @@ bool Conflicts(const Candidate& a, const Candidate& b) {
             if (std::find(b.peakOf.begin(), b.peakOf.end(), pa) != b.peakOf.end())
                 return true;
         }
-        if (pb >= 0 && pa < 0 &&
-            std::find(a.peakOf.begin(), a.peakOf.end(), pb) != a.peakOf.end())
+        if (pb >= 0 && pa < 0 && std::find(a.peakOf.begin(), a.peakOf.end(), pb) != a.peakOf.end())
             return true;
     }
     return false;
@@ -265,7 +267,8 @@ std::vector<int> Identifier::match(const DispersionFit& fit, double anchor1, dou
     std::vector<int> peakOf(lines_.size(), -1);
     std::vector<bool> taken(peaks_.size(), false);
     for (const Pair& p : pairs) {
-        if (peakOf[static_cast<std::size_t>(p.line)] >= 0 || taken[static_cast<std::size_t>(p.peak)])
+        if (peakOf[static_cast<std::size_t>(p.line)] >= 0 ||
+            taken[static_cast<std::size_t>(p.peak)])
             continue;
         peakOf[static_cast<std::size_t>(p.line)] = p.peak;
         taken[static_cast<std::size_t>(p.peak)] = true;
@@ -312,8 +315,8 @@ double Identifier::score(const DispersionFit& fit, const std::vector<int>& peakO
             // A line counts fully on its place and less the further the fit leaves it, so
             // of two readings that land the same lines the truer one wins.
             const double at = peaks_[static_cast<std::size_t>(peakOf[k])].position;
-            const double miss = (line.wavelength - FittedWavelength(fit, at)) /
-                                reach(line, fit, at);
+            const double miss =
+                (line.wavelength - FittedWavelength(fit, at)) / reach(line, fit, at);
             // A strong line on a faint peak is more likely noise than the line.
             const double closeness = std::exp(-miss * miss) *
                                      credibility(line, peaks_[static_cast<std::size_t>(peakOf[k])]);
@@ -396,11 +399,9 @@ bool Identifier::withinHint(const DispersionFit& fit) const {
 
 // A reading in words: where it puts the band's ends and how many lines it fits.
 std::string Identifier::describe(const Candidate& c) const {
-    const std::string ends = "the band's ends at " + FormatFixed(FittedWavelength(c.fit, 0), 1) +
-                             " and " +
-                             FormatFixed(FittedWavelength(c.fit, static_cast<double>(count_ - 1)),
-                                         1) +
-                             " nm";
+    const std::string ends =
+        "the band's ends at " + FormatFixed(FittedWavelength(c.fit, 0), 1) + " and " +
+        FormatFixed(FittedWavelength(c.fit, static_cast<double>(count_ - 1)), 1) + " nm";
     const char* what = request_.kind == LineKind::Emission ? "lines" : "dips";
     if (c.fittedCount < 3)
         return std::string("a reading with only two ") + what + " putting " + ends;
@@ -478,7 +479,7 @@ LineIdentification Identifier::run() {
     result.peaks = FindLinePeaks(request_.series, request_.kind, LampLineSearch());
     const BandColours* colours =
         request_.colours && request_.colours->complete(request_.series.size()) ? request_.colours
-                                                                                : nullptr;
+                                                                               : nullptr;
     std::vector<Peak> searched = result.peaks;
     // Dark lines on a bright band are not judged by width: sunlight's dips crowd and merge.
     if (request_.kind == LineKind::Emission) {
@@ -505,10 +506,11 @@ LineIdentification Identifier::run() {
     if (count_ < 8 || peaks_.size() < static_cast<std::size_t>(degree + 2))
         return refuse(std::move(result),
                       "Only " + FormatInteger(peaks_.size()) + " " + what +
-                          " stand out in the band, and a fit of degree " +
-                          FormatInteger(degree) + " needs " + needed +
+                          " stand out in the band, and a fit of degree " + FormatInteger(degree) +
+                          " needs " + needed +
                           " (one to check it): make the band cover the whole spectrum, expose "
-                          "so the " + what + " show clearly, or choose a lower degree.");
+                          "so the " +
+                          what + " show clearly, or choose a lower degree.");
 
     // Anchors: the strongest peaks, taken in pairs against every pair of the set's lines.
     std::vector<std::size_t> anchors;
@@ -627,7 +629,8 @@ LineIdentification Identifier::run() {
                           "-fold from one end to the other, as a prism's does; a grating's "
                           "changes far less, and only a grating's band can be calibrated from "
                           "its lines.");
-    if (!winner && request_.hint)
+    // A hint is blamed only when some reading would have been taken without it.
+    if (!winner && request_.hint && unhinted)
         return refuse(std::move(result), hintRefusal(unhinted));
     if (!winner)
         return refuse(std::move(result),
@@ -689,9 +692,9 @@ LineIdentification Identifier::run() {
         return refuse(std::move(result), result.fit.error);
     std::size_t r = 0;
     for (IdentifiedLine& line : result.lines)
-        line.residual = line.fitted ? result.fit.residuals[r++]
-                                    : line.wavelength -
-                                          FittedWavelength(*result.fit.fit, line.peak.position);
+        line.residual =
+            line.fitted ? result.fit.residuals[r++]
+                        : line.wavelength - FittedWavelength(*result.fit.fit, line.peak.position);
     if (std::string problem = GratingFitProblem(*result.fit.fit); !problem.empty())
         return refuse(std::move(result), problem);
     double largest = 0;
