@@ -97,21 +97,23 @@ void MainWindow::WindowMessageSink::showMessage(const std::string& text) {
 
 MainWindow::MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
                        DecimalSeparatorSources separators, QWidget* parent)
-    : QMainWindow(parent), edition_(edition), dialogs_(dialogs), separators_(separators),
-      session_(edition) {
+    : QMainWindow(parent), session_(edition), dialogs_(dialogs), separators_(separators) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(kApplicationTitle);
     setWindowIcon(ProgramIcon());
     BuildControls();
     BuildMenu();
     SetTabOrder();
     ConnectHandlers();
     SetStartState();
+    // From here on every field, choice, marker and the title show the session, told by it.
+    session_.addListener(*this);
+    sessionChanged(SessionChange{true, true, true, true});
     resize(sizeHint()); // the designed size: menus, client area and status line
     move(0, 0);
 }
 
 MainWindow::~MainWindow() {
+    session_.removeListener(*this);
     // The fields lose the focus while the window's children are torn down; by then this
     // window is no longer there to check them.
     for (int n = 1; n <= kFieldCount; ++n) {
@@ -127,7 +129,7 @@ void MainWindow::setDialogs(AboutDialog* about, ClickMeaningDialog* clickMeaning
 
 void MainWindow::SetGeometry(QWidget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(ControlGeometry(QString::fromLatin1(name), edition_.isClassic()));
+    widget->setGeometry(ControlGeometry(QString::fromLatin1(name), session_.edition().isClassic()));
 }
 
 void MainWindow::BuildControls() {
@@ -138,7 +140,7 @@ void MainWindow::BuildControls() {
     ui_.clientScroller->setObjectName(QStringLiteral("clientScroller"));
     ui_.clientArea = new QWidget;
     ui_.clientArea->setObjectName(QStringLiteral("clientArea"));
-    ui_.clientArea->resize(ClientSize(edition_.isClassic()));
+    ui_.clientArea->resize(ClientSize(session_.edition().isClassic()));
     ui_.clientScroller->setWidget(ui_.clientArea);
     setCentralWidget(ui_.clientScroller);
 
@@ -215,22 +217,23 @@ void MainWindow::BuildControls() {
     for (size_t i = 0; i < 12; ++i)
         ui_.fieldCaptions[i] = caption(captionNames[i][0], captionNames[i][1]);
 
-    auto field = [this](const char* text, const char* name) {
-        auto* edit = new CheckedEdit(QString::fromLatin1(text), ui_.clientArea);
+    // The fields are empty until they show the session's values (ShowFields).
+    auto field = [this](const char* name) {
+        auto* edit = new CheckedEdit(ui_.clientArea);
         SetGeometry(edit, name);
         return edit;
     };
     for (Side side : kBothSides) {
         const bool sample = side == Side::Sample;
         SideFields& f = sample ? ui_.sampleFields : ui_.referenceFields;
-        f.blueNm = field("400.0", sample ? "sampleBlueNm" : "referenceBlueNm");
-        f.blueX = field("0", sample ? "sampleBlueX" : "referenceBlueX");
-        f.blueY = field("0", sample ? "sampleBlueY" : "referenceBlueY");
-        f.redNm = field("720.0", sample ? "sampleRedNm" : "referenceRedNm");
-        f.redX = field("0", sample ? "sampleRedX" : "referenceRedX");
-        f.redY = field("0", sample ? "sampleRedY" : "referenceRedY");
+        f.blueNm = field(sample ? "sampleBlueNm" : "referenceBlueNm");
+        f.blueX = field(sample ? "sampleBlueX" : "referenceBlueX");
+        f.blueY = field(sample ? "sampleBlueY" : "referenceBlueY");
+        f.redNm = field(sample ? "sampleRedNm" : "referenceRedNm");
+        f.redX = field(sample ? "sampleRedX" : "referenceRedX");
+        f.redY = field(sample ? "sampleRedY" : "referenceRedY");
         if (sample)
-            ui_.bandWidthEdit = field("1", "bandWidthEdit");
+            ui_.bandWidthEdit = field("bandWidthEdit");
     }
     ui_.sampleFields.bandWidth = ui_.referenceFields.bandWidth = ui_.bandWidthEdit;
 
@@ -250,10 +253,11 @@ void MainWindow::BuildControls() {
 
     ui_.makePlotButton =
         new WrappingButton(QStringLiteral("Make Plot Compute T Compute A"), ui_.clientArea);
-    ui_.exportButton = new WrappingButton(
-        edition_.isClassic() ? QStringLiteral("Generate CSV File for Excel")
-                             : QStringLiteral("Generate Tab-delimited TXT File for Excel"),
-        ui_.clientArea);
+    ui_.exportButton =
+        new WrappingButton(session_.edition().isClassic()
+                               ? QStringLiteral("Generate CSV File for Excel")
+                               : QStringLiteral("Generate Tab-delimited TXT File for Excel"),
+                           ui_.clientArea);
     SetGeometry(ui_.makePlotButton, "makePlotButton");
     SetGeometry(ui_.exportButton, "exportButton");
 
@@ -363,23 +367,29 @@ void MainWindow::ConnectHandlers() {
             [this](QPoint pixel) { guarded([&] { samplePictureClicked(pixel); }); });
     connect(ui_.referencePicture, &PictureControl::clicked, this,
             [this](QPoint pixel) { guarded([&] { referencePictureClicked(pixel); }); });
-    for (int n = 1; n <= kFieldCount; ++n)
+    for (int n = 1; n <= kFieldCount; ++n) {
         ui_.field(Field(n))->onFocusLeft = [this, n](Qt::FocusReason reason) {
             FieldLeft(Field(n), reason);
         };
+        // Enter takes the field as leaving it does; the focus stays.
+        ui_.field(Field(n))->onKey = [this, n](int key) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                guarded([this] { CommitFocusedField(); });
+                return true;
+            }
+            if (Field(n) != Field::BandWidth || (key != Qt::Key_Up && key != Qt::Key_Down))
+                return false;
+            guarded([&] { stepBandWidth(key == Qt::Key_Up ? +1 : -1); });
+            return true;
+        };
+    }
     connect(ui_.bandWidthArrows, &UpDownControl::stepRequested, this,
             [this](int direction) { guarded([&] { stepBandWidth(direction); }); });
-    ui_.bandWidthEdit->onKey = [this](int key) {
-        if (key != Qt::Key_Up && key != Qt::Key_Down)
-            return false;
-        guarded([&] { stepBandWidth(key == Qt::Key_Up ? +1 : -1); });
-        return true;
-    };
-    ConnectPlotFreshness();
+    ConnectChoices();
 }
 
 char MainWindow::WavelengthSeparator() const {
-    return edition_.isClassic() ? '.' : decimalSeparator_;
+    return session_.edition().isClassic() ? '.' : decimalSeparator_;
 }
 
 double MainWindow::ParseWavelengthField(const CheckedEdit* field) const {
@@ -398,20 +408,9 @@ QString MainWindow::FormatWavelengthField(double value) const {
 void MainWindow::SetStartState() {
     ui_.sampleFiles->setNameFilters(kPictureMask);
     ui_.referenceFiles->setNameFilters(kPictureMask);
-    if (!edition_.isClassic())
+    if (!session_.edition().isClassic())
         decimalSeparator_ = separators_.system();
-    exportFileName_ = QString::fromStdString(ExportFormatFor(edition_).offeredFileName);
-    for (Side side : kBothSides) {
-        const SideFields& edits = ui_.fieldsOf(side);
-        session_.setWavelengths(side, kDefaultBlueWavelength, kDefaultRedWavelength);
-        // The current edition writes them with the system's separator.
-        if (!edition_.isClassic()) {
-            edits.blueNm->setText(FormatWavelengthField(kDefaultBlueWavelength));
-            edits.redNm->setText(FormatWavelengthField(kDefaultRedWavelength));
-        }
-        session_.setEnds(side, 0, 0, 0, 0);
-    }
-    session_.setBandWidth(1);
+    exportFileName_ = QString::fromStdString(ExportFormatFor(session_.edition()).offeredFileName);
     ui_.makePlotButton->setEnabled(false);
     ui_.exportButton->setEnabled(false);
 

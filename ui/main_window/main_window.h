@@ -157,9 +157,9 @@ struct DecimalSeparatorSources {
 };
 
 // The main window: a view of the measurement session. Its fields show the session's values and
-// its commands go to the session; it holds only what is the window's own (names the dialogs
-// offer, the printer, the panes' zoom).
-class MainWindow : public QMainWindow {
+// its commands go to the session, which tells it what changed; it holds only what is the
+// window's own (names the dialogs offer, the printer, the panes' zoom).
+class MainWindow : public QMainWindow, private SessionListener {
     Q_OBJECT
 public:
     MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
@@ -170,6 +170,7 @@ public:
     void setDialogs(AboutDialog* about, ClickMeaningDialog* clickMeaning);
 
     // --- the user's commands ---
+    // Each tells the session's listeners, this window first, what it changed once it has ended.
     void makePlot();
     void exportText();
     void exportCsv();
@@ -214,7 +215,8 @@ public:
     void saveWindowSize(QSettings& settings) const;
 
     // Runs a handler so that an error escaping it is shown in the error box and the
-    // program goes on with the state the handler had reached.
+    // program goes on with the state the handler had reached; what it changed in the session
+    // is shown once it has ended.
     template <typename Handler> void guarded(Handler&& handler);
     // Runs a user's command as guarded does, after taking the field being edited as leaving it
     // would: a command acts on what the fields show, and a field refused stops it there.
@@ -267,11 +269,18 @@ private:
     void ForgetPlottedTrace();
     void NotePlottedTrace();
 
+    // --- the session shown (main_window_session_view.cpp) ---
+    void sessionChanged(const SessionChange& change) override;
+    void ShowFields();  // each field the session's value, but for one being typed in
+    void ShowChoices(); // the trace, abscissa and intensity options
+    void ShowMarkers(); // over each side's photograph, where they moved
+    void ShowPlotFreshness();
+    void ShowTitle(); // the measurement's file and whether it has unsaved changes
+    QString SessionFieldText(Field field) const;
+
     // --- side parameters and markers ---
-    void ReadSpectrumParameters(Side side);
     void DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
                              const TSpectrum& spectrum);
-    void UpdateSpectrumView(Side side);
     void PickSpectrumPoint(Side side, QPoint pixel);
     void LoadThroughOpenDialog(Side side);
 
@@ -280,21 +289,20 @@ private:
     bool ApplyFieldCheck(CheckedEdit* field, const FieldCheck<T>& check, const Format& format);
     bool CheckIntegerEdit(CheckedEdit* field, Limits<int32_t> limits);
     bool CheckRealEdit(CheckedEdit* field, Limits<double> limits);
+    // The checked text of a field, as the session command it stands for.
+    void TakeField(Field field);
     // A parameter field lost the keyboard focus: checks it as the user leaving it, and
     // drops or completes the mouse click that took the focus away.
     void FieldLeft(Field field, Qt::FocusReason reason);
     // The field with the keyboard focus checked as if left; true when there is none, or it
     // was accepted.
     bool CommitFocusedField();
-    void SetBandWidth(int32_t width);
     double ParseWavelengthField(const CheckedEdit* field) const;
     QString FormatWavelengthField(double value) const;
     char WavelengthSeparator() const;
 
-    // --- whether the plot still shows its inputs (main_window_freshness.cpp) ---
-    void ConnectPlotFreshness();
-    void PlotInputsChanged(); // marks the plot out of date once the session or a field changed
-    void PlotMade();
+    // The two groups' choices into the session.
+    void ConnectChoices();
     // --- calibration from known lines ---
     std::array<QString, 6> SideFieldTexts(Side side) const;    // blue nm, x, y, red nm, x, y
     std::array<QString, 6> SessionFieldTexts(Side side) const; // the session's, as shown
@@ -305,7 +313,6 @@ private:
     void WriteCalibrationThroughDialog(const SideCalibration& calibration);
     // --- measurement files (main_window_measurement.cpp) ---
     void AddMeasurementCommands();
-    void ShowSessionInFields(); // every field, the options and the trace from the session
     void RememberMeasurement(const QString& fileName); // first in the recent list
     void UpdateRecentMeasurements();
 
@@ -324,15 +331,15 @@ private:
     bool LoadedOf(Side side) const { return session_.loaded(side); }
     const TSpectrum& SpectrumOf(Side side) const { return session_.spectrum(side); }
 
-    const EditionSettings edition_;
+    // The measurement, whole: photographs, calibrations, options, plot and series. First, as
+    // the window is built for its edition.
+    MeasurementSession session_;
     UserDialogs& dialogs_;
     const DecimalSeparatorSources separators_;
     MainWindowControls ui_;
     AboutDialog* aboutDialog_ = nullptr;
     ClickMeaningDialog* clickMeaningDialog_ = nullptr;
 
-    // The measurement, whole: photographs, calibrations, options, plot and series.
-    MeasurementSession session_;
     char decimalSeparator_ = '.'; // of the wavelength fields
     QString exportFileName_;      // the export's save dialog offers the name chosen last
     QString lastOpenedFile_;      // the open dialog offers the file confirmed last
@@ -346,7 +353,15 @@ private:
 
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;
-    bool fieldsEditedSincePlot_ = false; // a field's text changed since the latest Make Plot
+    bool plotDrawn_ = false; // the plot shows a Make Plot, of this measurement or the one before
+    // Per side, what its markers were last drawn from, so that only a moved band is redrawn.
+    struct DrawnMarkers {
+        std::uint64_t photograph = 0;
+        int32_t blueX = 0, blueY = 0, redX = 0, redY = 0, width = 0;
+        bool strips = false;
+        bool operator==(const DrawnMarkers&) const = default;
+    };
+    std::array<std::optional<DrawnMarkers>, 2> drawnMarkers_;
     // Per side, the photograph whose markers were last said not to fit it.
     std::array<std::uint64_t, 2> sizeMessageShownFor_{};
     bool checkingField_ = false; // a message shown during a field check must not start another
@@ -359,6 +374,7 @@ private:
 };
 
 template <typename Handler> void MainWindow::guarded(Handler&& handler) {
+    const MeasurementSession::Batch batch(session_);
     try {
         handler();
     } catch (const std::exception& error) {
@@ -367,6 +383,7 @@ template <typename Handler> void MainWindow::guarded(Handler&& handler) {
 }
 
 template <typename Handler> void MainWindow::command(Handler&& handler) {
+    const MeasurementSession::Batch batch(session_); // the field and the command told as one
     bool committed = false;
     guarded([&] { committed = CommitFocusedField(); });
     if (committed)

@@ -63,6 +63,7 @@ void MainWindow::NotePlottedTrace() {
 }
 
 void MainWindow::findPeaks() {
+    const MeasurementSession::Batch batch(session_);
     const std::optional<TracePlan>& plotted = session_.plotted();
     if (!plotted || plotted->trace == Trace::BothIntensities) {
         ShowMessage(QStringLiteral("Peaks are found on one trace.  Plot the sample's or the "

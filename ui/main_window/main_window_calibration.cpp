@@ -40,18 +40,7 @@ class WindowCalibrationHost : public LineCalibrationHost {
 public:
     explicit WindowCalibrationHost(MainWindow& window) : w_(window) {}
 
-    SideLineSeries seriesOf(Side side) override {
-        if (w_.LoadedOf(side)) {
-            try {
-                w_.ReadSpectrumParameters(side);
-            } catch (const ConversionError& error) {
-                SideLineSeries series;
-                series.problem = error.what();
-                return series;
-            }
-        }
-        return w_.session_.bandTotals(side);
-    }
+    SideLineSeries seriesOf(Side side) override { return w_.session_.bandTotals(side); }
 
     void applyCalibration(Side side, const SideCalibration& calibration) override {
         w_.guarded([&] { w_.ApplySideCalibration(side, calibration); });
@@ -128,6 +117,7 @@ void MainWindow::AddCalibrationCommands() {
 }
 
 void MainWindow::calibrateWithLines() {
+    const MeasurementSession::Batch batch(session_);
     // The side with a photograph, the sample when both or neither have one.
     const Side side =
         !LoadedOf(Side::Sample) && LoadedOf(Side::Reference) ? Side::Reference : Side::Sample;
@@ -186,6 +176,7 @@ void MainWindow::ApplySideCalibration(Side side, const SideCalibration& given) {
 }
 
 void MainWindow::copyCalibration(Side from) {
+    const MeasurementSession::Batch batch(session_);
     const Side to = OtherSide(from);
     if (session_.isFitted(from)) {
         ApplySideCalibration(to, *session_.calibration(from));
@@ -232,6 +223,7 @@ void MainWindow::WriteCalibrationThroughDialog(const SideCalibration& calibratio
 }
 
 void MainWindow::loadCalibration(Side side) {
+    const MeasurementSession::Batch batch(session_);
     if (const std::optional<SideCalibration> calibration = ReadCalibrationThroughDialog())
         ApplySideCalibration(side, *calibration);
 }

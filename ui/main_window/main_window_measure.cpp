@@ -2,8 +2,6 @@
 // The intensity options of the Measure menu.
 #include "main_window.h"
 
-#include "marker_geometry.h"
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -47,6 +45,7 @@ void MainWindow::AddIntensityOptions() {
         connect(action, &QAction::toggled, this, [this, action](bool checked) {
             // A command like the others: the field being edited is taken first, and one it
             // refuses leaves the option as it was.
+            const MeasurementSession::Batch batch(session_);
             bool committed = false;
             guarded([&] { committed = CommitFocusedField(); });
             if (!committed) {
@@ -69,18 +68,7 @@ void MainWindow::IntensityOptionsChanged() {
         settings.setValue(kLineariseKey, options.linearise);
         settings.setValue(kBackgroundKey, options.subtractBackground);
     }
-    // The strips beside the band show while the background is subtracted. A side whose
-    // markers do not fit its picture was told so when they were drawn; it is not told again.
-    for (Side side : kBothSides) {
-        if (!LoadedOf(side))
-            continue;
-        const TSpectrum& s = SpectrumOf(side);
-        const QImage& bitmap = BitmapOf(side);
-        if (ComputeMarkerGeometry(s.BlueX, s.BlueY, s.RedX, s.RedY, s.SpectrumWidth, bitmap.width(),
-                                  bitmap.height())
-                .fitsPicture)
-            DrawSpectrumMarkers(bitmap, PictureOf(side), s);
-    }
+    // The strips beside the band show while the background is subtracted (ShowMarkers).
 }
 
 } // namespace prismara::ui

@@ -57,11 +57,11 @@ void MainWindow::AddViewAndPlotMenus() {
     ui_.plotMenu->setObjectName(QStringLiteral("plotMenu"));
     ui_.makePlotAction = addTo(ui_.plotMenu, QStringLiteral("&Make Plot"), "makePlotAction",
                                {QKeySequence(Qt::CTRL | Qt::Key_M)});
-    ui_.exportAction =
-        addTo(ui_.plotMenu,
-              edition_.isClassic() ? QStringLiteral("&Generate CSV File for Excel...")
-                                   : QStringLiteral("&Generate Tab-delimited TXT File..."),
-              "exportAction", {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    ui_.exportAction = addTo(ui_.plotMenu,
+                             session_.edition().isClassic()
+                                 ? QStringLiteral("&Generate CSV File for Excel...")
+                                 : QStringLiteral("&Generate Tab-delimited TXT File..."),
+                             "exportAction", {QKeySequence(Qt::CTRL | Qt::Key_S)});
     ui_.plotMenu->addSeparator();
     ui_.printPlotAction = addTo(ui_.plotMenu, QStringLiteral("&Print Plot..."), "printPlotAction",
                                 {QKeySequence(Qt::CTRL | Qt::Key_P)});
@@ -122,7 +122,7 @@ void MainWindow::GrowWithTheWindow() {
     statusBar()->setObjectName(QStringLiteral("statusLine"));
     statusBar()->addWidget(ui_.pointerReadout, 1);
     statusBar()->setFixedHeight(kStatusLineHeight);
-    const QSize client = ClientSize(edition_.isClassic());
+    const QSize client = ClientSize(session_.edition().isClassic());
     new WindowGrowth(*ui_.clientArea, client, ui_.sampleScroll, ui_.referenceScroll, ui_.plot);
     // Smaller than designed only where the screen is smaller, down to what a small laptop
     // offers. (The window starts at its designed size once its menus are built.)
