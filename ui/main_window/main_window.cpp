@@ -144,38 +144,20 @@ void MainWindow::BuildControls() {
     ui_.clientScroller->setWidget(ui_.clientArea);
     setCentralWidget(ui_.clientScroller);
 
-    for (int side = 0; side < 2; ++side) {
-        auto* picture = new PictureControl();
-        picture->setObjectName(side == 0 ? QStringLiteral("samplePicture")
-                                         : QStringLiteral("referencePicture"));
-        picture->resize(105, 105);
-        auto* box = new PicturePane(picture, ui_.clientArea);
-        SetGeometry(box, side == 0 ? "sampleScroll" : "referenceScroll");
-        (side == 0 ? ui_.sampleScroll : ui_.referenceScroll) = box;
-        (side == 0 ? ui_.samplePicture : ui_.referencePicture) = picture;
-    }
-
-    ui_.sampleDrives = new DriveComboBox(ui_.clientArea);
-    ui_.sampleFolders = new DirectoryListBox(ui_.clientArea);
-    ui_.sampleFiles = new FileListBox(ui_.clientArea);
-    ui_.referenceDrives = new DriveComboBox(ui_.clientArea);
-    ui_.referenceFolders = new DirectoryListBox(ui_.clientArea);
-    ui_.referenceFiles = new FileListBox(ui_.clientArea);
-    SetGeometry(ui_.sampleDrives, "sampleDrives");
-    SetGeometry(ui_.sampleFolders, "sampleFolders");
-    SetGeometry(ui_.sampleFiles, "sampleFiles");
-    SetGeometry(ui_.referenceDrives, "referenceDrives");
-    SetGeometry(ui_.referenceFolders, "referenceFolders");
-    SetGeometry(ui_.referenceFiles, "referenceFiles");
-    ui_.sampleDrives->setDirectoryList(ui_.sampleFolders);
-    ui_.sampleFolders->setFileList(ui_.sampleFiles);
-    ui_.referenceDrives->setDirectoryList(ui_.referenceFolders);
-    ui_.referenceFolders->setFileList(ui_.referenceFiles);
-
-    ui_.sampleTitle = MakeVerticalWord(ui_.clientArea, QStringLiteral("< S a m p l e <"));
-    ui_.referenceTitle = MakeVerticalWord(ui_.clientArea, QStringLiteral("> R e f e r e n c e >"));
-    SetGeometry(ui_.sampleTitle, "sampleTitle");
-    SetGeometry(ui_.referenceTitle, "referenceTitle");
+    // One panel a side; the window assembles them with what lies between, in the designed
+    // order, which is also the order the controls stack in.
+    for (Side side : kBothSides)
+        panels_[size_t(IndexOf(side))] = std::make_unique<SidePanel>(
+            side, ui_, ui_.clientArea,
+            [this](QWidget* widget, const char* name) { SetGeometry(widget, name); });
+    SidePanel& sample = PanelOf(Side::Sample);
+    SidePanel& reference = PanelOf(Side::Reference);
+    sample.buildPicture();
+    reference.buildPicture();
+    sample.buildBrowser();
+    reference.buildBrowser();
+    sample.buildTitle(MakeVerticalWord(ui_.clientArea, QStringLiteral("< S a m p l e <")));
+    reference.buildTitle(MakeVerticalWord(ui_.clientArea, QStringLiteral("> R e f e r e n c e >")));
     const QString bars = QStringList(15, QStringLiteral("|")).join(QLatin1Char(' '));
     ui_.dividerBars = {MakeRedBar(ui_.clientArea, QString(27, QLatin1Char('_')), false),
                        MakeRedBar(ui_.clientArea, bars, true),
@@ -186,7 +168,7 @@ void MainWindow::BuildControls() {
 
     // Our fonts are a little wider than the ones the layout was drawn for: let a caption
     // grow to the right rather than be cut.
-    auto caption = [this](const char* text, const char* name, bool heading = false) {
+    const SidePanel::Caption caption = [this](const char* text, const char* name, bool heading) {
         QLabel* label = MakeLabel(ui_.clientArea, QString::fromLatin1(text));
         if (heading) { // the group headings are drawn in a 13-pixel face
             QFont font = label->font();
@@ -197,44 +179,17 @@ void MainWindow::BuildControls() {
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
         return label;
     };
-    ui_.sampleHeading = caption("Sample Spectrum Parameters", "sampleHeading", true);
-    ui_.referenceHeading = caption("Reference Spectrum Parameters", "referenceHeading", true);
+    sample.buildHeading(caption);
+    reference.buildHeading(caption);
     ui_.bandWidthHeading = caption("Spectrum Width (Pixels)", "bandWidthHeading", true);
-    const char* captionNames[12][2] = {
-        {"Blue Wavelength (nm)", "sampleBlueNmCaption"},
-        {"Red Wavelength (nm)", "sampleRedNmCaption"},
-        {"x (pixels)", "sampleBlueXCaption"},
-        {"y (pixels)", "sampleBlueYCaption"},
-        {"x (pixels)", "sampleRedXCaption"},
-        {"y (pixels)", "sampleRedYCaption"},
-        {"Blue Wavelength (nm)", "referenceBlueNmCaption"},
-        {"x (pixels)", "referenceBlueXCaption"},
-        {"y (pixels)", "referenceBlueYCaption"},
-        {"Red Wavelength (nm)", "referenceRedNmCaption"},
-        {"x (pixels)", "referenceRedXCaption"},
-        {"y (pixels)", "referenceRedYCaption"},
-    };
-    for (size_t i = 0; i < 12; ++i)
-        ui_.fieldCaptions[i] = caption(captionNames[i][0], captionNames[i][1]);
+    sample.buildCaptions(caption);
+    reference.buildCaptions(caption);
 
     // The fields are empty until they show the session's values (ShowFields).
-    auto field = [this](const char* name) {
-        auto* edit = new CheckedEdit(ui_.clientArea);
-        SetGeometry(edit, name);
-        return edit;
-    };
-    for (Side side : kBothSides) {
-        const bool sample = side == Side::Sample;
-        SideFields& f = sample ? ui_.sampleFields : ui_.referenceFields;
-        f.blueNm = field(sample ? "sampleBlueNm" : "referenceBlueNm");
-        f.blueX = field(sample ? "sampleBlueX" : "referenceBlueX");
-        f.blueY = field(sample ? "sampleBlueY" : "referenceBlueY");
-        f.redNm = field(sample ? "sampleRedNm" : "referenceRedNm");
-        f.redX = field(sample ? "sampleRedX" : "referenceRedX");
-        f.redY = field(sample ? "sampleRedY" : "referenceRedY");
-        if (sample)
-            ui_.bandWidthEdit = field("bandWidthEdit");
-    }
+    sample.buildFields();
+    ui_.bandWidthEdit = new CheckedEdit(ui_.clientArea);
+    SetGeometry(ui_.bandWidthEdit, "bandWidthEdit");
+    reference.buildFields();
     ui_.sampleFields.bandWidth = ui_.referenceFields.bandWidth = ui_.bandWidthEdit;
 
     ui_.bandWidthArrows = new UpDownControl(ui_.clientArea);

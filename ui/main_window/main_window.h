@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls.h"
-#include "file_browser.h"
-#include "picture_pane.h"
+#include "main_window_controls.h"
+#include "side_panel.h"
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
 
@@ -51,102 +50,6 @@ class PendingClickFilter;
 class ConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// The fields a side's calibration is read from; the band width field is shared.
-struct SideFields {
-    CheckedEdit* blueNm = nullptr;
-    CheckedEdit* redNm = nullptr;
-    CheckedEdit* blueX = nullptr;
-    CheckedEdit* blueY = nullptr;
-    CheckedEdit* redX = nullptr;
-    CheckedEdit* redY = nullptr;
-    CheckedEdit* bandWidth = nullptr;
-};
-
-// The typed fields, in their designed order (the band width between the two sides).
-enum class Field {
-    SampleBlueNm = 1,
-    SampleBlueX,
-    SampleBlueY,
-    SampleRedNm,
-    SampleRedX,
-    SampleRedY,
-    BandWidth,
-    ReferenceBlueNm,
-    ReferenceBlueX,
-    ReferenceBlueY,
-    ReferenceRedNm,
-    ReferenceRedX,
-    ReferenceRedY,
-};
-inline constexpr int kFieldCount = 13;
-
-// The main window's widgets, by role.
-struct MainWindowControls {
-    QScrollArea* clientScroller = nullptr; // scrolls the client area on a small screen
-    QWidget* clientArea = nullptr;
-    PicturePane* sampleScroll = nullptr;
-    PicturePane* referenceScroll = nullptr;
-    PictureControl* samplePicture = nullptr;
-    PictureControl* referencePicture = nullptr;
-    DriveComboBox* sampleDrives = nullptr;
-    DirectoryListBox* sampleFolders = nullptr;
-    FileListBox* sampleFiles = nullptr;
-    DriveComboBox* referenceDrives = nullptr;
-    DirectoryListBox* referenceFolders = nullptr;
-    FileListBox* referenceFiles = nullptr;
-    QLabel* sampleTitle = nullptr;        // "< S a m p l e <", read downwards
-    QLabel* referenceTitle = nullptr;     // "> R e f e r e n c e >"
-    std::array<QLabel*, 3> dividerBars{}; // the red bars between the file groups
-    QLabel* sampleHeading = nullptr;
-    QLabel* referenceHeading = nullptr;
-    QLabel* bandWidthHeading = nullptr;
-    std::array<QLabel*, 12> fieldCaptions{}; // under the fields: blue nm, red nm, x, y, x, y a side
-    SideFields sampleFields;
-    SideFields referenceFields;
-    CheckedEdit* bandWidthEdit = nullptr;
-    UpDownControl* bandWidthArrows = nullptr;
-    RadioGroup* traceGroup = nullptr;
-    RadioGroup* abscissaGroup = nullptr;
-    WrappingButton* makePlotButton = nullptr;
-    WrappingButton* exportButton = nullptr;
-    SpectrumPlot* plot = nullptr;
-    QMenu* fileMenu = nullptr;
-    QAction* loadSampleAction = nullptr;
-    QAction* loadReferenceAction = nullptr;
-    QAction* printAction = nullptr;
-    QAction* printSetupAction = nullptr;
-    QAction* csvExportAction = nullptr;
-    QAction* jcampExportAction = nullptr;     // the plotted trace as JCAMP-DX
-    QAction* saveLabReportAction = nullptr;   // the lab report as a PDF
-    QAction* printLabReportAction = nullptr;  // and on the printer
-    QAction* saveMeasurementAction = nullptr; // Ctrl+Shift+M
-    QAction* openMeasurementAction = nullptr;
-    QMenu* recentMeasurementsMenu = nullptr;
-    QAction* exitAction = nullptr;
-    QAction* aboutAction = nullptr;
-    QMenu* measureMenu = nullptr;
-    // The picture panes' zoom commands, the plot's commands and the pointer's readout.
-    QMenu* viewMenu = nullptr;
-    QAction* zoomInAction = nullptr;
-    QAction* zoomOutAction = nullptr;
-    QAction* fitToPaneAction = nullptr;
-    QAction* naturalSizeAction = nullptr;
-    QMenu* plotMenu = nullptr;
-    QAction* makePlotAction = nullptr;
-    QAction* exportAction = nullptr;
-    QAction* printPlotAction = nullptr;
-    QLabel* pointerReadout = nullptr;
-    QAction* lineariseAction = nullptr;  // "sRGB-Linearised Intensities", checkable
-    QAction* backgroundAction = nullptr; // "Subtract Background Beside the Band", checkable
-    QAction* peaksAction = nullptr;
-    QAction* beerLambertAction = nullptr;
-
-    const SideFields& fieldsOf(Side side) const {
-        return side == Side::Sample ? sampleFields : referenceFields;
-    }
-    CheckedEdit* field(Field which) const;
 };
 
 // Where the window takes decimal separators from: the system's number settings when it starts
@@ -247,7 +150,8 @@ private:
     void SetStartState();
     void SetGeometry(QWidget* widget, const char* name);
     // The Measure menu's three groups, each in its own file.
-    void AddIntensityOptions();    // linearised intensities, background (main_window_measure.cpp)
+    void
+    AddIntensityOptions(); // linearised intensities, background (main_window_intensity_options.cpp)
     void AddCalibrationCommands(); // known lines, shared calibration (main_window_calibration.cpp)
     void AddAnalysisCommands();    // peaks, Beer-Lambert series (main_window_analysis.cpp)
     // Zooming the pictures, the plot's commands with their keys, the pointer's readout and
@@ -324,6 +228,7 @@ private:
     PictureControl* PictureOf(Side side) const {
         return side == Side::Sample ? ui_.samplePicture : ui_.referencePicture;
     }
+    SidePanel& PanelOf(Side side) const { return *panels_[size_t(IndexOf(side))]; }
     PicturePane* PaneOf(Side side) const {
         return side == Side::Sample ? ui_.sampleScroll : ui_.referenceScroll;
     }
@@ -337,6 +242,7 @@ private:
     UserDialogs& dialogs_;
     const DecimalSeparatorSources separators_;
     MainWindowControls ui_;
+    std::array<std::unique_ptr<SidePanel>, 2> panels_; // a side's browser, pane and fields
     AboutDialog* aboutDialog_ = nullptr;
     ClickMeaningDialog* clickMeaningDialog_ = nullptr;
 

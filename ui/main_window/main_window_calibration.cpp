@@ -148,11 +148,7 @@ bool MainWindow::SetSideFields(Side side, const std::array<QString, 6>& texts) {
 }
 
 std::array<QString, 6> MainWindow::SessionFieldTexts(Side side) const {
-    const TSpectrum& s = SpectrumOf(side);
-    const auto [blueNm, redNm] = session_.typedWavelengths(side);
-    const auto integer = [](int32_t value) { return QString::fromStdString(FormatInteger(value)); };
-    return {FormatWavelengthField(blueNm), integer(s.BlueX), integer(s.BlueY),
-            FormatWavelengthField(redNm),  integer(s.RedX),  integer(s.RedY)};
+    return SidePanel::sessionTexts(session_, side, WavelengthSeparator());
 }
 
 SideCalibration MainWindow::OnSidePhotograph(Side side, SideCalibration calibration) {

@@ -42,15 +42,12 @@ QString MainWindow::SessionFieldText(Field field) const {
 }
 
 void MainWindow::ShowFields() {
-    for (int n = 1; n <= kFieldCount; ++n) {
-        CheckedEdit* edit = ui_.field(Field(n));
-        // Text typed and not yet taken (or refused) stays until the field is left.
-        if (edit->isModified())
-            continue;
-        const QString text = SessionFieldText(Field(n));
-        if (edit->text() != text)
-            edit->setText(text);
-    }
+    for (Side side : kBothSides)
+        PanelOf(side).showFields(session_, WavelengthSeparator());
+    // The band width is both sides': shown beside them.
+    const QString width = SessionFieldText(Field::BandWidth);
+    if (!ui_.bandWidthEdit->isModified() && ui_.bandWidthEdit->text() != width)
+        ui_.bandWidthEdit->setText(width);
 }
 
 void MainWindow::ShowChoices() {
