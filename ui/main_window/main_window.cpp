@@ -7,6 +7,7 @@
 #include "designed_area_scroller.h"
 #include "export_file.h"
 #include "number_format.h"
+#include "plot_panel.h"
 #include "spectrum_plot.h"
 #include "window_layout.h"
 
@@ -197,28 +198,11 @@ void MainWindow::BuildControls() {
     ui_.bandWidthArrows->setPosition(1);
     SetGeometry(ui_.bandWidthArrows, "bandWidthArrows");
 
-    ui_.traceGroup = new RadioGroup(QStringLiteral("Plot Trace Selection"),
-                                    {"Intensity (Sample)", "Intensity (Reference)",
-                                     "Intensity (Both)", "Transmittance", "Absorbance"},
-                                    ui_.clientArea);
-    ui_.abscissaGroup = new RadioGroup(QStringLiteral("Abscissa Selection"),
-                                       {"Pixel Number", "Wavelength (nm)"}, ui_.clientArea);
-    SetGeometry(ui_.traceGroup, "traceGroup");
-    SetGeometry(ui_.abscissaGroup, "abscissaGroup");
-
-    ui_.makePlotButton =
-        new WrappingButton(QStringLiteral("Make Plot Compute T Compute A"), ui_.clientArea);
-    ui_.exportButton =
-        new WrappingButton(session_.edition().isClassic()
-                               ? QStringLiteral("Generate CSV File for Excel")
-                               : QStringLiteral("Generate Tab-delimited TXT File for Excel"),
-                           ui_.clientArea);
-    SetGeometry(ui_.makePlotButton, "makePlotButton");
-    SetGeometry(ui_.exportButton, "exportButton");
-
-    ui_.plot = new SpectrumPlot(ui_.clientArea);
-    SetGeometry(ui_.plot, "plot");
-    ui_.plot->setFocusPolicy(Qt::TabFocus);
+    plotPanel_ =
+        std::make_unique<PlotPanel>(ui_, ui_.clientArea, [this](QWidget* widget, const char* name) {
+            SetGeometry(widget, name);
+        });
+    plotPanel_->build(session_.edition().isClassic());
     // The plot's own tools show their dialogs and print like the rest of the window.
     ui_.plot->setServices(&dialogs_, [this]() -> QPrinter& { return Printer(); });
     GrowWithTheWindow();

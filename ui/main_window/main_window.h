@@ -40,6 +40,7 @@ class QSettings;
 namespace prismara::ui {
 
 class AboutDialog;
+class PlotPanel;
 class BeerLambertWindow;
 class PeakTableWindow;
 class ClickMeaningDialog;
@@ -243,6 +244,7 @@ private:
     const DecimalSeparatorSources separators_;
     MainWindowControls ui_;
     std::array<std::unique_ptr<SidePanel>, 2> panels_; // a side's browser, pane and fields
+    std::unique_ptr<PlotPanel> plotPanel_;             // the choices, Make Plot and the plot
     AboutDialog* aboutDialog_ = nullptr;
     ClickMeaningDialog* clickMeaningDialog_ = nullptr;
 
@@ -259,7 +261,6 @@ private:
 
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;
-    bool plotDrawn_ = false; // the plot shows a Make Plot, of this measurement or the one before
     // Per side, what its markers were last drawn from, so that only a moved band is redrawn.
     struct DrawnMarkers {
         std::uint64_t photograph = 0;

@@ -2,8 +2,7 @@
 // Make Plot: the session's plot onto the plot view.
 #include "main_window.h"
 
-#include "plot_description_view.h"
-#include "spectrum_plot.h"
+#include "plot_panel.h"
 
 namespace prismara::ui {
 
@@ -14,10 +13,8 @@ void MainWindow::makePlot() {
     const PlotDescription description = session_.makePlot();
     for (const std::string& message : description.messages)
         ShowMessage(QString::fromStdString(message));
-    ApplyPlotDescription(*ui_.plot, description);
+    plotPanel_->show(description);
     NotePlottedTrace();
-    plotDrawn_ = true;
-    ui_.plot->setOutOfDate(false);
 }
 
 } // namespace prismara::ui

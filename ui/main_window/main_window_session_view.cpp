@@ -5,6 +5,7 @@
 #include "beer_lambert_window.h"
 #include "number_format.h"
 #include "peak_table_window.h"
+#include "plot_panel.h"
 #include "spectrum_plot.h"
 
 #include <QAbstractButton>
@@ -51,12 +52,7 @@ void MainWindow::ShowFields() {
 }
 
 void MainWindow::ShowChoices() {
-    // Each group's buttons send their choice to the session; the same choice sent back is no
-    // change.
-    if (ui_.traceGroup->itemIndex() != static_cast<int>(session_.trace()))
-        ui_.traceGroup->setItemIndex(static_cast<int>(session_.trace()));
-    if (ui_.abscissaGroup->itemIndex() != static_cast<int>(session_.abscissa()))
-        ui_.abscissaGroup->setItemIndex(static_cast<int>(session_.abscissa()));
+    plotPanel_->showChoices(session_);
     const QSignalBlocker quietLinearise(ui_.lineariseAction);
     const QSignalBlocker quietBackground(ui_.backgroundAction);
     ui_.lineariseAction->setChecked(session_.extractionOptions().linearise);
@@ -88,9 +84,7 @@ void MainWindow::ShowMarkers() {
 }
 
 void MainWindow::ShowPlotFreshness() {
-    // One rule: the plot shown is current while the session has not changed since it was made.
-    const bool outOfDate = plotDrawn_ && !session_.plotIsCurrent();
-    ui_.plot->setOutOfDate(outOfDate);
+    const bool outOfDate = plotPanel_->showFreshness(session_);
     if (outOfDate && peakTable_)
         peakTable_->setOutOfDate(true);
     if (seriesWindow_)
