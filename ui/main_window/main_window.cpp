@@ -10,6 +10,7 @@
 #include "plot_panel.h"
 #include "spectrum_plot.h"
 #include "window_layout.h"
+#include "window_menus.h"
 
 #include <QAction>
 #include <QDir>
@@ -209,35 +210,7 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::BuildMenu() {
-    ui_.fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    ui_.fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    auto add = [this](const QString& caption, const char* name) {
-        QAction* action = ui_.fileMenu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    ui_.loadSampleAction = add(QStringLiteral("Load Sample (&Left)"), "loadSampleAction");
-    ui_.loadReferenceAction = add(QStringLiteral("Load Reference (&Right)"), "loadReferenceAction");
-    AddMeasurementCommands();
-    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("printSeparator"));
-    ui_.printAction = add(QStringLiteral("&Print"), "printAction");
-    ui_.printSetupAction = add(QStringLiteral("Print Setup"), "printSetupAction");
-    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("exportSeparator"));
-    ui_.csvExportAction = add(QStringLiteral("CS&V File Export"), "csvExportAction");
-    ui_.jcampExportAction = add(QStringLiteral("Export &JCAMP-DX…"), "jcampExportAction");
-    ui_.saveLabReportAction = add(QStringLiteral("S&ave Lab Report…"), "saveLabReportAction");
-    ui_.printLabReportAction = add(QStringLiteral("Print Lab Repor&t…"), "printLabReportAction");
-    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("exitSeparator"));
-    ui_.exitAction = add(QStringLiteral("E&xit"), "exitAction");
-    AddViewAndPlotMenus();
-    // Between File and About: what a measurement can do beyond the base plot.
-    ui_.measureMenu = menuBar()->addMenu(QStringLiteral("&Measure"));
-    ui_.measureMenu->setObjectName(QStringLiteral("measureMenu"));
-    AddIntensityOptions();
-    AddCalibrationCommands();
-    AddAnalysisCommands();
-    ui_.aboutAction = menuBar()->addAction(QStringLiteral("&About"));
-    ui_.aboutAction->setObjectName(QStringLiteral("aboutAction"));
+    BuildWindowMenus(*menuBar(), ui_, session_.edition().isClassic());
 }
 
 void MainWindow::SetTabOrder() {
@@ -325,6 +298,11 @@ void MainWindow::ConnectHandlers() {
     connect(ui_.bandWidthArrows, &UpDownControl::stepRequested, this,
             [this](int direction) { guarded([&] { stepBandWidth(direction); }); });
     ConnectChoices();
+    ConnectMeasurementCommands();
+    ConnectViewAndPlotCommands();
+    ConnectIntensityOptions();
+    ConnectCalibrationCommands();
+    ConnectAnalysisCommands();
 }
 
 char MainWindow::WavelengthSeparator() const {

@@ -150,14 +150,13 @@ private:
     void ConnectHandlers();
     void SetStartState();
     void SetGeometry(QWidget* widget, const char* name);
-    // The Measure menu's three groups, each in its own file.
-    void
-    AddIntensityOptions(); // linearised intensities, background (main_window_intensity_options.cpp)
-    void AddCalibrationCommands(); // known lines, shared calibration (main_window_calibration.cpp)
-    void AddAnalysisCommands();    // peaks, Beer-Lambert series (main_window_analysis.cpp)
-    // Zooming the pictures, the plot's commands with their keys, the pointer's readout and
-    // the window's growth (main_window_view.cpp).
-    void AddViewAndPlotMenus();
+    // The menus' commands connected, each group in its own file (the menus: window_menus.h).
+    void ConnectIntensityOptions();    // main_window_intensity_options.cpp
+    void ConnectCalibrationCommands(); // main_window_calibration.cpp
+    void ConnectAnalysisCommands();    // main_window_analysis.cpp
+    // Zooming the pictures, the plot's commands, the pointer's readout and the window's growth
+    // (main_window_view.cpp).
+    void ConnectViewAndPlotCommands();
     void GrowWithTheWindow();
     PicturePane* ZoomTarget() const;
     void ShowPointerReadout(Side side, QPoint pixel);
@@ -217,7 +216,7 @@ private:
     std::optional<SideCalibration> ReadCalibrationThroughDialog();
     void WriteCalibrationThroughDialog(const SideCalibration& calibration);
     // --- measurement files (main_window_measurement.cpp) ---
-    void AddMeasurementCommands();
+    void ConnectMeasurementCommands();
     void RememberMeasurement(const QString& fileName); // first in the recent list
     void UpdateRecentMeasurements();
 

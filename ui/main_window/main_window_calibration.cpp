@@ -86,34 +86,18 @@ private:
     MainWindow& w_;
 };
 
-void MainWindow::AddCalibrationCommands() {
-    QMenu* menu = ui_.measureMenu;
-    if (!menu->isEmpty())
-        menu->addSeparator();
-    auto add = [this](QMenu* to, const QString& text, const char* name, auto handler) {
-        QAction* action = to->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
-        return action;
+void MainWindow::ConnectCalibrationCommands() {
+    // Commands like the others: the field being edited is taken first.
+    auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, [this, handler] { command(handler); });
     };
-    add(menu, QStringLiteral("Calibrate with &Known Lines…"), "calibrateWithLinesAction",
-        [this] { calibrateWithLines(); });
-    add(menu, QStringLiteral("Use Sample Calibration for &Reference"), "useSampleCalibrationAction",
-        [this] { copyCalibration(Side::Sample); });
-    add(menu, QStringLiteral("Use Reference Calibration for &Sample"),
-        "useReferenceCalibrationAction", [this] { copyCalibration(Side::Reference); });
-    QMenu* load = menu->addMenu(QStringLiteral("&Load Calibration"));
-    load->setObjectName(QStringLiteral("loadCalibrationMenu"));
-    add(load, QStringLiteral("For the &Sample…"), "loadSampleCalibrationAction",
-        [this] { loadCalibration(Side::Sample); });
-    add(load, QStringLiteral("For the &Reference…"), "loadReferenceCalibrationAction",
-        [this] { loadCalibration(Side::Reference); });
-    QMenu* save = menu->addMenu(QStringLiteral("Sa&ve Calibration"));
-    save->setObjectName(QStringLiteral("saveCalibrationMenu"));
-    add(save, QStringLiteral("Of the &Sample…"), "saveSampleCalibrationAction",
-        [this] { saveCalibration(Side::Sample); });
-    add(save, QStringLiteral("Of the &Reference…"), "saveReferenceCalibrationAction",
-        [this] { saveCalibration(Side::Reference); });
+    on(ui_.calibrateWithLinesAction, [this] { calibrateWithLines(); });
+    on(ui_.useSampleCalibrationAction, [this] { copyCalibration(Side::Sample); });
+    on(ui_.useReferenceCalibrationAction, [this] { copyCalibration(Side::Reference); });
+    on(ui_.loadSampleCalibrationAction, [this] { loadCalibration(Side::Sample); });
+    on(ui_.loadReferenceCalibrationAction, [this] { loadCalibration(Side::Reference); });
+    on(ui_.saveSampleCalibrationAction, [this] { saveCalibration(Side::Sample); });
+    on(ui_.saveReferenceCalibrationAction, [this] { saveCalibration(Side::Reference); });
 }
 
 void MainWindow::calibrateWithLines() {

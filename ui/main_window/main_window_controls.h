@@ -106,6 +106,13 @@ struct MainWindowControls {
     QLabel* pointerReadout = nullptr;
     QAction* lineariseAction = nullptr;  // "sRGB-Linearised Intensities", checkable
     QAction* backgroundAction = nullptr; // "Subtract Background Beside the Band", checkable
+    QAction* calibrateWithLinesAction = nullptr;
+    QAction* useSampleCalibrationAction = nullptr;    // for the reference
+    QAction* useReferenceCalibrationAction = nullptr; // for the sample
+    QAction* loadSampleCalibrationAction = nullptr;
+    QAction* loadReferenceCalibrationAction = nullptr;
+    QAction* saveSampleCalibrationAction = nullptr;
+    QAction* saveReferenceCalibrationAction = nullptr;
     QAction* peaksAction = nullptr;
     QAction* beerLambertAction = nullptr;
 

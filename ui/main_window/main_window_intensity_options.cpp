@@ -22,18 +22,13 @@ bool MainWindow::KeepsChoices() {
     return !QCoreApplication::organizationName().isEmpty();
 }
 
-void MainWindow::AddIntensityOptions() {
-    auto add = [this](const QString& caption, const char* name, const QString& key) {
-        QAction* action = ui_.measureMenu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setCheckable(true);
-        action->setChecked(KeepsChoices() && QSettings().value(key, false).toBool());
-        return action;
-    };
-    ui_.lineariseAction =
-        add(QStringLiteral("sRGB-&Linearised Intensities"), "lineariseAction", kLineariseKey);
-    ui_.backgroundAction = add(QStringLiteral("Subtract &Background Beside the Band"),
-                               "backgroundAction", kBackgroundKey);
+void MainWindow::ConnectIntensityOptions() {
+    // The choices kept from the last run.
+    if (KeepsChoices()) {
+        const QSettings settings;
+        ui_.lineariseAction->setChecked(settings.value(kLineariseKey, false).toBool());
+        ui_.backgroundAction->setChecked(settings.value(kBackgroundKey, false).toBool());
+    }
     // Over-exposed and too-dark ranges, and photographs taken with different settings, are
     // always pointed out in the window, whatever the choices.
     session_.setTrustChecks(true);

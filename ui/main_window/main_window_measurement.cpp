@@ -25,16 +25,7 @@ constexpr int kRecentCount = 6;
 
 } // namespace
 
-void MainWindow::AddMeasurementCommands() {
-    QMenu* menu = ui_.fileMenu;
-    menu->addSeparator()->setObjectName(QStringLiteral("measurementSeparator"));
-    ui_.openMeasurementAction = menu->addAction(QStringLiteral("&Open Measurement…"));
-    ui_.openMeasurementAction->setObjectName(QStringLiteral("openMeasurementAction"));
-    ui_.saveMeasurementAction = menu->addAction(QStringLiteral("Save &Measurement…"));
-    ui_.saveMeasurementAction->setObjectName(QStringLiteral("saveMeasurementAction"));
-    ui_.saveMeasurementAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")));
-    ui_.recentMeasurementsMenu = menu->addMenu(QStringLiteral("Recent Measurements"));
-    ui_.recentMeasurementsMenu->setObjectName(QStringLiteral("recentMeasurementsMenu"));
+void MainWindow::ConnectMeasurementCommands() {
     connect(ui_.openMeasurementAction, &QAction::triggered, this,
             [this] { command([this] { openMeasurement(); }); });
     connect(ui_.saveMeasurementAction, &QAction::triggered, this,
