@@ -74,7 +74,8 @@ public:
     void setDialogs(AboutDialog* about, ClickMeaningDialog* clickMeaning);
 
     // --- the user's commands ---
-    // Each tells the session's listeners, this window first, what it changed once it has ended.
+    // Each is one batch of the session's commands: its listeners (this window) are told what it
+    // changed once it has ended.
     void makePlot();
     void exportText();
     void exportCsv();
