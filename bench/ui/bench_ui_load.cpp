@@ -85,7 +85,7 @@ void BM_RedrawMarkers(benchmark::State& state) {
     if (!LoadOnce(window, dialogs, state))
         return;
     for (auto _ : state)
-        MainWindowProbe(window).updateSpectrumView(0);
+        MainWindowProbe(window).takeFields(0);
 }
 BENCHMARK(BM_RedrawMarkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 

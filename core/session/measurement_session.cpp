@@ -558,7 +558,21 @@ PlotDescription MeasurementSession::makePlot(Trace trace, Abscissa abscissa) {
         plot.noteKeys.push_back({NoteRole::Caution, std::nullopt});
     }
     made_ = MadePlot{plan, plot, {}, false};
+    ++plotsMade_;
     return plot;
+}
+
+void MeasurementSession::tellListeners() {
+    audience_.tell([this] {
+        SessionAudience::Snapshot now;
+        now.revision = revision();
+        now.unsaved = hasUnsavedWork();
+        now.fileName = fileName_;
+        // Each Make Plot, and each export or Peaks recorded on the current one.
+        now.plotRecord = plotsMade_ * 4096 +
+                         (made_ ? made_->exports.size() * 2 + (made_->peaksUsed ? 1 : 0) : 0);
+        return now;
+    });
 }
 
 void MeasurementSession::recordExport(ExportKind kind, std::string path) {

@@ -16,6 +16,7 @@
 #include "picture_view.h"
 #include "plot_description.h"
 #include "plot_rules.h"
+#include "session_listener.h"
 #include "spectrum.h"
 #include "transmittance.h"
 
@@ -78,6 +79,35 @@ public:
         return beerLambert_.hasReadings() && beerLambert_.revision() != seriesSavedRevision_;
     }
     void markSeriesSaved() { seriesSavedRevision_ = beerLambert_.revision(); }
+    // The measurement file it was last opened from or saved to, and kept there; empty for a
+    // measurement never saved.
+    void markSavedAs(std::string fileName) {
+        fileName_ = std::move(fileName);
+        markSaved();
+    }
+    const std::string& fileName() const { return fileName_; }
+
+    // --- its listeners (session_listener.h) ---
+    void addListener(SessionListener& listener) { audience_.add(listener); }
+    void removeListener(SessionListener& listener) { audience_.remove(listener); }
+    // The commands run while a batch is open are told to the listeners once, when the outermost
+    // batch ends: a view opens one around each user command, so it never redraws half of one
+    // (Open Measurement sets a dozen values) and hears of every change counted in revision().
+    class Batch {
+    public:
+        explicit Batch(MeasurementSession& session) : session_(session) {
+            session_.audience_.open();
+        }
+        ~Batch() {
+            if (session_.audience_.close())
+                session_.tellListeners();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        MeasurementSession& session_;
+    };
 
     // The Beer-Lambert series read from this measurement's plots: a record with its own
     // commands, which keep its fit and results up to date.
@@ -283,6 +313,7 @@ private:
     void collectNotes(const TracePlan& plan, std::vector<std::string>& notes,
                       std::vector<NoteKey>& keys) const;
     PlotContent describeContent(const TracePlan& plan) const;
+    void tellListeners();
 
     EditionSettings edition_;
     std::array<SideState, 2> sides_;
@@ -301,6 +332,9 @@ private:
     std::uint64_t revision_ = 0;
     std::uint64_t savedRevision_ = 0;
     std::uint64_t seriesSavedRevision_ = 0;
+    std::string fileName_;
+    std::uint64_t plotsMade_ = 0;
+    SessionAudience audience_; // kept by the object when another measurement is assigned
 };
 
 } // namespace prismara

@@ -53,12 +53,12 @@ struct PlotWindow : ProgramWindows {
         e.blueY->setText(QString::number(c.blueY));
         e.redX->setText(QString::number(c.redX));
         e.redY->setText(QString::number(c.redY));
-        MainWindowProbe(*window).readSpectrumParameters(side);
+        MainWindowProbe(*window).takeFields(side);
     }
     void setWidth(int width) {
         MainWindowProbe(*window).ui().bandWidthEdit->setText(QString::number(width));
-        MainWindowProbe(*window).readSpectrumParameters(0);
-        MainWindowProbe(*window).readSpectrumParameters(1);
+        MainWindowProbe(*window).takeFields(0);
+        MainWindowProbe(*window).takeFields(1);
     }
 
     void load(int side, const QImage& picture) {

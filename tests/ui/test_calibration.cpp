@@ -239,7 +239,7 @@ void CalibrationTest::clickAnswers() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(200, 100));
-    MainWindowProbe(*p.window).updateSpectrumView(0);
+    MainWindowProbe(*p.window).takeFields(0);
     p.answerWith(Program::Blue);
     QTest::mouseClick(MainWindowProbe(*p.window).ui().samplePicture, Qt::LeftButton, {},
                       QPoint(5, 6));
@@ -299,7 +299,7 @@ void CalibrationTest::clickOnScrolledPictureStoresThePixelUnderThePointer() {
     Program p;
     QVERIFY(p.showActive());
     p.load(0, QSize(1600, 1200));
-    MainWindowProbe(*p.window).updateSpectrumView(0);
+    MainWindowProbe(*p.window).takeFields(0);
     QScrollArea* box = MainWindowProbe(*p.window).ui().sampleScroll;
     box->horizontalScrollBar()->setValue(300);
     box->verticalScrollBar()->setValue(200);
@@ -395,7 +395,7 @@ void CalibrationTest::coupledBoundEqualToTheOtherFieldIsSilent() {
         Program p;
         QVERIFY(p.showActive());
         const QString blue = QString::number(QString(red).toDouble() - 1, 'f', 1);
-        MainWindowProbe(*p.window).ui().sampleFields.blueNm->setText(blue);
+        p.leave(MainWindowProbe(*p.window).ui().sampleFields.blueNm, blue);
         p.leave(MainWindowProbe(*p.window).ui().sampleFields.redNm,
                 red); // its minimum is the blue field + 1, exactly red
         QVERIFY2(p.dialogs.shown.isEmpty(), red);
@@ -496,11 +496,10 @@ void CalibrationTest::widthIsStoredInBothRecordsAndBothSidesRefreshed() {
     QVERIFY(p.showActive());
     p.load(0, QSize(50, 50));
     p.load(1, QSize(50, 50));
-    // Typed but not yet checked: the refresh of each side reads them.
-    MainWindowProbe(*p.window).ui().sampleFields.blueX->setText("20");
-    MainWindowProbe(*p.window).ui().sampleFields.blueY->setText("20");
-    MainWindowProbe(*p.window).ui().referenceFields.blueX->setText("30");
-    MainWindowProbe(*p.window).ui().referenceFields.blueY->setText("30");
+    p.leave(MainWindowProbe(*p.window).ui().sampleFields.blueX, "20");
+    p.leave(MainWindowProbe(*p.window).ui().sampleFields.blueY, "20");
+    p.leave(MainWindowProbe(*p.window).ui().referenceFields.blueX, "30");
+    p.leave(MainWindowProbe(*p.window).ui().referenceFields.blueY, "30");
     p.leave(MainWindowProbe(*p.window).ui().bandWidthEdit, "9");
     QVERIFY(p.dialogs.shown.isEmpty());
     QCOMPARE(MainWindowProbe(*p.window).sample().SpectrumWidth, 9);

@@ -62,7 +62,7 @@ struct Program : testing::ProgramWindows {
         f.redX->setText(QStringLiteral("809"));
         f.redY->setText(QStringLiteral("10"));
         probe.ui().bandWidthEdit->setText(QStringLiteral("5"));
-        window->checkField(Field::BandWidth);
+        probe.takeFields(0);
         window->guarded([&] {
             for (int side : {0, 1})
                 probe.loadSpectrumImage(photograph, side);

@@ -243,8 +243,8 @@ void LoadingTest::loadingKeepsTypedCalibrationAndRedrawsMarkers() {
     // The most recent plot's numbers stay until the next one: a spectrum extracted from a
     // first photograph.
     MainWindowProbe probe(window);
+    probe.takeFields(0);
     Load(window, Fixture("colour.jpg"), 0);
-    probe.readSpectrumParameters(0);
     QImage converted;
     probe.session().setPicture(Side::Sample, ExtractionView(probe.workingPicture(0), converted));
     CollectingSink extraction;
@@ -281,13 +281,18 @@ void LoadingTest::loadingKeepsTypedCalibrationAndRedrawsMarkers() {
 void LoadingTest::aFieldHoldingNoNumberStillShowsTheNewPicture() {
     testing::ScriptedDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
-    MainWindowProbe(window).ui().referenceFields.blueX->setText(
-        "1x"); // still being typed when the load runs
+    // Still being typed when the load runs: the load takes the session's end and leaves the
+    // text to the field's own check when it is left.
+    CheckedEdit* typing = MainWindowProbe(window).ui().referenceFields.blueX;
+    typing->setText("1x");
+    typing->setModified(true);
     Load(window, Fixture("CAPS.JPEG"), 1);
-    QCOMPARE(dialogs.errors(), QStringList("'1x' is not a valid integer value"));
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(typing->text(), QString("1x"));
+    QCOMPARE(MainWindowProbe(window).reference().BlueX, 0);
     QVERIFY(MainWindowProbe(window).loaded(1));
-    QCOMPARE(MainWindowProbe(window).ui().referencePicture->shownPicture(),
-             MainWindowProbe(window).workingPicture(1).convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(MainWindowProbe(window).ui().referencePicture->shownPicture().size(),
+             MainWindowProbe(window).workingPicture(1).size());
     QCOMPARE(MainWindowProbe(window).ui().referencePicture->size(), QSize(64, 48));
 }
 
@@ -487,9 +492,11 @@ void LoadingTest::aPngOfAJpegsPixelsExportsAsTheJpeg() {
             f.blueY->setText(side == 0 ? "20" : "30");
             f.redX->setText("60");
             f.redY->setText(side == 0 ? "24" : "28");
+            probe.takeFields(side);
             Load(window, photographs[i], side);
         }
         probe.ui().bandWidthEdit->setText("5");
+        probe.takeFields(0);
         probe.ui().traceGroup->setItemIndex(4); // absorbance: both sides and the ratio
         window.guarded([&] { window.makePlot(); });
         const QString file = scratch.filePath(QString("export%1.txt").arg(i));

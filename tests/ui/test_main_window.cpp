@@ -67,6 +67,8 @@ private slots:
     void markersOfPointsAtTheEndsOfTheIntegerRange();
     void sideNotLoadedReadsFieldsAndDrawsNothing();
     void conversionErrorReachesTheGuard();
+    void aFieldLeftIsASessionCommandAtOnce_data();
+    void aFieldLeftIsASessionCommandAtOnce();
     void closingWithAFieldInFocusChecksNothing();
     void fiveStepsWithTheKeyboardAlone();
 };
@@ -95,7 +97,9 @@ void MainWindowTest::startUpDefaults() {
     MainWindow window(classic ? EditionSettings::classic() : EditionSettings::current(), dialogs,
                       {decimalComma ? &CommaSeparator : &PointSeparator, &PointSeparator});
 
-    QCOMPARE(window.windowTitle(), QString("Lumetra Spectrometer"));
+    window.winId(); // the platform's window: its title is the one shown
+    QCOMPARE(window.windowHandle()->title(), QString("Lumetra Spectrometer"));
+    QVERIFY(!window.isWindowModified());
     QCOMPARE(MainWindowProbe(window).ui().clientArea->size(),
              classic ? QSize(1016, 722) : QSize(1192, 684));
     for (CheckedEdit* e : {MainWindowProbe(window).ui().sampleFields.blueNm,
@@ -264,7 +268,7 @@ void MainWindowTest::markersAreDrawnOnTheDisplayedCopyOnly() {
     MainWindowProbe(window).ui().sampleFields.blueY->setText("20");
     MainWindowProbe(window).ui().sampleFields.redX->setText("50");
     MainWindowProbe(window).ui().sampleFields.redY->setText("20");
-    MainWindowProbe(window).updateSpectrumView(0);
+    MainWindowProbe(window).takeFields(0);
     QVERIFY(dialogs.shown.isEmpty());
     const QImage& shown = MainWindowProbe(window).ui().samplePicture->shownPicture();
     QCOMPARE(shown.size(), QSize(60, 40));
@@ -284,10 +288,10 @@ void MainWindowTest::redPointBeyondThePictureShowsTheSizeMessage() {
     MainWindowProbe(window).setWorkingPicture(0, GreyPicture(60, 40));
     MainWindowProbe(window).ui().sampleFields.redX->setText("60");
     MainWindowProbe(window).ui().sampleFields.redY->setText("40");
-    MainWindowProbe(window).updateSpectrumView(0);
+    MainWindowProbe(window).takeFields(0);
     QVERIFY(dialogs.shown.isEmpty());
     MainWindowProbe(window).ui().sampleFields.redX->setText("61");
-    MainWindowProbe(window).updateSpectrumView(0);
+    MainWindowProbe(window).takeFields(0);
     QCOMPARE(dialogs.messages(),
              QStringList("Not showing spectrum location in image.  Current drawing parameters "
                          "exceed image size.  Please retry setting spectrum location."));
@@ -297,10 +301,10 @@ void MainWindowTest::redPointBeyondThePictureShowsTheSizeMessage() {
     // Once a photograph: the next end still outside says nothing more; a new photograph that
     // the ends miss says it again.
     MainWindowProbe(window).ui().sampleFields.redY->setText("41");
-    MainWindowProbe(window).updateSpectrumView(0);
+    MainWindowProbe(window).takeFields(0);
     QCOMPARE(dialogs.messages().size(), 1);
     MainWindowProbe(window).setWorkingPicture(0, GreyPicture(50, 30));
-    MainWindowProbe(window).updateSpectrumView(0);
+    MainWindowProbe(window).takeFields(0);
     QCOMPARE(dialogs.messages().size(), 2);
 }
 
@@ -309,11 +313,11 @@ void MainWindowTest::paneTakesTheNewPictureSizeAlsoWhenMarkersDoNotFit() {
     MainWindow window(EditionSettings::current(), dialogs);
     MainWindowProbe(window).ui().sampleFields.redX->setText("70");
     MainWindowProbe(window).setWorkingPicture(0, GreyPicture(100, 80));
-    MainWindowProbe(window).updateSpectrumView(0);
+    MainWindowProbe(window).takeFields(0);
     QCOMPARE(MainWindowProbe(window).ui().samplePicture->size(), QSize(100, 80));
     // A smaller photograph, the red point beyond it.
     MainWindowProbe(window).setWorkingPicture(0, GreyPicture(60, 40));
-    MainWindowProbe(window).updateSpectrumView(0);
+    MainWindowProbe(window).takeFields(0);
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(MainWindowProbe(window).ui().samplePicture->size(),
              QSize(60, 40)); // the coordinate bounds follow the picture
@@ -336,7 +340,7 @@ void MainWindowTest::markersOfPointsAtTheEndsOfTheIntegerRange() {
     MainWindowProbe(window).ui().sampleFields.redX->setText("10");
     MainWindowProbe(window).ui().sampleFields.redY->setText("10");
     MainWindowProbe(window).ui().bandWidthEdit->setText("9");
-    MainWindowProbe(window).updateSpectrumView(0);
+    MainWindowProbe(window).takeFields(0);
     QVERIFY(dialogs.shown.isEmpty());
     QCOMPARE(MainWindowProbe(window).ui().samplePicture->shownPicture().pixelColor(90, 90).rgb(),
              qRgb(128, 128, 128));
@@ -348,7 +352,7 @@ void MainWindowTest::sideNotLoadedReadsFieldsAndDrawsNothing() {
     MainWindowProbe(window).ui().referenceFields.blueNm->setText("412.3");
     MainWindowProbe(window).ui().bandWidthEdit->setText("9");
     MainWindowProbe(window).ui().referenceFields.redX->setText("5000");
-    MainWindowProbe(window).updateSpectrumView(1);
+    MainWindowProbe(window).takeFields(1);
     QVERIFY(dialogs.shown.isEmpty());
     QVERIFY(MainWindowProbe(window).ui().referencePicture->shownPicture().isNull());
     QCOMPARE(MainWindowProbe(window).reference().BlueWavelength, 412.3);
@@ -359,16 +363,82 @@ void MainWindowTest::sideNotLoadedReadsFieldsAndDrawsNothing() {
     QCOMPARE(MainWindowProbe(window).sample().SpectrumWidth, 9);
 }
 
+void MainWindowTest::aFieldLeftIsASessionCommandAtOnce_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter");      // left by Enter, which keeps the focus, or by Tab
+    QTest::addColumn<QString>("shown");   // the field afterwards
+    QTest::addColumn<double>("value");    // the session's afterwards
+    QTest::addColumn<QString>("message"); // the field's own, or none
+    QTest::newRow("a wavelength, by Tab, to one decimal")
+        << int(Field::SampleBlueNm) << "412.34" << false << "412.3" << 412.3 << "";
+    QTest::newRow("an end, by Enter")
+        << int(Field::ReferenceRedX) << "7" << true << "7" << 7.0 << "";
+    QTest::newRow("the width over its bound, by Tab")
+        << int(Field::BandWidth) << "120" << false << "99" << 99.0
+        << "Entered value above allowed maximum of 99.  Setting to allowed maximum.";
+    QTest::newRow("a wavelength refused, by Enter")
+        << int(Field::SampleRedNm) << "abc" << true << "abc" << 720.0
+        << "Input must be a real number in the range 401.0 to 999.9.  Please re-enter.";
+}
+
+// Leaving a field, or Enter in it, is the session's command at once, checked by the field's
+// own rule; the window then shows the session, its title marking the change.
+void MainWindowTest::aFieldLeftIsASessionCommandAtOnce() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QString, shown);
+    QFETCH(double, value);
+    QFETCH(QString, message);
+    testing::ProgramWindows p;
+    MainWindowProbe probe(*p.window);
+    probe.setWorkingPicture(1, GreyPicture(60, 40));
+    QVERIFY(p.showActive());
+    MeasurementSession& session = probe.session();
+    p.window->guarded([&] { session.markSaved(); });
+    QVERIFY(!p.window->isWindowModified());
+    const std::uint64_t before = session.revision();
+    CheckedEdit* edit = probe.ui().field(Field(field));
+    edit->setFocus(Qt::TabFocusReason);
+    Type(typed);
+    QCOMPARE(session.revision(), before); // typed, not yet taken
+    Key(enter ? Qt::Key_Return : Qt::Key_Tab);
+
+    QCOMPARE(p.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
+    QCOMPARE(edit->text(), shown);
+    const double now = [&] {
+        switch (Field(field)) {
+        case Field::SampleBlueNm:
+            return session.typedWavelengths(Side::Sample).first;
+        case Field::SampleRedNm:
+            return session.typedWavelengths(Side::Sample).second;
+        case Field::ReferenceRedX:
+            return double(session.spectrum(Side::Reference).RedX);
+        default:
+            return double(session.bandWidth());
+        }
+    }();
+    QCOMPARE(now, value);
+    const bool taken = message.isEmpty() || shown != typed;
+    QCOMPARE(session.revision() != before, taken);
+    QCOMPARE(p.window->isWindowModified(), taken);
+    // Enter, or a refusal, keeps the focus in the field; Tab otherwise goes on.
+    QCOMPARE(QApplication::focusWidget() == edit, enter || !taken);
+}
+
 void MainWindowTest::conversionErrorReachesTheGuard() {
     testing::ScriptedDialogs dialogs;
     MainWindow window(EditionSettings::current(), dialogs);
     MainWindowProbe(window).ui().sampleFields.redNm->setText("abc");
     MainWindowProbe(window).ui().sampleFields.blueX->setText("7");
-    window.guarded([&] { MainWindowProbe(window).updateSpectrumView(0); });
+    window.guarded([&] { MainWindowProbe(window).takeFields(0); });
     QCOMPARE(dialogs.errors(), QStringList("'abc' is not a valid floating point value"));
-    MainWindowProbe(window).ui().sampleFields.redNm->setText("720.0");
+    // The fields show the session again once the command has ended.
+    QCOMPARE(MainWindowProbe(window).ui().sampleFields.redNm->text(), QString("720.0"));
+    MainWindowProbe(window).ui().sampleFields.blueX->setText("7");
     MainWindowProbe(window).ui().sampleFields.blueY->setText("x1");
-    window.guarded([&] { MainWindowProbe(window).updateSpectrumView(0); });
+    window.guarded([&] { MainWindowProbe(window).takeFields(0); });
     QCOMPARE(dialogs.errors().last(), QString("'x1' is not a valid integer value"));
     QCOMPARE(MainWindowProbe(window).sample().BlueX, 7); // read before the failing field
 }

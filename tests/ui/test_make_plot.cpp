@@ -505,9 +505,18 @@ void MakePlotTest::fieldThatIsNotANumberEndsTheCommand() {
     const PlotState before = StateOf(w.plot());
     const double xSpan = w.plot().xAxis().span();
     const int32_t count = MainWindowProbe(*w.window).sample().Count;
-    MainWindowProbe(*w.window).ui().referenceFields.blueX->setText("x9");
-    w.makePlot();
-    QCOMPARE(w.dialogs.errors(), QStringList("'x9' is not a valid integer value"));
+    // Make Plot takes the field being edited first, and its check refuses the text.
+    QVERIFY(w.showActive());
+    CheckedEdit* edit = MainWindowProbe(*w.window).ui().referenceFields.blueX;
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, "x9");
+    w.dialogs.clear();
+    MainWindowProbe(*w.window).ui().makePlotButton->click();
+    const int width = MainWindowProbe(*w.window).workingPicture(1).width();
+    QCOMPARE(w.dialogs.messages(),
+             QStringList(QString("Input must be an integer between 0 and %1.").arg(width)));
+    QCOMPARE(edit->text(), QString("x9"));
     QVERIFY(StateOf(w.plot()) == before);
     QCOMPARE(w.plot().xAxis().span(), xSpan);
     QCOMPARE(MainWindowProbe(*w.window).sample().Count, count);
@@ -557,7 +566,7 @@ void MakePlotTest::commandTakesTheFieldBeingEdited() {
     edit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, typed);
-    QVERIFY(w.plot().outOfDate());
+    QVERIFY(!w.plot().outOfDate()); // typing changes nothing until the field is taken
     w.dialogs.clear();
     QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier);
 
@@ -573,7 +582,9 @@ void MakePlotTest::commandTakesTheFieldBeingEdited() {
                          : Field(field) == Field::BandWidth   ? double(sample.SpectrumWidth)
                                                               : double(sample.BlueX);
     QCOMPARE(taken, value);
-    QCOMPARE(!w.plot().outOfDate(), plotted);
+    // Plotted anew, or the plot before still shows the session, which took nothing.
+    QVERIFY(!w.plot().outOfDate());
+    QCOMPARE(probe.session().madePlot() != nullptr, true);
     if (!plotted)
         QCOMPARE(QApplication::focusWidget(), edit);
 }

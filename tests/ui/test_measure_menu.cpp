@@ -246,7 +246,7 @@ void MeasureMenuTest::stripsDrawnWhileTheBackgroundIsSubtracted() {
     w.calibrate(0, {"400.0", "720.0", kBandColumn, 5, kBandColumn, 45});
     w.setWidth(3);
     MainWindowProbe probe(*w.window);
-    probe.updateSpectrumView(0);
+    probe.takeFields(0);
     QCOMPARE(StripPixels(probe.picture(0)->shownPicture()), 0);
 
     Toggle(w, &MainWindowControls::backgroundAction); // redrawn at once

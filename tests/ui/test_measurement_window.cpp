@@ -98,6 +98,7 @@ private slots:
     void theKeySavesAndTheRecentListReopens();
     void savingLeavesThePlotCurrent();
     void reportAfterOpeningWaitsForMakePlot();
+    void titleNamesTheMeasurementAndMarksItsChanges();
 };
 
 void MeasurementWindowTest::savedMeasurementRunsInTheCliToTheSameExportAndSeries() {
@@ -313,6 +314,30 @@ void MeasurementWindowTest::reportAfterOpeningWaitsForMakePlot() {
     const QStringList lines = PdfLines(dir.filePath("report.pdf"));
     QVERIFY(!lines.filter("Sample: sample_srgb_c100.jpg").isEmpty());
     QVERIFY(!lines.filter("Absorbance").isEmpty());
+}
+
+// The title bar names the measurement's file and marks unsaved changes, as Qt shows them.
+void MeasurementWindowTest::titleNamesTheMeasurementAndMarksItsChanges() {
+    QTemporaryDir dir;
+    PlotWindow w;
+    MainWindowProbe probe(*w.window);
+    w.window->winId(); // the platform's window: its title is the one shown
+    const auto shown = [&] { return w.window->windowHandle()->title(); };
+    QCOMPARE(shown(), QString("Lumetra Spectrometer"));
+    probe.loadSpectrumImage(kFolder + "reference_srgb.jpg", 1);
+    QCOMPARE(shown(), QString("Lumetra Spectrometer*"));
+    const QString file = dir.filePath("dye.json");
+    w.dialogs.saveAnswer = file;
+    probe.ui().saveMeasurementAction->trigger();
+    QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.messages().join('|')));
+    QCOMPARE(shown(), QString("dye.json - Lumetra Spectrometer"));
+    QCOMPARE(w.window->windowFilePath(), file);
+    w.select(kAbsorbance, kWavelength);
+    QCOMPARE(shown(), QString("dye.json* - Lumetra Spectrometer"));
+    // Opened again, it is what its file holds.
+    w.window->guarded([&] { w.window->openMeasurementFile(file); });
+    QCOMPARE(shown(), QString("dye.json - Lumetra Spectrometer"));
+    QVERIFY(!w.window->isWindowModified());
 }
 
 QTEST_MAIN(MeasurementWindowTest)

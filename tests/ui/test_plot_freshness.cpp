@@ -30,7 +30,7 @@ private slots:
 
 void PlotFreshnessTest::eachChangeMarksThePlotUntilTheNextMakePlot_data() {
     QTest::addColumn<int>("change");
-    QTest::newRow("a field typed") << 0;
+    QTest::newRow("a field left") << 0;
     QTest::newRow("a picture click") << 1;
     QTest::newRow("the width stepped") << 2;
     QTest::newRow("another trace") << 3;
@@ -53,6 +53,7 @@ void PlotFreshnessTest::eachChangeMarksThePlotUntilTheNextMakePlot() {
     switch (change) {
     case 0:
         probe.ui().sampleFields.redX->setText("44");
+        QVERIFY(w.window->checkField(Field::SampleRedX));
         break;
     case 1:
         // The click is the red end.

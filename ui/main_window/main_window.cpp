@@ -7,8 +7,10 @@
 #include "designed_area_scroller.h"
 #include "export_file.h"
 #include "number_format.h"
+#include "plot_panel.h"
 #include "spectrum_plot.h"
 #include "window_layout.h"
+#include "window_menus.h"
 
 #include <QAction>
 #include <QDir>
@@ -97,21 +99,23 @@ void MainWindow::WindowMessageSink::showMessage(const std::string& text) {
 
 MainWindow::MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
                        DecimalSeparatorSources separators, QWidget* parent)
-    : QMainWindow(parent), edition_(edition), dialogs_(dialogs), separators_(separators),
-      session_(edition) {
+    : QMainWindow(parent), session_(edition), dialogs_(dialogs), separators_(separators) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(kApplicationTitle);
     setWindowIcon(ProgramIcon());
     BuildControls();
     BuildMenu();
     SetTabOrder();
     ConnectHandlers();
     SetStartState();
+    // From here on every field, choice, marker and the title show the session, told by it.
+    session_.addListener(*this);
+    sessionChanged(SessionChange{true, true, true, true});
     resize(sizeHint()); // the designed size: menus, client area and status line
     move(0, 0);
 }
 
 MainWindow::~MainWindow() {
+    session_.removeListener(*this);
     // The fields lose the focus while the window's children are torn down; by then this
     // window is no longer there to check them.
     for (int n = 1; n <= kFieldCount; ++n) {
@@ -127,7 +131,7 @@ void MainWindow::setDialogs(AboutDialog* about, ClickMeaningDialog* clickMeaning
 
 void MainWindow::SetGeometry(QWidget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(ControlGeometry(QString::fromLatin1(name), edition_.isClassic()));
+    widget->setGeometry(ControlGeometry(QString::fromLatin1(name), session_.edition().isClassic()));
 }
 
 void MainWindow::BuildControls() {
@@ -138,42 +142,24 @@ void MainWindow::BuildControls() {
     ui_.clientScroller->setObjectName(QStringLiteral("clientScroller"));
     ui_.clientArea = new QWidget;
     ui_.clientArea->setObjectName(QStringLiteral("clientArea"));
-    ui_.clientArea->resize(ClientSize(edition_.isClassic()));
+    ui_.clientArea->resize(ClientSize(session_.edition().isClassic()));
     ui_.clientScroller->setWidget(ui_.clientArea);
     setCentralWidget(ui_.clientScroller);
 
-    for (int side = 0; side < 2; ++side) {
-        auto* picture = new PictureControl();
-        picture->setObjectName(side == 0 ? QStringLiteral("samplePicture")
-                                         : QStringLiteral("referencePicture"));
-        picture->resize(105, 105);
-        auto* box = new PicturePane(picture, ui_.clientArea);
-        SetGeometry(box, side == 0 ? "sampleScroll" : "referenceScroll");
-        (side == 0 ? ui_.sampleScroll : ui_.referenceScroll) = box;
-        (side == 0 ? ui_.samplePicture : ui_.referencePicture) = picture;
-    }
-
-    ui_.sampleDrives = new DriveComboBox(ui_.clientArea);
-    ui_.sampleFolders = new DirectoryListBox(ui_.clientArea);
-    ui_.sampleFiles = new FileListBox(ui_.clientArea);
-    ui_.referenceDrives = new DriveComboBox(ui_.clientArea);
-    ui_.referenceFolders = new DirectoryListBox(ui_.clientArea);
-    ui_.referenceFiles = new FileListBox(ui_.clientArea);
-    SetGeometry(ui_.sampleDrives, "sampleDrives");
-    SetGeometry(ui_.sampleFolders, "sampleFolders");
-    SetGeometry(ui_.sampleFiles, "sampleFiles");
-    SetGeometry(ui_.referenceDrives, "referenceDrives");
-    SetGeometry(ui_.referenceFolders, "referenceFolders");
-    SetGeometry(ui_.referenceFiles, "referenceFiles");
-    ui_.sampleDrives->setDirectoryList(ui_.sampleFolders);
-    ui_.sampleFolders->setFileList(ui_.sampleFiles);
-    ui_.referenceDrives->setDirectoryList(ui_.referenceFolders);
-    ui_.referenceFolders->setFileList(ui_.referenceFiles);
-
-    ui_.sampleTitle = MakeVerticalWord(ui_.clientArea, QStringLiteral("< S a m p l e <"));
-    ui_.referenceTitle = MakeVerticalWord(ui_.clientArea, QStringLiteral("> R e f e r e n c e >"));
-    SetGeometry(ui_.sampleTitle, "sampleTitle");
-    SetGeometry(ui_.referenceTitle, "referenceTitle");
+    // One panel a side; the window assembles them with what lies between, in the designed
+    // order, which is also the order the controls stack in.
+    for (Side side : kBothSides)
+        panels_[size_t(IndexOf(side))] = std::make_unique<SidePanel>(
+            side, ui_, ui_.clientArea,
+            [this](QWidget* widget, const char* name) { SetGeometry(widget, name); });
+    SidePanel& sample = PanelOf(Side::Sample);
+    SidePanel& reference = PanelOf(Side::Reference);
+    sample.buildPicture();
+    reference.buildPicture();
+    sample.buildBrowser();
+    reference.buildBrowser();
+    sample.buildTitle(MakeVerticalWord(ui_.clientArea, QStringLiteral("< S a m p l e <")));
+    reference.buildTitle(MakeVerticalWord(ui_.clientArea, QStringLiteral("> R e f e r e n c e >")));
     const QString bars = QStringList(15, QStringLiteral("|")).join(QLatin1Char(' '));
     ui_.dividerBars = {MakeRedBar(ui_.clientArea, QString(27, QLatin1Char('_')), false),
                        MakeRedBar(ui_.clientArea, bars, true),
@@ -184,7 +170,7 @@ void MainWindow::BuildControls() {
 
     // Our fonts are a little wider than the ones the layout was drawn for: let a caption
     // grow to the right rather than be cut.
-    auto caption = [this](const char* text, const char* name, bool heading = false) {
+    const SidePanel::Caption caption = [this](const char* text, const char* name, bool heading) {
         QLabel* label = MakeLabel(ui_.clientArea, QString::fromLatin1(text));
         if (heading) { // the group headings are drawn in a 13-pixel face
             QFont font = label->font();
@@ -195,43 +181,17 @@ void MainWindow::BuildControls() {
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
         return label;
     };
-    ui_.sampleHeading = caption("Sample Spectrum Parameters", "sampleHeading", true);
-    ui_.referenceHeading = caption("Reference Spectrum Parameters", "referenceHeading", true);
+    sample.buildHeading(caption);
+    reference.buildHeading(caption);
     ui_.bandWidthHeading = caption("Spectrum Width (Pixels)", "bandWidthHeading", true);
-    const char* captionNames[12][2] = {
-        {"Blue Wavelength (nm)", "sampleBlueNmCaption"},
-        {"Red Wavelength (nm)", "sampleRedNmCaption"},
-        {"x (pixels)", "sampleBlueXCaption"},
-        {"y (pixels)", "sampleBlueYCaption"},
-        {"x (pixels)", "sampleRedXCaption"},
-        {"y (pixels)", "sampleRedYCaption"},
-        {"Blue Wavelength (nm)", "referenceBlueNmCaption"},
-        {"x (pixels)", "referenceBlueXCaption"},
-        {"y (pixels)", "referenceBlueYCaption"},
-        {"Red Wavelength (nm)", "referenceRedNmCaption"},
-        {"x (pixels)", "referenceRedXCaption"},
-        {"y (pixels)", "referenceRedYCaption"},
-    };
-    for (size_t i = 0; i < 12; ++i)
-        ui_.fieldCaptions[i] = caption(captionNames[i][0], captionNames[i][1]);
+    sample.buildCaptions(caption);
+    reference.buildCaptions(caption);
 
-    auto field = [this](const char* text, const char* name) {
-        auto* edit = new CheckedEdit(QString::fromLatin1(text), ui_.clientArea);
-        SetGeometry(edit, name);
-        return edit;
-    };
-    for (Side side : kBothSides) {
-        const bool sample = side == Side::Sample;
-        SideFields& f = sample ? ui_.sampleFields : ui_.referenceFields;
-        f.blueNm = field("400.0", sample ? "sampleBlueNm" : "referenceBlueNm");
-        f.blueX = field("0", sample ? "sampleBlueX" : "referenceBlueX");
-        f.blueY = field("0", sample ? "sampleBlueY" : "referenceBlueY");
-        f.redNm = field("720.0", sample ? "sampleRedNm" : "referenceRedNm");
-        f.redX = field("0", sample ? "sampleRedX" : "referenceRedX");
-        f.redY = field("0", sample ? "sampleRedY" : "referenceRedY");
-        if (sample)
-            ui_.bandWidthEdit = field("1", "bandWidthEdit");
-    }
+    // The fields are empty until they show the session's values (ShowFields).
+    sample.buildFields();
+    ui_.bandWidthEdit = new CheckedEdit(ui_.clientArea);
+    SetGeometry(ui_.bandWidthEdit, "bandWidthEdit");
+    reference.buildFields();
     ui_.sampleFields.bandWidth = ui_.referenceFields.bandWidth = ui_.bandWidthEdit;
 
     ui_.bandWidthArrows = new UpDownControl(ui_.clientArea);
@@ -239,62 +199,18 @@ void MainWindow::BuildControls() {
     ui_.bandWidthArrows->setPosition(1);
     SetGeometry(ui_.bandWidthArrows, "bandWidthArrows");
 
-    ui_.traceGroup = new RadioGroup(QStringLiteral("Plot Trace Selection"),
-                                    {"Intensity (Sample)", "Intensity (Reference)",
-                                     "Intensity (Both)", "Transmittance", "Absorbance"},
-                                    ui_.clientArea);
-    ui_.abscissaGroup = new RadioGroup(QStringLiteral("Abscissa Selection"),
-                                       {"Pixel Number", "Wavelength (nm)"}, ui_.clientArea);
-    SetGeometry(ui_.traceGroup, "traceGroup");
-    SetGeometry(ui_.abscissaGroup, "abscissaGroup");
-
-    ui_.makePlotButton =
-        new WrappingButton(QStringLiteral("Make Plot Compute T Compute A"), ui_.clientArea);
-    ui_.exportButton = new WrappingButton(
-        edition_.isClassic() ? QStringLiteral("Generate CSV File for Excel")
-                             : QStringLiteral("Generate Tab-delimited TXT File for Excel"),
-        ui_.clientArea);
-    SetGeometry(ui_.makePlotButton, "makePlotButton");
-    SetGeometry(ui_.exportButton, "exportButton");
-
-    ui_.plot = new SpectrumPlot(ui_.clientArea);
-    SetGeometry(ui_.plot, "plot");
-    ui_.plot->setFocusPolicy(Qt::TabFocus);
+    plotPanel_ =
+        std::make_unique<PlotPanel>(ui_, ui_.clientArea, [this](QWidget* widget, const char* name) {
+            SetGeometry(widget, name);
+        });
+    plotPanel_->build(session_.edition().isClassic());
     // The plot's own tools show their dialogs and print like the rest of the window.
     ui_.plot->setServices(&dialogs_, [this]() -> QPrinter& { return Printer(); });
     GrowWithTheWindow();
 }
 
 void MainWindow::BuildMenu() {
-    ui_.fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    ui_.fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    auto add = [this](const QString& caption, const char* name) {
-        QAction* action = ui_.fileMenu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    ui_.loadSampleAction = add(QStringLiteral("Load Sample (&Left)"), "loadSampleAction");
-    ui_.loadReferenceAction = add(QStringLiteral("Load Reference (&Right)"), "loadReferenceAction");
-    AddMeasurementCommands();
-    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("printSeparator"));
-    ui_.printAction = add(QStringLiteral("&Print"), "printAction");
-    ui_.printSetupAction = add(QStringLiteral("Print Setup"), "printSetupAction");
-    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("exportSeparator"));
-    ui_.csvExportAction = add(QStringLiteral("CS&V File Export"), "csvExportAction");
-    ui_.jcampExportAction = add(QStringLiteral("Export &JCAMP-DX…"), "jcampExportAction");
-    ui_.saveLabReportAction = add(QStringLiteral("S&ave Lab Report…"), "saveLabReportAction");
-    ui_.printLabReportAction = add(QStringLiteral("Print Lab Repor&t…"), "printLabReportAction");
-    ui_.fileMenu->addSeparator()->setObjectName(QStringLiteral("exitSeparator"));
-    ui_.exitAction = add(QStringLiteral("E&xit"), "exitAction");
-    AddViewAndPlotMenus();
-    // Between File and About: what a measurement can do beyond the base plot.
-    ui_.measureMenu = menuBar()->addMenu(QStringLiteral("&Measure"));
-    ui_.measureMenu->setObjectName(QStringLiteral("measureMenu"));
-    AddIntensityOptions();
-    AddCalibrationCommands();
-    AddAnalysisCommands();
-    ui_.aboutAction = menuBar()->addAction(QStringLiteral("&About"));
-    ui_.aboutAction->setObjectName(QStringLiteral("aboutAction"));
+    BuildWindowMenus(*menuBar(), ui_, session_.edition().isClassic());
 }
 
 void MainWindow::SetTabOrder() {
@@ -363,23 +279,34 @@ void MainWindow::ConnectHandlers() {
             [this](QPoint pixel) { guarded([&] { samplePictureClicked(pixel); }); });
     connect(ui_.referencePicture, &PictureControl::clicked, this,
             [this](QPoint pixel) { guarded([&] { referencePictureClicked(pixel); }); });
-    for (int n = 1; n <= kFieldCount; ++n)
+    for (int n = 1; n <= kFieldCount; ++n) {
         ui_.field(Field(n))->onFocusLeft = [this, n](Qt::FocusReason reason) {
             FieldLeft(Field(n), reason);
         };
+        // Enter takes the field as leaving it does; the focus stays.
+        ui_.field(Field(n))->onKey = [this, n](int key) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                guarded([this] { CommitFocusedField(); });
+                return true;
+            }
+            if (Field(n) != Field::BandWidth || (key != Qt::Key_Up && key != Qt::Key_Down))
+                return false;
+            guarded([&] { stepBandWidth(key == Qt::Key_Up ? +1 : -1); });
+            return true;
+        };
+    }
     connect(ui_.bandWidthArrows, &UpDownControl::stepRequested, this,
             [this](int direction) { guarded([&] { stepBandWidth(direction); }); });
-    ui_.bandWidthEdit->onKey = [this](int key) {
-        if (key != Qt::Key_Up && key != Qt::Key_Down)
-            return false;
-        guarded([&] { stepBandWidth(key == Qt::Key_Up ? +1 : -1); });
-        return true;
-    };
-    ConnectPlotFreshness();
+    ConnectChoices();
+    ConnectMeasurementCommands();
+    ConnectViewAndPlotCommands();
+    ConnectIntensityOptions();
+    ConnectCalibrationCommands();
+    ConnectAnalysisCommands();
 }
 
 char MainWindow::WavelengthSeparator() const {
-    return edition_.isClassic() ? '.' : decimalSeparator_;
+    return session_.edition().isClassic() ? '.' : decimalSeparator_;
 }
 
 double MainWindow::ParseWavelengthField(const CheckedEdit* field) const {
@@ -398,20 +325,9 @@ QString MainWindow::FormatWavelengthField(double value) const {
 void MainWindow::SetStartState() {
     ui_.sampleFiles->setNameFilters(kPictureMask);
     ui_.referenceFiles->setNameFilters(kPictureMask);
-    if (!edition_.isClassic())
+    if (!session_.edition().isClassic())
         decimalSeparator_ = separators_.system();
-    exportFileName_ = QString::fromStdString(ExportFormatFor(edition_).offeredFileName);
-    for (Side side : kBothSides) {
-        const SideFields& edits = ui_.fieldsOf(side);
-        session_.setWavelengths(side, kDefaultBlueWavelength, kDefaultRedWavelength);
-        // The current edition writes them with the system's separator.
-        if (!edition_.isClassic()) {
-            edits.blueNm->setText(FormatWavelengthField(kDefaultBlueWavelength));
-            edits.redNm->setText(FormatWavelengthField(kDefaultRedWavelength));
-        }
-        session_.setEnds(side, 0, 0, 0, 0);
-    }
-    session_.setBandWidth(1);
+    exportFileName_ = QString::fromStdString(ExportFormatFor(session_.edition()).offeredFileName);
     ui_.makePlotButton->setEnabled(false);
     ui_.exportButton->setEnabled(false);
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls.h"
-#include "file_browser.h"
-#include "picture_pane.h"
+#include "main_window_controls.h"
+#include "side_panel.h"
 #include "spectrum_plot.h"
 #include "user_dialogs.h"
 
@@ -41,6 +40,7 @@ class QSettings;
 namespace prismara::ui {
 
 class AboutDialog;
+class PlotPanel;
 class BeerLambertWindow;
 class PeakTableWindow;
 class ClickMeaningDialog;
@@ -53,102 +53,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The fields a side's calibration is read from; the band width field is shared.
-struct SideFields {
-    CheckedEdit* blueNm = nullptr;
-    CheckedEdit* redNm = nullptr;
-    CheckedEdit* blueX = nullptr;
-    CheckedEdit* blueY = nullptr;
-    CheckedEdit* redX = nullptr;
-    CheckedEdit* redY = nullptr;
-    CheckedEdit* bandWidth = nullptr;
-};
-
-// The typed fields, in their designed order (the band width between the two sides).
-enum class Field {
-    SampleBlueNm = 1,
-    SampleBlueX,
-    SampleBlueY,
-    SampleRedNm,
-    SampleRedX,
-    SampleRedY,
-    BandWidth,
-    ReferenceBlueNm,
-    ReferenceBlueX,
-    ReferenceBlueY,
-    ReferenceRedNm,
-    ReferenceRedX,
-    ReferenceRedY,
-};
-inline constexpr int kFieldCount = 13;
-
-// The main window's widgets, by role.
-struct MainWindowControls {
-    QScrollArea* clientScroller = nullptr; // scrolls the client area on a small screen
-    QWidget* clientArea = nullptr;
-    PicturePane* sampleScroll = nullptr;
-    PicturePane* referenceScroll = nullptr;
-    PictureControl* samplePicture = nullptr;
-    PictureControl* referencePicture = nullptr;
-    DriveComboBox* sampleDrives = nullptr;
-    DirectoryListBox* sampleFolders = nullptr;
-    FileListBox* sampleFiles = nullptr;
-    DriveComboBox* referenceDrives = nullptr;
-    DirectoryListBox* referenceFolders = nullptr;
-    FileListBox* referenceFiles = nullptr;
-    QLabel* sampleTitle = nullptr;        // "< S a m p l e <", read downwards
-    QLabel* referenceTitle = nullptr;     // "> R e f e r e n c e >"
-    std::array<QLabel*, 3> dividerBars{}; // the red bars between the file groups
-    QLabel* sampleHeading = nullptr;
-    QLabel* referenceHeading = nullptr;
-    QLabel* bandWidthHeading = nullptr;
-    std::array<QLabel*, 12> fieldCaptions{}; // under the fields: blue nm, red nm, x, y, x, y a side
-    SideFields sampleFields;
-    SideFields referenceFields;
-    CheckedEdit* bandWidthEdit = nullptr;
-    UpDownControl* bandWidthArrows = nullptr;
-    RadioGroup* traceGroup = nullptr;
-    RadioGroup* abscissaGroup = nullptr;
-    WrappingButton* makePlotButton = nullptr;
-    WrappingButton* exportButton = nullptr;
-    SpectrumPlot* plot = nullptr;
-    QMenu* fileMenu = nullptr;
-    QAction* loadSampleAction = nullptr;
-    QAction* loadReferenceAction = nullptr;
-    QAction* printAction = nullptr;
-    QAction* printSetupAction = nullptr;
-    QAction* csvExportAction = nullptr;
-    QAction* jcampExportAction = nullptr;     // the plotted trace as JCAMP-DX
-    QAction* saveLabReportAction = nullptr;   // the lab report as a PDF
-    QAction* printLabReportAction = nullptr;  // and on the printer
-    QAction* saveMeasurementAction = nullptr; // Ctrl+Shift+M
-    QAction* openMeasurementAction = nullptr;
-    QMenu* recentMeasurementsMenu = nullptr;
-    QAction* exitAction = nullptr;
-    QAction* aboutAction = nullptr;
-    QMenu* measureMenu = nullptr;
-    // The picture panes' zoom commands, the plot's commands and the pointer's readout.
-    QMenu* viewMenu = nullptr;
-    QAction* zoomInAction = nullptr;
-    QAction* zoomOutAction = nullptr;
-    QAction* fitToPaneAction = nullptr;
-    QAction* naturalSizeAction = nullptr;
-    QMenu* plotMenu = nullptr;
-    QAction* makePlotAction = nullptr;
-    QAction* exportAction = nullptr;
-    QAction* printPlotAction = nullptr;
-    QLabel* pointerReadout = nullptr;
-    QAction* lineariseAction = nullptr;  // "sRGB-Linearised Intensities", checkable
-    QAction* backgroundAction = nullptr; // "Subtract Background Beside the Band", checkable
-    QAction* peaksAction = nullptr;
-    QAction* beerLambertAction = nullptr;
-
-    const SideFields& fieldsOf(Side side) const {
-        return side == Side::Sample ? sampleFields : referenceFields;
-    }
-    CheckedEdit* field(Field which) const;
-};
-
 // Where the window takes decimal separators from: the system's number settings when it starts
 // (for the wavelength fields) and the process's at each export.
 struct DecimalSeparatorSources {
@@ -157,9 +61,9 @@ struct DecimalSeparatorSources {
 };
 
 // The main window: a view of the measurement session. Its fields show the session's values and
-// its commands go to the session; it holds only what is the window's own (names the dialogs
-// offer, the printer, the panes' zoom).
-class MainWindow : public QMainWindow {
+// its commands go to the session, which tells it what changed; it holds only what is the
+// window's own (names the dialogs offer, the printer, the panes' zoom).
+class MainWindow : public QMainWindow, private SessionListener {
     Q_OBJECT
 public:
     MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
@@ -170,6 +74,8 @@ public:
     void setDialogs(AboutDialog* about, ClickMeaningDialog* clickMeaning);
 
     // --- the user's commands ---
+    // Each is one batch of the session's commands: its listeners (this window) are told what it
+    // changed once it has ended.
     void makePlot();
     void exportText();
     void exportCsv();
@@ -214,7 +120,8 @@ public:
     void saveWindowSize(QSettings& settings) const;
 
     // Runs a handler so that an error escaping it is shown in the error box and the
-    // program goes on with the state the handler had reached.
+    // program goes on with the state the handler had reached; what it changed in the session
+    // is shown once it has ended.
     template <typename Handler> void guarded(Handler&& handler);
     // Runs a user's command as guarded does, after taking the field being edited as leaving it
     // would: a command acts on what the fields show, and a field refused stops it there.
@@ -244,13 +151,13 @@ private:
     void ConnectHandlers();
     void SetStartState();
     void SetGeometry(QWidget* widget, const char* name);
-    // The Measure menu's three groups, each in its own file.
-    void AddIntensityOptions();    // linearised intensities, background (main_window_measure.cpp)
-    void AddCalibrationCommands(); // known lines, shared calibration (main_window_calibration.cpp)
-    void AddAnalysisCommands();    // peaks, Beer-Lambert series (main_window_analysis.cpp)
-    // Zooming the pictures, the plot's commands with their keys, the pointer's readout and
-    // the window's growth (main_window_view.cpp).
-    void AddViewAndPlotMenus();
+    // The menus' commands connected, each group in its own file (the menus: window_menus.h).
+    void ConnectIntensityOptions();    // main_window_intensity_options.cpp
+    void ConnectCalibrationCommands(); // main_window_calibration.cpp
+    void ConnectAnalysisCommands();    // main_window_analysis.cpp
+    // Zooming the pictures, the plot's commands, the pointer's readout and the window's growth
+    // (main_window_view.cpp).
+    void ConnectViewAndPlotCommands();
     void GrowWithTheWindow();
     PicturePane* ZoomTarget() const;
     void ShowPointerReadout(Side side, QPoint pixel);
@@ -267,11 +174,18 @@ private:
     void ForgetPlottedTrace();
     void NotePlottedTrace();
 
+    // --- the session shown (main_window_session_view.cpp) ---
+    void sessionChanged(const SessionChange& change) override;
+    void ShowFields();  // each field the session's value, but for one being typed in
+    void ShowChoices(); // the trace, abscissa and intensity options
+    void ShowMarkers(); // over each side's photograph, where they moved
+    void ShowPlotFreshness();
+    void ShowTitle(); // the measurement's file and whether it has unsaved changes
+    QString SessionFieldText(Field field) const;
+
     // --- side parameters and markers ---
-    void ReadSpectrumParameters(Side side);
     void DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
                              const TSpectrum& spectrum);
-    void UpdateSpectrumView(Side side);
     void PickSpectrumPoint(Side side, QPoint pixel);
     void LoadThroughOpenDialog(Side side);
 
@@ -280,21 +194,20 @@ private:
     bool ApplyFieldCheck(CheckedEdit* field, const FieldCheck<T>& check, const Format& format);
     bool CheckIntegerEdit(CheckedEdit* field, Limits<int32_t> limits);
     bool CheckRealEdit(CheckedEdit* field, Limits<double> limits);
+    // The checked text of a field, as the session command it stands for.
+    void TakeField(Field field);
     // A parameter field lost the keyboard focus: checks it as the user leaving it, and
     // drops or completes the mouse click that took the focus away.
     void FieldLeft(Field field, Qt::FocusReason reason);
     // The field with the keyboard focus checked as if left; true when there is none, or it
     // was accepted.
     bool CommitFocusedField();
-    void SetBandWidth(int32_t width);
     double ParseWavelengthField(const CheckedEdit* field) const;
     QString FormatWavelengthField(double value) const;
     char WavelengthSeparator() const;
 
-    // --- whether the plot still shows its inputs (main_window_freshness.cpp) ---
-    void ConnectPlotFreshness();
-    void PlotInputsChanged(); // marks the plot out of date once the session or a field changed
-    void PlotMade();
+    // The two groups' choices into the session.
+    void ConnectChoices();
     // --- calibration from known lines ---
     std::array<QString, 6> SideFieldTexts(Side side) const;    // blue nm, x, y, red nm, x, y
     std::array<QString, 6> SessionFieldTexts(Side side) const; // the session's, as shown
@@ -304,8 +217,7 @@ private:
     std::optional<SideCalibration> ReadCalibrationThroughDialog();
     void WriteCalibrationThroughDialog(const SideCalibration& calibration);
     // --- measurement files (main_window_measurement.cpp) ---
-    void AddMeasurementCommands();
-    void ShowSessionInFields(); // every field, the options and the trace from the session
+    void ConnectMeasurementCommands();
     void RememberMeasurement(const QString& fileName); // first in the recent list
     void UpdateRecentMeasurements();
 
@@ -317,6 +229,7 @@ private:
     PictureControl* PictureOf(Side side) const {
         return side == Side::Sample ? ui_.samplePicture : ui_.referencePicture;
     }
+    SidePanel& PanelOf(Side side) const { return *panels_[size_t(IndexOf(side))]; }
     PicturePane* PaneOf(Side side) const {
         return side == Side::Sample ? ui_.sampleScroll : ui_.referenceScroll;
     }
@@ -324,15 +237,17 @@ private:
     bool LoadedOf(Side side) const { return session_.loaded(side); }
     const TSpectrum& SpectrumOf(Side side) const { return session_.spectrum(side); }
 
-    const EditionSettings edition_;
+    // The measurement, whole: photographs, calibrations, options, plot and series. First, as
+    // the window is built for its edition.
+    MeasurementSession session_;
     UserDialogs& dialogs_;
     const DecimalSeparatorSources separators_;
     MainWindowControls ui_;
+    std::array<std::unique_ptr<SidePanel>, 2> panels_; // a side's browser, pane and fields
+    std::unique_ptr<PlotPanel> plotPanel_;             // the choices, Make Plot and the plot
     AboutDialog* aboutDialog_ = nullptr;
     ClickMeaningDialog* clickMeaningDialog_ = nullptr;
 
-    // The measurement, whole: photographs, calibrations, options, plot and series.
-    MeasurementSession session_;
     char decimalSeparator_ = '.'; // of the wavelength fields
     QString exportFileName_;      // the export's save dialog offers the name chosen last
     QString lastOpenedFile_;      // the open dialog offers the file confirmed last
@@ -346,7 +261,14 @@ private:
 
     WindowMessageSink messageSink_{*this};
     std::unique_ptr<QPrinter> printer_;
-    bool fieldsEditedSincePlot_ = false; // a field's text changed since the latest Make Plot
+    // Per side, what its markers were last drawn from, so that only a moved band is redrawn.
+    struct DrawnMarkers {
+        std::uint64_t photograph = 0;
+        int32_t blueX = 0, blueY = 0, redX = 0, redY = 0, width = 0;
+        bool strips = false;
+        bool operator==(const DrawnMarkers&) const = default;
+    };
+    std::array<std::optional<DrawnMarkers>, 2> drawnMarkers_;
     // Per side, the photograph whose markers were last said not to fit it.
     std::array<std::uint64_t, 2> sizeMessageShownFor_{};
     bool checkingField_ = false; // a message shown during a field check must not start another
@@ -359,6 +281,7 @@ private:
 };
 
 template <typename Handler> void MainWindow::guarded(Handler&& handler) {
+    const MeasurementSession::Batch batch(session_);
     try {
         handler();
     } catch (const std::exception& error) {
@@ -367,6 +290,7 @@ template <typename Handler> void MainWindow::guarded(Handler&& handler) {
 }
 
 template <typename Handler> void MainWindow::command(Handler&& handler) {
+    const MeasurementSession::Batch batch(session_); // the field and the command told as one
     bool committed = false;
     guarded([&] { committed = CommitFocusedField(); });
     if (committed)

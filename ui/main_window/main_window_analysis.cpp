@@ -33,15 +33,7 @@ QString TraceName(Trace trace) {
 
 } // namespace
 
-void MainWindow::AddAnalysisCommands() {
-    ui_.measureMenu->addSeparator();
-    ui_.peaksAction = ui_.measureMenu->addAction(QStringLiteral("&Peaks"));
-    ui_.peaksAction->setObjectName(QStringLiteral("peaksAction"));
-    ui_.peaksAction->setStatusTip(QStringLiteral("Mark the peaks of the plotted trace and list "
-                                                 "their positions, heights and widths"));
-    ui_.beerLambertAction =
-        ui_.measureMenu->addAction(QString::fromUtf8("&Beer\u2013Lambert Series\u2026"));
-    ui_.beerLambertAction->setObjectName(QStringLiteral("beerLambertAction"));
+void MainWindow::ConnectAnalysisCommands() {
     connect(ui_.peaksAction, &QAction::triggered, this,
             [this] { command([this] { findPeaks(); }); });
     connect(ui_.beerLambertAction, &QAction::triggered, this,
@@ -63,6 +55,7 @@ void MainWindow::NotePlottedTrace() {
 }
 
 void MainWindow::findPeaks() {
+    const MeasurementSession::Batch batch(session_);
     const std::optional<TracePlan>& plotted = session_.plotted();
     if (!plotted || plotted->trace == Trace::BothIntensities) {
         ShowMessage(QStringLiteral("Peaks are found on one trace.  Plot the sample's or the "

@@ -40,18 +40,7 @@ class WindowCalibrationHost : public LineCalibrationHost {
 public:
     explicit WindowCalibrationHost(MainWindow& window) : w_(window) {}
 
-    SideLineSeries seriesOf(Side side) override {
-        if (w_.LoadedOf(side)) {
-            try {
-                w_.ReadSpectrumParameters(side);
-            } catch (const ConversionError& error) {
-                SideLineSeries series;
-                series.problem = error.what();
-                return series;
-            }
-        }
-        return w_.session_.bandTotals(side);
-    }
+    SideLineSeries seriesOf(Side side) override { return w_.session_.bandTotals(side); }
 
     void applyCalibration(Side side, const SideCalibration& calibration) override {
         w_.guarded([&] { w_.ApplySideCalibration(side, calibration); });
@@ -97,37 +86,22 @@ private:
     MainWindow& w_;
 };
 
-void MainWindow::AddCalibrationCommands() {
-    QMenu* menu = ui_.measureMenu;
-    if (!menu->isEmpty())
-        menu->addSeparator();
-    auto add = [this](QMenu* to, const QString& text, const char* name, auto handler) {
-        QAction* action = to->addAction(text);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
-        return action;
+void MainWindow::ConnectCalibrationCommands() {
+    // Commands like the others: the field being edited is taken first.
+    auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, [this, handler] { command(handler); });
     };
-    add(menu, QStringLiteral("Calibrate with &Known Lines…"), "calibrateWithLinesAction",
-        [this] { calibrateWithLines(); });
-    add(menu, QStringLiteral("Use Sample Calibration for &Reference"), "useSampleCalibrationAction",
-        [this] { copyCalibration(Side::Sample); });
-    add(menu, QStringLiteral("Use Reference Calibration for &Sample"),
-        "useReferenceCalibrationAction", [this] { copyCalibration(Side::Reference); });
-    QMenu* load = menu->addMenu(QStringLiteral("&Load Calibration"));
-    load->setObjectName(QStringLiteral("loadCalibrationMenu"));
-    add(load, QStringLiteral("For the &Sample…"), "loadSampleCalibrationAction",
-        [this] { loadCalibration(Side::Sample); });
-    add(load, QStringLiteral("For the &Reference…"), "loadReferenceCalibrationAction",
-        [this] { loadCalibration(Side::Reference); });
-    QMenu* save = menu->addMenu(QStringLiteral("Sa&ve Calibration"));
-    save->setObjectName(QStringLiteral("saveCalibrationMenu"));
-    add(save, QStringLiteral("Of the &Sample…"), "saveSampleCalibrationAction",
-        [this] { saveCalibration(Side::Sample); });
-    add(save, QStringLiteral("Of the &Reference…"), "saveReferenceCalibrationAction",
-        [this] { saveCalibration(Side::Reference); });
+    on(ui_.calibrateWithLinesAction, [this] { calibrateWithLines(); });
+    on(ui_.useSampleCalibrationAction, [this] { copyCalibration(Side::Sample); });
+    on(ui_.useReferenceCalibrationAction, [this] { copyCalibration(Side::Reference); });
+    on(ui_.loadSampleCalibrationAction, [this] { loadCalibration(Side::Sample); });
+    on(ui_.loadReferenceCalibrationAction, [this] { loadCalibration(Side::Reference); });
+    on(ui_.saveSampleCalibrationAction, [this] { saveCalibration(Side::Sample); });
+    on(ui_.saveReferenceCalibrationAction, [this] { saveCalibration(Side::Reference); });
 }
 
 void MainWindow::calibrateWithLines() {
+    const MeasurementSession::Batch batch(session_);
     // The side with a photograph, the sample when both or neither have one.
     const Side side =
         !LoadedOf(Side::Sample) && LoadedOf(Side::Reference) ? Side::Reference : Side::Sample;
@@ -158,11 +132,7 @@ bool MainWindow::SetSideFields(Side side, const std::array<QString, 6>& texts) {
 }
 
 std::array<QString, 6> MainWindow::SessionFieldTexts(Side side) const {
-    const TSpectrum& s = SpectrumOf(side);
-    const auto [blueNm, redNm] = session_.typedWavelengths(side);
-    const auto integer = [](int32_t value) { return QString::fromStdString(FormatInteger(value)); };
-    return {FormatWavelengthField(blueNm), integer(s.BlueX), integer(s.BlueY),
-            FormatWavelengthField(redNm),  integer(s.RedX),  integer(s.RedY)};
+    return SidePanel::sessionTexts(session_, side, WavelengthSeparator());
 }
 
 SideCalibration MainWindow::OnSidePhotograph(Side side, SideCalibration calibration) {
@@ -186,6 +156,7 @@ void MainWindow::ApplySideCalibration(Side side, const SideCalibration& given) {
 }
 
 void MainWindow::copyCalibration(Side from) {
+    const MeasurementSession::Batch batch(session_);
     const Side to = OtherSide(from);
     if (session_.isFitted(from)) {
         ApplySideCalibration(to, *session_.calibration(from));
@@ -232,6 +203,7 @@ void MainWindow::WriteCalibrationThroughDialog(const SideCalibration& calibratio
 }
 
 void MainWindow::loadCalibration(Side side) {
+    const MeasurementSession::Batch batch(session_);
     if (const std::optional<SideCalibration> calibration = ReadCalibrationThroughDialog())
         ApplySideCalibration(side, *calibration);
 }

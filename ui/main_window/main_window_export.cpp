@@ -27,7 +27,8 @@ namespace {
 } // namespace
 
 void MainWindow::exportText() {
-    const ExportFormat& format = ExportFormatFor(edition_);
+    const MeasurementSession::Batch batch(session_);
+    const ExportFormat& format = ExportFormatFor(session_.edition());
     SaveFileRequest request;
     request.defaultSuffix = QString::fromStdString(format.defaultExtension);
     // The file is appended to, so there is nothing to ask before writing to an existing one.
@@ -38,17 +39,18 @@ void MainWindow::exportText() {
         return; // cancelled: nothing is written and nothing is said
     exportFileName_ = *chosen;
 
-    const std::string text =
-        ExportText(session_.spectrum(Side::Sample), session_.spectrum(Side::Reference),
-                   session_.ratio(), edition_, separators_.process(), session_.exportHeadings());
+    const std::string text = ExportText(
+        session_.spectrum(Side::Sample), session_.spectrum(Side::Reference), session_.ratio(),
+        session_.edition(), separators_.process(), session_.exportHeadings());
     const std::string path = NativePath(*chosen);
-    const FileResult result = WriteExportFile(path, text, edition_, messageSink_);
+    const FileResult result = WriteExportFile(path, text, session_.edition(), messageSink_);
     if (!result.ok())
         ThrowFileError(result);
     session_.recordExport(ExportKind::ExportFile, path);
 }
 
 void MainWindow::exportCsv() {
+    const MeasurementSession::Batch batch(session_);
     SaveFileRequest request;
     request.defaultSuffix = QStringLiteral("csv");
     request.filter = QStringLiteral("CSV files (*.csv);;All files (*)");
@@ -67,13 +69,15 @@ void MainWindow::exportCsv() {
 }
 
 void MainWindow::exportJcamp() {
+    const MeasurementSession::Batch batch(session_);
     // The file holds the plotted trace, so there must be one.
     const std::optional<TracePlan>& plotted = session_.plotted();
     if (!plotted)
         throw std::runtime_error("Make a plot first: the JCAMP-DX file holds the plotted trace.");
     // The owner is the student's line once the lab report has asked for it.
     const JcampExport jcamp = SessionJcampText(
-        session_, *plotted, JcampOriginNow(edition_.programName, KnownStudentLine().toStdString()));
+        session_, *plotted,
+        JcampOriginNow(session_.edition().programName, KnownStudentLine().toStdString()));
     if (!jcamp.ok())
         throw std::runtime_error(jcamp.error);
     SaveFileRequest request;

@@ -115,12 +115,8 @@ void MainWindow::LoadThroughOpenDialog(Side side) {
 }
 
 void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
+    const MeasurementSession::Batch batch(session_);
     PictureControl* pane = PictureOf(side);
-    // However the load ends, the plot may no longer show the side's photograph.
-    struct AfterLoad {
-        MainWindow& window;
-        ~AfterLoad() { window.PlotInputsChanged(); }
-    } afterLoad{*this};
 
     const PictureKind kind = KindOf(FileName);
     if (kind != PictureKind::Jpeg && kind != PictureKind::Png) {
@@ -166,13 +162,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     pane->setMarkedPicture(working, {});
     PaneOf(side)->showNewPicture(working.size()); // the whole of a large photograph
     (side == Side::Sample ? ui_.sampleFiles : ui_.referenceFiles)->showLoaded(FileName);
-    try {
-        UpdateSpectrumView(side); // fields into the record, the markers over the new picture
-    } catch (...) {
-        // A field that does not hold a number ends the load here; the new picture shows
-        // without markers.
-        throw;
-    }
+    // The markers over the new picture follow when the command ends (ShowMarkers).
     ui_.makePlotButton->setEnabled(true);
     ui_.exportButton->setEnabled(true);
 }

@@ -6,7 +6,6 @@
 #include "native_path.h"
 
 #include "beer_lambert_window.h"
-#include "number_format.h"
 #include "session_measurement.h"
 #include "spectrum_plot.h"
 
@@ -26,16 +25,7 @@ constexpr int kRecentCount = 6;
 
 } // namespace
 
-void MainWindow::AddMeasurementCommands() {
-    QMenu* menu = ui_.fileMenu;
-    menu->addSeparator()->setObjectName(QStringLiteral("measurementSeparator"));
-    ui_.openMeasurementAction = menu->addAction(QStringLiteral("&Open Measurement…"));
-    ui_.openMeasurementAction->setObjectName(QStringLiteral("openMeasurementAction"));
-    ui_.saveMeasurementAction = menu->addAction(QStringLiteral("Save &Measurement…"));
-    ui_.saveMeasurementAction->setObjectName(QStringLiteral("saveMeasurementAction"));
-    ui_.saveMeasurementAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")));
-    ui_.recentMeasurementsMenu = menu->addMenu(QStringLiteral("Recent Measurements"));
-    ui_.recentMeasurementsMenu->setObjectName(QStringLiteral("recentMeasurementsMenu"));
+void MainWindow::ConnectMeasurementCommands() {
     connect(ui_.openMeasurementAction, &QAction::triggered, this,
             [this] { command([this] { openMeasurement(); }); });
     connect(ui_.saveMeasurementAction, &QAction::triggered, this,
@@ -44,10 +34,7 @@ void MainWindow::AddMeasurementCommands() {
 }
 
 void MainWindow::saveMeasurement() {
-    // The fields are the calibration: one that is not a number ends the command here, as it
-    // ends Make Plot.
-    for (Side side : kBothSides)
-        ReadSpectrumParameters(side);
+    const MeasurementSession::Batch batch(session_);
     SaveFileRequest request;
     request.defaultSuffix = QStringLiteral("json");
     request.fileName =
@@ -64,7 +51,7 @@ void MainWindow::saveMeasurement() {
         ShowMessage(QString::fromStdString(saved.error));
         return;
     }
-    session_.markSaved();
+    session_.markSavedAs(path);
     RememberMeasurement(*chosen);
 }
 
@@ -80,6 +67,7 @@ void MainWindow::openMeasurement() {
 }
 
 bool MainWindow::openMeasurementFile(const QString& fileName) {
+    const MeasurementSession::Batch batch(session_);
     measurementFileName_ = fileName;
     const std::string path = NativePath(fileName);
     const MeasurementReading reading = ReadMeasurementFile(path);
@@ -88,10 +76,9 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
         return false;
     }
     // Restored into a session of its own: a refusal leaves the window's exactly as it was.
-    const bool plotShown = session_.plotMade();
     std::array<std::optional<std::string>, 2> relocated;
     for (;;) {
-        auto restored = std::make_unique<MeasurementSession>(edition_);
+        auto restored = std::make_unique<MeasurementSession>(session_.edition());
         const MeasurementRestore result =
             RestoreMeasurement(*restored, *reading.measurement, path, relocated);
         if (result.ok()) {
@@ -118,46 +105,28 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
             return false; // the same file again: its bytes will not have changed
         relocated[i] = candidate;
     }
-    ShowSessionInFields();
-    // The plot still shows the measurement before; Make Plot shows this one.
-    ui_.plot->setOutOfDate(plotShown);
-    RememberMeasurement(fileName);
-    return true;
-}
-
-void MainWindow::ShowSessionInFields() {
-    // The window's settings for the notes and its separator stay the window's.
+    // The window's settings for the notes stay the window's.
     session_.setTrustChecks(true);
-    {
-        const QSignalBlocker quietLinearise(ui_.lineariseAction);
-        const QSignalBlocker quietBackground(ui_.backgroundAction);
-        ui_.lineariseAction->setChecked(session_.extractionOptions().linearise);
-        ui_.backgroundAction->setChecked(session_.extractionOptions().subtractBackground);
-    }
-    ui_.traceGroup->setItemIndex(static_cast<int>(session_.trace()));
-    ui_.abscissaGroup->setItemIndex(static_cast<int>(session_.abscissa()));
-    ui_.bandWidthEdit->setText(QString::fromStdString(FormatInteger(session_.bandWidth())));
+    session_.markSavedAs(path);
+    // The panes shared the pixels just freed: they take the new ones at once. The fields, the
+    // choices and the title follow when the command ends; the plot still shows the measurement
+    // before, out of date, until Make Plot shows this one.
     for (Side side : kBothSides) {
-        const std::array<QString, 6> texts = SessionFieldTexts(side);
-        const SideFields& f = ui_.fieldsOf(side);
-        CheckedEdit* edits[6] = {f.blueNm, f.blueX, f.blueY, f.redNm, f.redX, f.redY};
-        for (size_t k = 0; k < 6; ++k)
-            edits[k]->setText(texts[k]);
-        PictureControl* pane = PictureOf(side);
-        if (LoadedOf(side)) {
+        drawnMarkers_[size_t(IndexOf(side))].reset();
+        if (LoadedOf(side))
             PaneOf(side)->showNewPicture(BitmapOf(side).size());
-            DrawSpectrumMarkers(BitmapOf(side), pane, SpectrumOf(side));
-        } else {
-            pane->clearPicture();
-        }
+        else
+            PictureOf(side)->clearPicture();
     }
+    ShowMarkers();
     const bool any = LoadedOf(Side::Sample) || LoadedOf(Side::Reference);
     ui_.makePlotButton->setEnabled(any);
     ui_.exportButton->setEnabled(any);
-    session_.markSaved();
     if (seriesWindow_)
         seriesWindow_->refresh();
     ForgetPlottedTrace();
+    RememberMeasurement(fileName);
+    return true;
 }
 
 void MainWindow::RememberMeasurement(const QString& fileName) {

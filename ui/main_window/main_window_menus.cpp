@@ -25,7 +25,7 @@ void MainWindow::printFromMenu() {
         QPainter& job;
         ~EndJob() { job.end(); }
     } endJob{job};
-    ShowMessage(edition_.isClassic()
+    ShowMessage(session_.edition().isClassic()
                     ? QStringLiteral("Printing not yet coded.  Sorry, this is beta software.  "
                                      "Printing from graphics window may work.")
                     : QStringLiteral("Printing numbers not coded.\rClick the \"Generate "

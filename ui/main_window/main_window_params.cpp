@@ -97,6 +97,15 @@ QString Text(int32_t value) {
     return QString::fromStdString(FormatInteger(value));
 }
 
+int32_t ParseIntegerField(const CheckedEdit* field) {
+    const QString text = field->text();
+    const std::optional<int32_t> value = ParseInteger(text.toStdString());
+    if (!value)
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return *value;
+}
+
 } // namespace
 
 // Shows what a check says and writes back what the field keeps; false when it was refused.
@@ -113,7 +122,8 @@ bool MainWindow::ApplyFieldCheck(CheckedEdit* field, const FieldCheck<T>& check,
 
 bool MainWindow::CheckIntegerEdit(CheckedEdit* field, Limits<int32_t> limits) {
     return ApplyFieldCheck(
-        field, CheckIntegerField(ParseInteger(field->text().toStdString()), limits, edition_),
+        field,
+        CheckIntegerField(ParseInteger(field->text().toStdString()), limits, session_.edition()),
         Text);
 }
 
@@ -125,42 +135,66 @@ bool MainWindow::CheckRealEdit(CheckedEdit* field, Limits<double> limits) {
         [this](double value) { return FormatWavelengthField(value); });
 }
 
-void MainWindow::SetBandWidth(int32_t width) {
-    session_.setBandWidth(width);
-}
-
 bool MainWindow::checkField(Field which) {
+    const MeasurementSession::Batch batch(session_);
     CheckedEdit* field = ui_.field(which);
     if (!field)
         return true;
     bool accepted = false;
     if (which == Field::BandWidth) {
         accepted = CheckIntegerEdit(field, kTypedBandWidthLimits);
-        if (accepted) {
-            SetBandWidth(*ParseInteger(ui_.bandWidthEdit->text().toStdString()));
-            UpdateSpectrumView(Side::Sample);
-            UpdateSpectrumView(Side::Reference);
-        }
     } else {
+        // Each wavelength is bounded by the other end's, as the session has it.
         const Side side = which < Field::BandWidth ? Side::Sample : Side::Reference;
         const SideFields& fields = ui_.fieldsOf(side);
         const PictureControl* picture = PictureOf(side);
+        const auto [blueNm, redNm] = session_.typedWavelengths(side);
         if (field == fields.blueNm)
-            accepted =
-                CheckRealEdit(field, BlueWavelengthLimits(ParseWavelengthField(fields.redNm)));
+            accepted = CheckRealEdit(field, BlueWavelengthLimits(redNm));
         else if (field == fields.redNm)
-            accepted =
-                CheckRealEdit(field, RedWavelengthLimits(ParseWavelengthField(fields.blueNm)));
+            accepted = CheckRealEdit(field, RedWavelengthLimits(blueNm));
         else if (field == fields.blueX || field == fields.redX)
             accepted = CheckIntegerEdit(field, CoordinateLimits(picture->naturalSize().width()));
         else
             accepted = CheckIntegerEdit(field, CoordinateLimits(picture->naturalSize().height()));
-        if (accepted)
-            UpdateSpectrumView(side);
     }
-    if (!accepted)
+    if (!accepted) {
+        // Its text is still the user's, not the session's: the fields' redraw leaves it.
+        field->setModified(true);
         field->setFocus(Qt::OtherFocusReason);
-    return accepted;
+        return false;
+    }
+    TakeField(which);
+    return true;
+}
+
+void MainWindow::TakeField(Field which) {
+    const CheckedEdit* field = ui_.field(which);
+    if (which == Field::BandWidth) {
+        session_.setBandWidth(ParseIntegerField(field));
+        return;
+    }
+    const Side side = which < Field::BandWidth ? Side::Sample : Side::Reference;
+    const SideFields& fields = ui_.fieldsOf(side);
+    const TSpectrum& s = SpectrumOf(side);
+    const auto [blueNm, redNm] = session_.typedWavelengths(side);
+    if (field == fields.blueNm) {
+        session_.setWavelengths(side, ParseWavelengthField(field), redNm);
+        return;
+    }
+    if (field == fields.redNm) {
+        session_.setWavelengths(side, blueNm, ParseWavelengthField(field));
+        return;
+    }
+    const int32_t value = ParseIntegerField(field);
+    if (field == fields.blueX)
+        session_.setBlueEnd(side, value, s.BlueY);
+    else if (field == fields.blueY)
+        session_.setBlueEnd(side, s.BlueX, value);
+    else if (field == fields.redX)
+        session_.setRedEnd(side, value, s.RedY);
+    else
+        session_.setRedEnd(side, s.RedX, value);
 }
 
 void MainWindow::FieldLeft(Field field, Qt::FocusReason reason) {
@@ -209,13 +243,15 @@ bool MainWindow::CommitFocusedField() {
 }
 
 void MainWindow::stepBandWidth(int direction) {
+    const MeasurementSession::Batch batch(session_);
     // A step starts from the width the field shows now, typed or not; the arrows keep it in
     // their own range.
     const std::optional<int32_t> shown = ParseInteger(ui_.bandWidthEdit->text().toStdString());
     const int position =
         ui_.bandWidthArrows->step(direction, shown ? *shown : ui_.bandWidthArrows->position());
+    // Written at once, as the field may hold typed text the session's redraw would leave.
     ui_.bandWidthEdit->setText(Text(position));
-    SetBandWidth(*ParseInteger(ui_.bandWidthEdit->text().toStdString()));
+    session_.setBandWidth(position);
 }
 
 } // namespace prismara::ui

@@ -3,7 +3,6 @@
 #include "main_window.h"
 
 #include "click_meaning_dialog.h"
-#include "number_format.h"
 
 namespace prismara::ui {
 
@@ -15,6 +14,7 @@ void MainWindow::referencePictureClicked(QPoint pixel) {
 }
 
 void MainWindow::PickSpectrumPoint(Side side, QPoint pixel) {
+    const MeasurementSession::Batch batch(session_);
     if (!clickMeaningDialog_)
         return;
     // `pixel` is the picture pixel under the pointer: the picture control lies inside the
@@ -24,25 +24,12 @@ void MainWindow::PickSpectrumPoint(Side side, QPoint pixel) {
         clickMeaningDialog_->meaningOf(dialogs_.execModal(*clickMeaningDialog_));
     if (meaning == ClickMeaning::Neither)
         return;
-    PictureControl* picture = PictureOf(side);
-
-    const SideFields& edits = ui_.fieldsOf(side);
-    const QString x = QString::fromStdString(FormatInteger(pixel.x()));
-    const QString y = QString::fromStdString(FormatInteger(pixel.y()));
-    // The texts are set without the fields' checks, as the point comes from the picture.
-    if (meaning == ClickMeaning::BlueEnd) {
+    // The point comes from the picture, so it is taken without the fields' checks; the
+    // fields and the markers show it once the click has been handled.
+    if (meaning == ClickMeaning::BlueEnd)
         session_.setBlueEnd(side, pixel.x(), pixel.y());
-        edits.blueX->setText(x);
-        edits.blueY->setText(y);
-    } else {
+    else
         session_.setRedEnd(side, pixel.x(), pixel.y());
-        edits.redX->setText(x);
-        edits.redY->setText(y);
-    }
-    // A side without a loaded picture keeps its pane as it is: redrawing it would paint a
-    // photograph whose load was refused, or measure the point against an empty picture.
-    if (LoadedOf(side))
-        DrawSpectrumMarkers(BitmapOf(side), picture, SpectrumOf(side));
 }
 
 } // namespace prismara::ui

@@ -48,8 +48,20 @@ public:
     PeakTableWindow* peakTable() { return w_.peakTable_; }
     BeerLambertWindow* seriesWindow() { return w_.seriesWindow_; }
 
-    void readSpectrumParameters(int side) { w_.ReadSpectrumParameters(SideAt(side)); }
-    void updateSpectrumView(int side) { w_.UpdateSpectrumView(SideAt(side)); }
+    // A test's set-up: the side's fields and the band width whose text differs from the
+    // session's go to the session as they read, without the fields' checks (checkField is the
+    // user's way). A text that is no number throws ConversionError, the fields before it taken.
+    void takeFields(int side) {
+        const MeasurementSession::Batch batch(w_.session_);
+        const int first = side == 0 ? int(Field::SampleBlueNm) : int(Field::ReferenceBlueNm);
+        // Blue nm, red nm, blue x, y, red x, y, the width.
+        const Field fields[] = {Field(first),     Field(first + 3), Field(first + 1),
+                                Field(first + 2), Field(first + 4), Field(first + 5),
+                                Field::BandWidth};
+        for (Field field : fields)
+            if (w_.ui_.field(field)->text() != w_.SessionFieldText(field))
+                w_.TakeField(field);
+    }
     void loadSpectrumImage(const QString& fileName, int side) {
         w_.loadSpectrumImage(fileName, SideAt(side));
     }

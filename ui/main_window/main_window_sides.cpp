@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Keeping a side's record, fields and markers in step.
+// The markers over a side's photograph.
 #include "main_window.h"
 
 #include "background_strips.h"
@@ -10,15 +10,6 @@
 namespace prismara::ui {
 
 namespace {
-
-int32_t ParseIntegerField(const CheckedEdit* field) {
-    const QString text = field->text();
-    const std::optional<int32_t> value = ParseInteger(text.toStdString());
-    if (!value)
-        throw ConversionError(
-            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    return *value;
-}
 
 // Notes the markers' lines in picture coordinates for the control, which lays them over the
 // picture.
@@ -50,23 +41,6 @@ private:
 QImage MainWindow::BitmapOf(Side side) const {
     // Read-only: the image shows the session's rows and never copies them.
     return PictureViewImage(session_.picture(side));
-}
-
-void MainWindow::ReadSpectrumParameters(Side side) {
-    // Each value is stored as soon as it is read, so a bad field leaves the earlier ones set.
-    // The other end keeps its typed wavelength: the spectrum's are a fit's while one holds, and
-    // passing those would count as a change though the fields say what they said.
-    const TSpectrum& s = SpectrumOf(side);
-    const SideFields& edits = ui_.fieldsOf(side);
-    session_.setWavelengths(side, ParseWavelengthField(edits.blueNm),
-                            session_.typedWavelengths(side).second);
-    session_.setWavelengths(side, session_.typedWavelengths(side).first,
-                            ParseWavelengthField(edits.redNm));
-    session_.setBlueEnd(side, ParseIntegerField(edits.blueX), s.BlueY);
-    session_.setBlueEnd(side, s.BlueX, ParseIntegerField(edits.blueY));
-    session_.setRedEnd(side, ParseIntegerField(edits.redX), s.RedY);
-    session_.setRedEnd(side, s.RedX, ParseIntegerField(edits.redY));
-    session_.setBandWidth(ParseIntegerField(edits.bandWidth));
 }
 
 void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
@@ -111,12 +85,6 @@ void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl
             }
     }
     picture->setMarkedPicture(workingBitmap, markers.strokes());
-}
-
-void MainWindow::UpdateSpectrumView(Side side) {
-    ReadSpectrumParameters(side);
-    if (LoadedOf(side))
-        DrawSpectrumMarkers(BitmapOf(side), PictureOf(side), SpectrumOf(side));
 }
 
 } // namespace prismara::ui

@@ -25,47 +25,7 @@ const QString kMaximizedKey = QStringLiteral("mainWindow/maximized");
 
 } // namespace
 
-void MainWindow::AddViewAndPlotMenus() {
-    // Letters the fields do not take for themselves (a line edit keeps Ctrl+E, Ctrl+A...).
-    ui_.loadSampleAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    ui_.loadReferenceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    ui_.csvExportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    ui_.exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    // From the series, peaks and calibration windows too.
-    ui_.exitAction->setShortcutContext(Qt::ApplicationShortcut);
-
-    ui_.viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
-    ui_.viewMenu->setObjectName(QStringLiteral("viewMenu"));
-    auto addTo = [](QMenu* menu, const QString& caption, const char* name,
-                    QList<QKeySequence> keys) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcuts(keys);
-        return action;
-    };
-    ui_.zoomInAction =
-        addTo(ui_.viewMenu, QStringLiteral("Zoom &In"), "zoomInAction",
-              {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ui_.zoomOutAction = addTo(ui_.viewMenu, QStringLiteral("Zoom &Out"), "zoomOutAction",
-                              {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
-    ui_.fitToPaneAction = addTo(ui_.viewMenu, QStringLiteral("&Fit to Pane"), "fitToPaneAction",
-                                {QKeySequence(Qt::CTRL | Qt::Key_0)});
-    ui_.naturalSizeAction = addTo(ui_.viewMenu, QStringLiteral("&Natural Size (100 %)"),
-                                  "naturalSizeAction", {QKeySequence(Qt::CTRL | Qt::Key_1)});
-
-    ui_.plotMenu = menuBar()->addMenu(QStringLiteral("&Plot"));
-    ui_.plotMenu->setObjectName(QStringLiteral("plotMenu"));
-    ui_.makePlotAction = addTo(ui_.plotMenu, QStringLiteral("&Make Plot"), "makePlotAction",
-                               {QKeySequence(Qt::CTRL | Qt::Key_M)});
-    ui_.exportAction =
-        addTo(ui_.plotMenu,
-              edition_.isClassic() ? QStringLiteral("&Generate CSV File for Excel...")
-                                   : QStringLiteral("&Generate Tab-delimited TXT File..."),
-              "exportAction", {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    ui_.plotMenu->addSeparator();
-    ui_.printPlotAction = addTo(ui_.plotMenu, QStringLiteral("&Print Plot..."), "printPlotAction",
-                                {QKeySequence(Qt::CTRL | Qt::Key_P)});
-
+void MainWindow::ConnectViewAndPlotCommands() {
     auto asCommand = [this](auto handler) { return [this, handler] { command(handler); }; };
     connect(ui_.zoomInAction, &QAction::triggered, this, [this] { ZoomTarget()->zoomStep(+1); });
     connect(ui_.zoomOutAction, &QAction::triggered, this, [this] { ZoomTarget()->zoomStep(-1); });
@@ -122,7 +82,7 @@ void MainWindow::GrowWithTheWindow() {
     statusBar()->setObjectName(QStringLiteral("statusLine"));
     statusBar()->addWidget(ui_.pointerReadout, 1);
     statusBar()->setFixedHeight(kStatusLineHeight);
-    const QSize client = ClientSize(edition_.isClassic());
+    const QSize client = ClientSize(session_.edition().isClassic());
     new WindowGrowth(*ui_.clientArea, client, ui_.sampleScroll, ui_.referenceScroll, ui_.plot);
     // Smaller than designed only where the screen is smaller, down to what a small laptop
     // offers. (The window starts at its designed size once its menus are built.)

@@ -2,8 +2,6 @@
 // The intensity options of the Measure menu.
 #include "main_window.h"
 
-#include "marker_geometry.h"
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -24,18 +22,13 @@ bool MainWindow::KeepsChoices() {
     return !QCoreApplication::organizationName().isEmpty();
 }
 
-void MainWindow::AddIntensityOptions() {
-    auto add = [this](const QString& caption, const char* name, const QString& key) {
-        QAction* action = ui_.measureMenu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setCheckable(true);
-        action->setChecked(KeepsChoices() && QSettings().value(key, false).toBool());
-        return action;
-    };
-    ui_.lineariseAction =
-        add(QStringLiteral("sRGB-&Linearised Intensities"), "lineariseAction", kLineariseKey);
-    ui_.backgroundAction = add(QStringLiteral("Subtract &Background Beside the Band"),
-                               "backgroundAction", kBackgroundKey);
+void MainWindow::ConnectIntensityOptions() {
+    // The choices kept from the last run.
+    if (KeepsChoices()) {
+        const QSettings settings;
+        ui_.lineariseAction->setChecked(settings.value(kLineariseKey, false).toBool());
+        ui_.backgroundAction->setChecked(settings.value(kBackgroundKey, false).toBool());
+    }
     // Over-exposed and too-dark ranges, and photographs taken with different settings, are
     // always pointed out in the window, whatever the choices.
     session_.setTrustChecks(true);
@@ -47,6 +40,7 @@ void MainWindow::AddIntensityOptions() {
         connect(action, &QAction::toggled, this, [this, action](bool checked) {
             // A command like the others: the field being edited is taken first, and one it
             // refuses leaves the option as it was.
+            const MeasurementSession::Batch batch(session_);
             bool committed = false;
             guarded([&] { committed = CommitFocusedField(); });
             if (!committed) {
@@ -69,18 +63,7 @@ void MainWindow::IntensityOptionsChanged() {
         settings.setValue(kLineariseKey, options.linearise);
         settings.setValue(kBackgroundKey, options.subtractBackground);
     }
-    // The strips beside the band show while the background is subtracted. A side whose
-    // markers do not fit its picture was told so when they were drawn; it is not told again.
-    for (Side side : kBothSides) {
-        if (!LoadedOf(side))
-            continue;
-        const TSpectrum& s = SpectrumOf(side);
-        const QImage& bitmap = BitmapOf(side);
-        if (ComputeMarkerGeometry(s.BlueX, s.BlueY, s.RedX, s.RedY, s.SpectrumWidth, bitmap.width(),
-                                  bitmap.height())
-                .fitsPicture)
-            DrawSpectrumMarkers(bitmap, PictureOf(side), s);
-    }
+    // The strips beside the band show while the background is subtracted (ShowMarkers).
 }
 
 } // namespace prismara::ui
