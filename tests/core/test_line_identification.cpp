@@ -275,7 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"three_evenly_spaced_peaks", LinesAt(400, {{50, 1.0}, {200, 1.0}, {350, 1.0}}),
                     "mercury", 1, "No reading of the band"},
         RefusalCase{"prism", PrismBand("fluorescent"), "fluorescent", 2, "prism"},
-        RefusalCase{"degree_out_of_range", LinesAt(100, {{50, 1}}), "mercury", 4, "degree"}),
+        RefusalCase{"degree_out_of_range", LinesAt(100, {{50, 1}}), "mercury", 4, "degree"},
+        // Bands with no peaks at all.
+        RefusalCase{"flat", std::vector<double>(400, 0.5), "fluorescent", 2, "stand out"},
+        RefusalCase{"dark", std::vector<double>(400, 0.0), "mercury", 1, "stand out"},
+        RefusalCase{"noise_only", LinesAt(400, {}), "fluorescent", 1, ""},
+        RefusalCase{"three_points", LinesAt(3, {{1, 1.0}}), "mercury", 1, "stand out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Dips of a typed list are found as minima of the series.
