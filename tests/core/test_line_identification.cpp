@@ -55,6 +55,23 @@ GratingCamera ClassroomCamera() {
     return camera;
 }
 
+// A grating of lowestLinesPerMm to 1200 lines/mm before a camera of any focal length, its band
+// cropped anywhere between the violet and the deep red, blurred, noisy and exposed anyhow.
+GratingCamera RandomGrating(test::NoiseSource& pick, double lowestLinesPerMm) {
+    auto between = [&](double low, double high) { return low + (high - low) * pick.Uniform(); };
+    GratingCamera camera;
+    camera.linesPerMm = between(lowestLinesPerMm, 1200);
+    camera.focalPixels = between(300, 3500);
+    camera.axisDegrees = std::asin(between(480, 560) * camera.linesPerMm * 1e-6) * 180 / M_PI;
+    camera.distortion = between(-0.01, 0.01);
+    camera.blueEnd = between(385, 450);
+    camera.redEnd = between(590, 720);
+    camera.resolution = between(0.4, 3.0);
+    camera.noise = between(0.001, 0.03);
+    camera.gain = between(0.6, 1.8);
+    return camera;
+}
+
 // Mercury alone gives four lines (the yellow pair unresolved), too few for a checked fit of
 // degree 3, so that set is tried at degree 2.
 TEST(IdentifyLines, ModelledGratingLampIsCalibratedWithinAFewTenths) {
@@ -86,19 +103,9 @@ TEST(IdentifyLines, ModelledGratingLampIsCalibratedWithinAFewTenths) {
 // wrong fit never.
 TEST(IdentifyLines, NoAcceptedFitOfAModelledLampPutsALineMoreThanFiveNanometresOff) {
     test::NoiseSource pick(424242);
-    auto between = [&](double low, double high) { return low + (high - low) * pick.Uniform(); };
     int runs = 0, refused = 0;
     for (int k = 0; k < 240; ++k) {
-        GratingCamera camera;
-        camera.linesPerMm = between(500, 1200);
-        camera.focalPixels = between(300, 3500);
-        camera.axisDegrees = std::asin(between(480, 560) * camera.linesPerMm * 1e-6) * 180 / M_PI;
-        camera.distortion = between(-0.01, 0.01);
-        camera.blueEnd = between(385, 450);
-        camera.redEnd = between(590, 720);
-        camera.resolution = between(0.4, 3.0);
-        camera.noise = between(0.001, 0.03);
-        camera.gain = between(0.6, 1.8);
+        GratingCamera camera = RandomGrating(pick, 500);
         camera.seed = 1000 + static_cast<uint64_t>(k);
         const GratingLamp lamp(camera);
         if (lamp.count() < 40)
@@ -132,17 +139,9 @@ TEST(IdentifyLines, PhotographedBandsAreNeverReadWrongAndContinuaAndLedsNever) {
     int lamps = 0, refusedLamps = 0, others = 0;
     for (int k = 0; k < 330; ++k) {
         ColourBandSettings s;
-        GratingCamera& grating = s.grating;
-        grating.linesPerMm = between(300, 1200);
-        grating.focalPixels = between(300, 3500);
-        grating.axisDegrees = std::asin(between(480, 560) * grating.linesPerMm * 1e-6) * 180 / M_PI;
-        grating.distortion = between(-0.01, 0.01);
-        grating.blueEnd = between(385, 450);
-        grating.redEnd = between(590, 720);
-        grating.resolution = between(0.4, 3.0);
-        grating.noise = between(0.001, 0.03);
-        grating.gain = between(0.6, 1.8);
-        grating.seed = 5000 + static_cast<uint64_t>(k);
+        s.grating = RandomGrating(pick, 300);
+        const GratingCamera& grating = s.grating;
+        s.grating.seed = 5000 + static_cast<uint64_t>(k);
         s.camera.blueCentre = between(447, 463);
         s.camera.greenCentre = between(527, 543);
         s.camera.redCentre = between(592, 608);

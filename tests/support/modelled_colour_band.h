@@ -112,14 +112,8 @@ private:
     double Light(double lambda) const {
         const double sigma = s_.grating.resolution;
         switch (s_.light) {
-        case LightKind::FluorescentLamp: {
-            double value = 0.02;
-            for (const TrueLine& line : FluorescentLines()) {
-                const double d = (lambda - line.wavelength) / std::hypot(line.width, sigma);
-                value += line.amplitude * std::exp(-0.5 * d * d);
-            }
-            return value;
-        }
+        case LightKind::FluorescentLamp:
+            return GratingLamp::WithLines(0.02, lambda, sigma);
         case LightKind::Tungsten:
             return Planck(lambda);
         case LightKind::TungstenThroughDye:

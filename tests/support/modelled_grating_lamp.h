@@ -82,11 +82,7 @@ public:
         for (int64_t i = 0; i < count_; ++i) {
             const double lambda = wavelength(static_cast<double>(i));
             double value = 0.03 + 0.10 * std::exp(-(lambda - 380) / 40); // rising to the violet
-            for (const TrueLine& line : FluorescentLines()) {
-                const double sigma = std::hypot(line.width, c_.resolution);
-                const double d = (lambda - line.wavelength) / sigma;
-                value += line.amplitude * std::exp(-0.5 * d * d);
-            }
+            value = WithLines(value, lambda, c_.resolution);
             value *= Response(lambda);
             s[static_cast<std::size_t>(i)] = value;
             strongest = std::max(strongest, value);
@@ -94,6 +90,16 @@ public:
         for (double& v : s)
             v = std::min(1.0, v / strongest * c_.gain + c_.noise * noise.Gaussian());
         return s;
+    }
+
+    // `value` with the lamp's lines at `lambda` added, each blurred by `resolution` (nm).
+    static double WithLines(double value, double lambda, double resolution) {
+        for (const TrueLine& line : FluorescentLines()) {
+            const double sigma = std::hypot(line.width, resolution);
+            const double d = (lambda - line.wavelength) / sigma;
+            value += line.amplitude * std::exp(-0.5 * d * d);
+        }
+        return value;
     }
 
 private:
