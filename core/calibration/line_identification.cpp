@@ -598,21 +598,21 @@ LineIdentification Identifier::run() {
         if (assignments.insert(c.peakOf).second)
             distinct.push_back(std::move(c));
 
-    const Candidate* winner = nullptr;
     // A straight line fits any two lines, so a reading of two can be a rival but never win; a
-    // reading the camera's colours contradict loses outright.
-    for (const Candidate& c : distinct)
-        if (c.grating && c.fittedCount >= 3 && !c.colours.contradicted && withinHint(c.fit)) {
+    // reading the camera's colours contradict loses outright. The best reading wherever its ends
+    // lie is what a refused hint is told.
+    const Candidate* winner = nullptr;
+    const Candidate* unhinted = nullptr;
+    for (const Candidate& c : distinct) {
+        if (!c.grating || c.fittedCount < 3 || c.colours.contradicted)
+            continue;
+        if (!unhinted)
+            unhinted = &c;
+        if (withinHint(c.fit)) {
             winner = &c;
             break;
         }
-    // The best reading wherever its ends lie: what a refused hint is told.
-    const Candidate* unhinted = nullptr;
-    for (const Candidate& c : distinct)
-        if (c.grating && c.fittedCount >= 3 && !c.colours.contradicted) {
-            unhinted = &c;
-            break;
-        }
+    }
     // A prism's band: a reading with a dispersion changing several-fold explains the lines
     // better than any grating's.
     const Candidate* prism = nullptr;
