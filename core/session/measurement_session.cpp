@@ -568,9 +568,9 @@ void MeasurementSession::tellListeners() {
         now.revision = revision();
         now.unsaved = hasUnsavedWork();
         now.fileName = fileName_;
-        // Each Make Plot, and each export or Peaks recorded on the current one.
-        now.plotRecord = plotsMade_ * 4096 +
-                         (made_ ? made_->exports.size() * 2 + (made_->peaksUsed ? 1 : 0) : 0);
+        now.plotsMade = plotsMade_;
+        now.exports = made_ ? made_->exports.size() : 0;
+        now.peaksUsed = made_ && made_->peaksUsed;
         return now;
     });
 }

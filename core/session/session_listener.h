@@ -37,7 +37,14 @@ public:
         std::uint64_t revision = 0;
         bool unsaved = false;
         std::string fileName;
-        std::uint64_t plotRecord = 0;
+        // The plot's record: how many Make Plots, and the current one's exports and Peaks.
+        std::uint64_t plotsMade = 0;
+        std::size_t exports = 0;
+        bool peaksUsed = false;
+        bool samePlotRecord(const Snapshot& other) const {
+            return plotsMade == other.plotsMade && exports == other.exports &&
+                   peaksUsed == other.peaksUsed;
+        }
     };
 
     SessionAudience() = default;
@@ -67,7 +74,7 @@ public:
             const Snapshot now = snapshot();
             SessionChange change;
             change.values = now.revision != told_.revision;
-            change.plot = now.plotRecord != told_.plotRecord;
+            change.plot = !now.samePlotRecord(told_);
             change.saved = now.unsaved != told_.unsaved || now.fileName != told_.fileName;
             change.replaced = replaced_;
             if (change.replaced)
