@@ -32,9 +32,12 @@ public:
     CalibrationReading Run(const Json& root) {
         CalibrationReading reading;
         SideCalibration c;
-        // Version 1 files (before lines had a kind: all of them emission lines) are still read.
-        firstVersion_ = root.is_object() && root.contains("version") && root["version"] == 1;
-        if (Header(root, kCalibrationFormat, firstVersion_ ? 1 : kCalibrationVersion, false) &&
+        // Version 1 files (before lines had a kind: all of them emission lines) and version 2
+        // files (before the fit kept its covariance) are still read.
+        version_ = kCalibrationVersion;
+        if (root.is_object() && root.contains("version") && (root["version"] == 1 || root["version"] == 2))
+            version_ = root["version"].get<int>();
+        if (Header(root, kCalibrationFormat, version_, false) &&
             Read(root, c) && Whole(c))
             reading.calibration = std::move(c);
         else
@@ -43,7 +46,8 @@ public:
     }
 
 private:
-    bool firstVersion_ = false;
+    int version_ = kCalibrationVersion;
+    bool firstVersion() const { return version_ == 1; }
 
     bool Point(const Json& value, std::string_view what, int32_t& x, int32_t& y) {
         return JsonFieldReader::Point(value, what, 0, kCalibrationMaxPhotographSide, x, y);
@@ -79,7 +83,9 @@ private:
     }
 
     bool Fit(const Json& fit, SideCalibration& c) {
-        if (!Keys(fit, "\"fit\"", {"degree", "points", "coefficients", "lines", "rms"}))
+        if (version_ < 3 ? !Keys(fit, "\"fit\"", {"degree", "points", "coefficients", "lines", "rms"})
+                         : !Keys(fit, "\"fit\"",
+                                 {"degree", "points", "coefficients", "covariance", "lines", "rms"}))
             return false;
         int32_t degree = 0;
         if (!Int32(fit["degree"], "the degree", 1, 3, degree) ||
@@ -96,6 +102,8 @@ private:
                 return false;
             c.fit.coefficients.push_back(number);
         }
+        if (version_ >= 3 && !Covariance(fit["covariance"], c))
+            return false;
         if (!Lines(fit["lines"], c))
             return false;
         const Json& rms = fit["rms"];
@@ -110,6 +118,29 @@ private:
         return true;
     }
 
+    // (degree + 1)^2 numbers, symmetric, with no negative variance; null when not known.
+    bool Covariance(const Json& covariance, SideCalibration& c) {
+        if (covariance.is_null())
+            return true;
+        const std::size_t n = c.fit.coefficients.size();
+        if (!covariance.is_array() || covariance.size() != n * n)
+            return Damaged("\"covariance\" does not hold (degree + 1)^2 numbers");
+        for (const Json& value : covariance) {
+            double number = 0;
+            if (!Real(value, "a covariance", number))
+                return false;
+            c.fit.covariance.push_back(number);
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+            if (c.fit.covariance[r * n + r] < 0)
+                return Damaged("\"covariance\" has a negative variance");
+            for (std::size_t k = 0; k < r; ++k)
+                if (c.fit.covariance[r * n + k] != c.fit.covariance[k * n + r])
+                    return Damaged("\"covariance\" is not symmetric");
+        }
+        return true;
+    }
+
     bool Lines(const Json& lines, SideCalibration& c) {
         if (!lines.is_array())
             return Damaged("\"lines\" is not a list");
@@ -120,12 +151,12 @@ private:
             return Damaged("it lists more than " + FormatInteger(kCalibrationMaxLines) + " lines");
         for (const Json& line : lines) {
             CalibrationFileLine l;
-            if (firstVersion_
+            if (firstVersion()
                     ? !Keys(line, "a line", {"label", "wavelength", "position", "residual"})
                     : !Keys(line, "a line",
                             {"label", "kind", "wavelength", "position", "residual"}))
                 return false;
-            if (!firstVersion_) {
+            if (!firstVersion()) {
                 const Json& kind = line["kind"];
                 if (kind == "absorption")
                     l.kind = LineKind::Absorption;
@@ -222,6 +253,8 @@ std::string CalibrationText(const SideCalibration& c) {
                      {{"degree", c.fit.degree},
                       {"points", c.fit.pointCount},
                       {"coefficients", c.fit.coefficients},
+                      {"covariance", c.fit.covariance.empty() ? Ordered(nullptr)
+                                                              : Ordered(c.fit.covariance)},
                       {"lines", std::move(lines)},
                       {"rms", c.rms ? Ordered(*c.rms) : Ordered(nullptr)}}}};
     // A label that is not valid UTF-8 is written with U+FFFD rather than refused.

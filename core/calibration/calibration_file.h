@@ -22,7 +22,7 @@ namespace prismara {
 //
 //   {
 //     "format": "Prismara calibration",       always this text
-//     "version": 2,                           this reader reads versions 1 and 2
+//     "version": 3,                           this reader reads versions 1 to 3
 //     "date": "2024-06-11T14:05:09Z",         when it was made, UTC (ISO 8601)
 //     "photograph": {"width": 1600, "height": 1200},   pixels; the calibration holds only
 //                                             for photographs of this size
@@ -38,6 +38,9 @@ namespace prismara {
 //                                             Round(distance) + 1
 //       "coefficients": [544.1, 181.7, -5.9], c0 .. c_degree (nm) of the polynomial in
 //                                             t = (i - m) / m, m = (N - 1) / 2 (dispersion_fit.h)
+//       "covariance": [0.01, 0, ...],         the coefficients' covariance (nm^2), (degree + 1)^2
+//                                             numbers row by row, or null when not known;
+//                                             u(wavelength) follows from it. Not in version 2.
 //       "lines": [                            at least degree + 1, at most 500
 //         {"label": "Hg 435.833", "kind": "emission", "wavelength": 435.833,
 //          "position": 111.86, "residual": -0.052}   "emission" (a bright line) or
@@ -53,7 +56,7 @@ namespace prismara {
 // steadily over its run is refused as a whole.
 
 inline constexpr char kCalibrationFormat[] = "Prismara calibration";
-inline constexpr int kCalibrationVersion = 2;
+inline constexpr int kCalibrationVersion = 3;
 inline constexpr std::size_t kCalibrationFileLimit = 64 * 1024; // bytes
 inline constexpr int64_t kCalibrationMaxPoints = 1000000;
 inline constexpr std::size_t kCalibrationMaxLines = 500;

@@ -44,7 +44,88 @@ void WarnAboutExtrapolation(std::span<const LinePosition> lines, int64_t pointCo
                            "extrapolated.");
 }
 
+// The inverse of the symmetric positive definite matrix m (size n x n), by Gauss-Jordan
+// elimination with partial pivoting in long double; nothing when it is singular.
+std::optional<std::vector<double>> Inverse(std::vector<long double> m, std::size_t n) {
+    std::vector<long double> inverse(n * n, 0.0L);
+    for (std::size_t i = 0; i < n; ++i)
+        inverse[i * n + i] = 1.0L;
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t r = col + 1; r < n; ++r)
+            if (std::fabs(m[r * n + col]) > std::fabs(m[pivot * n + col]))
+                pivot = r;
+        if (!(std::fabs(m[pivot * n + col]) > 0))
+            return std::nullopt;
+        for (std::size_t c = 0; c < n; ++c) {
+            std::swap(m[col * n + c], m[pivot * n + c]);
+            std::swap(inverse[col * n + c], inverse[pivot * n + c]);
+        }
+        const long double divisor = m[col * n + col];
+        for (std::size_t c = 0; c < n; ++c) {
+            m[col * n + c] /= divisor;
+            inverse[col * n + c] /= divisor;
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == col)
+                continue;
+            const long double factor = m[r * n + col];
+            for (std::size_t c = 0; c < n; ++c) {
+                m[r * n + c] -= factor * m[col * n + c];
+                inverse[r * n + c] -= factor * inverse[col * n + c];
+            }
+        }
+    }
+    std::vector<double> result(n * n);
+    for (std::size_t i = 0; i < n * n; ++i)
+        result[i] = static_cast<double>(inverse[i]);
+    return result;
+}
+
+// The inverse of sum w T T' over the lines, w = 1 / LineError^2.
+std::optional<std::vector<double>> Covariance(std::span<const LinePosition> lines,
+                                              const DispersionFit& fit) {
+    const std::size_t n = fit.coefficients.size();
+    std::vector<long double> normal(n * n, 0.0L);
+    for (const LinePosition& line : lines) {
+        const double error = LineError(line);
+        const long double w = 1.0L / (static_cast<long double>(error) * error);
+        const long double t = ScaledIndex(fit.pointCount, line.index);
+        std::vector<long double> powers(n);
+        long double power = 1.0L;
+        for (std::size_t c = 0; c < n; ++c, power *= t)
+            powers[c] = power;
+        for (std::size_t r = 0; r < n; ++r)
+            for (std::size_t c = 0; c < n; ++c)
+                normal[r * n + c] += w * powers[r] * powers[c];
+    }
+    return Inverse(std::move(normal), n);
+}
+
 } // namespace
+
+double LineError(const LinePosition& line) {
+    const double place = line.placeError > 0 ? line.placeError : kPeakPositionError;
+    return std::sqrt(line.uncertainty * line.uncertainty + place * place);
+}
+
+std::optional<double> WavelengthUncertainty(const DispersionFit& fit, double index) {
+    const std::size_t n = fit.coefficients.size();
+    if (n == 0 || fit.covariance.size() != n * n)
+        return std::nullopt;
+    const double t = ScaledIndex(fit.pointCount, index);
+    std::vector<double> powers(n);
+    double power = 1.0;
+    for (std::size_t c = 0; c < n; ++c, power *= t)
+        powers[c] = power;
+    double variance = 0.0;
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t c = 0; c < n; ++c)
+            variance += powers[r] * fit.covariance[r * n + c] * powers[c];
+    if (!(variance >= 0) || !std::isfinite(variance))
+        return std::nullopt;
+    return std::sqrt(variance);
+}
 
 double FittedWavelength(const DispersionFit& fit, double index) {
     const double t = ScaledIndex(fit.pointCount, index);
@@ -98,8 +179,7 @@ std::optional<DispersionFit> SolveDispersion(std::span<const LinePosition> lines
     std::vector<double> b;
     a.reserve(lines.size() * columns);
     for (const LinePosition& line : lines) {
-        const double weight = 1.0 / std::sqrt(line.uncertainty * line.uncertainty +
-                                              kPeakPositionError * kPeakPositionError);
+        const double weight = 1.0 / LineError(line);
         const double t = ScaledIndex(pointCount, line.index);
         double power = weight;
         for (std::size_t c = 0; c < columns; ++c, power *= t)
@@ -109,7 +189,7 @@ std::optional<DispersionFit> SolveDispersion(std::span<const LinePosition> lines
     auto coefficients = SolveLeastSquares(std::move(a), lines.size(), columns, std::move(b));
     if (!coefficients)
         return std::nullopt;
-    return DispersionFit{degree, std::move(*coefficients), pointCount};
+    return DispersionFit{degree, std::move(*coefficients), pointCount, {}};
 }
 
 DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degree,
@@ -154,15 +234,26 @@ DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degre
         return result;
     }
 
-    double sumOfSquares = 0.0;
+    double sumOfSquares = 0.0, chiSquare = 0.0;
     for (const LinePosition& line : lines) {
         const double r = line.wavelength - FittedWavelength(fit, line.index);
         result.residuals.push_back(r);
         sumOfSquares += r * r;
+        chiSquare += (r / LineError(line)) * (r / LineError(line));
     }
-    if (lines.size() > columns)
-        result.rms = std::sqrt(sumOfSquares / static_cast<double>(lines.size() - columns));
-    else
+    double scale = 1.0;
+    if (lines.size() > columns) {
+        const double freedom = static_cast<double>(lines.size() - columns);
+        result.rms = std::sqrt(sumOfSquares / freedom);
+        result.chiSquarePerFreedom = chiSquare / freedom;
+        scale = std::max(1.0, *result.chiSquarePerFreedom);
+    }
+    if (auto covariance = Covariance(lines, fit)) {
+        for (double& c : *covariance)
+            c *= scale;
+        fit.covariance = std::move(*covariance);
+    }
+    if (lines.size() <= columns)
         result.warnings.push_back("Exactly " + FormatInteger(degree + 1) + " lines for degree " +
                                   FormatInteger(degree) +
                                   ": the fit passes through them all, no check possible.");

@@ -17,6 +17,9 @@ struct DispersionFit {
     int degree = 1;                   // 1, 2 or 3
     std::vector<double> coefficients; // c0 .. cd, nm
     int64_t pointCount = 0;           // N, the run the index is counted in
+    // The coefficients' covariance (nm^2), (degree + 1)^2 values row by row, from the lines'
+    // errors (see FitDispersion); empty when not known (typed ends, files of older versions).
+    std::vector<double> covariance;
 };
 
 // One reference line found in the spectrum.
@@ -24,12 +27,16 @@ struct LinePosition {
     double index = 0;       // fractional point index of its peak
     double wavelength = 0;  // nm
     double uncertainty = 0; // nm, of the reference wavelength
+    // nm: how far the peak's place may be from the line's, as its noise and width allow; 0
+    // for kPeakPositionError.
+    double placeError = 0;
 };
 
-// Each line weighs 1 / (uncertainty^2 + kPeakPositionError^2): an atomic line is not
-// trusted beyond the error of finding a peak on a photograph, and a phosphor band
-// (+-0.5 nm) counts less than a mercury line.
+// Each line weighs 1 / (uncertainty^2 + placeError^2): an atomic line is not trusted beyond
+// the error of finding a peak on a photograph, and a phosphor band (+-0.5 nm) counts less than
+// a mercury line. Without a measured place error a peak is placed to kPeakPositionError.
 inline constexpr double kPeakPositionError = 0.2; // nm
+double LineError(const LinePosition& line);
 
 struct DispersionFitResult {
     std::optional<DispersionFit> fit; // none when refused
@@ -37,11 +44,16 @@ struct DispersionFitResult {
     std::vector<double> residuals;    // nm, reference - fitted, one per line in the given order
     // sqrt(sum r^2 / (n - d - 1)); none with exactly d + 1 lines ("no check possible").
     std::optional<double> rms;
+    // sum (r / LineError)^2 over n - d - 1: about 1 when the lines' errors are as assumed; none
+    // without a check.
+    std::optional<double> chiSquarePerFreedom;
     std::vector<std::string> warnings;
     bool ok() const { return error.empty(); }
 };
 
-// Least-squares fit of the given degree. Refused: a degree other than 1-3, fewer than
+// Weighted least-squares fit of the given degree, with the coefficients' covariance: the
+// inverse of the weighted normal matrix (the lines' errors as LineError gives them), scaled
+// by max(1, chi^2 / (n - d - 1)) when the lines scatter more than their errors allow. Refused: a degree other than 1-3, fewer than
 // degree + 1 lines, fewer than 2 points, lines outside the run or not finite, lines that do
 // not fix the polynomial (several at one place), and a result that is not strictly
 // increasing from the blue end over the whole run. Warned: the band runs more than 15 % of
@@ -58,6 +70,10 @@ std::optional<DispersionFit> SolveDispersion(std::span<const LinePosition> lines
 // not finite, or wavelengths not strictly increasing over points 0 .. N-1 (with its own
 // message when they fall from the blue end to the red end, as when the ends are swapped).
 std::string DispersionProblem(const DispersionFit& fit);
+
+// The standard uncertainty of the fitted wavelength at a (fractional) point index,
+// sqrt(T' C T) with T = (1, t, .., t^d) and C the fit's covariance; nothing without one.
+std::optional<double> WavelengthUncertainty(const DispersionFit& fit, double index);
 
 // Wavelength at a (fractional) point index, by Horner's rule in t.
 double FittedWavelength(const DispersionFit& fit, double index);

@@ -3,6 +3,7 @@
 
 #include "calibration_rules.h"
 #include "colour_witness.h"
+#include "degree_choice.h"
 #include "line_snapping.h"
 #include "number_format.h"
 
@@ -62,6 +63,22 @@ constexpr double kWidestLineShare = 0.08;
 // pass; it needs a fourth line unless this many of its lines have the colour their wavelength
 // gives in every camera.
 constexpr int kConfirmingColours = 2;
+// The second pass: a left-out line is taken on a weaker peak (WeakLineSearch) within its
+// landing reach of where the fit puts it, if that peak is line-like and no other line's.
+constexpr int kLargestSecondPassRounds = 6;
+constexpr char kGratingProblem[] = "grating";
+// A peak's place is known to about kPlaceErrorShare x its width x noise / prominence points
+// (the scatter of a Gaussian's centre found from a few noisy points), never better than
+// kLeastPlaceError points (the sampling's own bias); a clipped top, cut flat, to
+// kClippedPlaceError of its width more.
+constexpr double kPlaceErrorShare = 1.0;
+constexpr double kLeastPlaceError = 0.05;   // points
+constexpr double kClippedPlaceError = 0.05; // of the width
+// A peak at least kCrowdingShare as prominent within kCrowdedReach x the line's width pulls
+// its top by up to a quarter of that width (two Gaussian lines 1.5 to 2 widths apart).
+constexpr double kCrowdingShare = 0.2;
+constexpr double kCrowdedReach = 2.0;
+constexpr double kCrowdedPull = 0.25; // of the width
 
 struct Candidate {
     DispersionFit fit;
@@ -85,7 +102,9 @@ bool ClippedAt(const BandColours* colours, const Peak& p) {
 // The line-like peaks of a band's peaks (strongest first), or nothing when the band has no
 // lamp lines at all; see kStrongShare.
 std::optional<std::vector<Peak>> LineLikePeaks(const std::vector<Peak>& peaks,
-                                               const BandColours* colours, int64_t count) {
+                                               const BandColours* colours, int64_t count,
+                                               double& lineWidth) {
+    lineWidth = kLeastLineWidth;
     if (peaks.empty())
         return peaks;
     const double strongest = peaks.front().prominence;
@@ -102,6 +121,7 @@ std::optional<std::vector<Peak>> LineLikePeaks(const std::vector<Peak>& peaks,
     }
     // Clipped lines are widened, so the scale is an unclipped line's where there is one.
     const double scale = sharpestUnclipped.value_or(sharpest.value_or(kLeastLineWidth));
+    lineWidth = std::max(scale, kLeastLineWidth);
     auto lineLike = [&](const Peak& p) {
         return p.width <= (ClippedAt(colours, p) ? kClippedLineWidthFactor : kLineWidthFactor) *
                               std::max(scale, kLeastLineWidth);
@@ -149,6 +169,15 @@ private:
     std::string hintRefusal(const Candidate* best) const;
     std::vector<IdentifiedLine> linesOf(const Candidate& c) const;
     std::vector<IdentifiedLine> resolveBlends(const Candidate& c) const;
+    void addWeakLines(std::vector<IdentifiedLine>& lines, const Candidate& winner) const;
+    std::vector<LinePosition> fittedFor(const std::vector<IdentifiedLine>& lines,
+                                        int degree) const;
+    void chooseFitted(std::vector<IdentifiedLine>& lines, int degree) const;
+    double placeError(const Peak& peak, const DispersionFit& fit) const;
+    std::string fitAndCheck(LineIdentification& result, int degree) const;
+    // The lines a fit of this degree needs for its check: degree + 2, and 4 for a straight
+    // line unless the camera's colours confirm the winner's lines.
+    int needed(int degree) const { return degree == 1 && !coloursConfirm_ ? 4 : degree + 2; }
 
     const IdentificationRequest& request_;
     int64_t count_;
@@ -157,6 +186,9 @@ private:
     std::vector<Peak> peaks_;    // inside the band (not on its first or last points)
     std::vector<bool> credible_; // line k on peak j, at k * peaks_.size() + j
     std::optional<ColourWitness> witness_;
+    double lineWidth_ = kLeastLineWidth; // points: the band's sharpest strong line's width
+    double noise_ = 0;                   // of the series (RobustNoise)
+    bool coloursConfirm_ = false;        // the winner's lines, kConfirmingColours of them
 };
 
 // Whether two readings put some point of the band more than kLargestLandingReach apart.
@@ -223,7 +255,7 @@ DispersionFit Straight(double index1, double wavelength1, double index2, double 
     const double slope = (wavelength2 - wavelength1) / (index2 - index1);
     const double m = (static_cast<double>(count) - 1) / 2;
     const double atMiddle = wavelength1 + slope * (m - index1);
-    return {1, {atMiddle, slope * m}, count};
+    return {1, {atMiddle, slope * m}, count, {}};
 }
 
 double Identifier::reach(const CalibrationLine& line, const DispersionFit& fit,
@@ -424,13 +456,15 @@ LineIdentification Identifier::refuse(LineIdentification result, std::string why
 
 // A line on its peak, with its residual under the candidate's fit.
 IdentifiedLine Placed(const CalibrationLine& line, const Peak& peak, const DispersionFit& fit) {
-    return {line.label,
-            line.wavelength,
-            line.uncertainty,
-            line.strength,
-            !line.patternOnly,
-            peak,
-            line.wavelength - FittedWavelength(fit, peak.position)};
+    IdentifiedLine placed;
+    placed.label = line.label;
+    placed.wavelength = line.wavelength;
+    placed.uncertainty = line.uncertainty;
+    placed.strength = line.strength;
+    placed.fitted = !line.patternOnly;
+    placed.peak = peak;
+    placed.residual = line.wavelength - FittedWavelength(fit, peak.position);
+    return placed;
 }
 
 std::vector<IdentifiedLine> Identifier::linesOf(const Candidate& c) const {
@@ -471,11 +505,231 @@ std::vector<IdentifiedLine> Identifier::resolveBlends(const Candidate& c) const 
     return found;
 }
 
+// The lines a fit of this degree goes through: every sharp line, and broader features only
+// while the sharp lines the blind search found leave the fit without its check (the most
+// precise first). Before
+// chooseFitted, `fitted` marks the lines that may be fitted at all (not pattern alone).
+std::vector<bool> FittedMask(const std::vector<IdentifiedLine>& lines, int needed) {
+    std::vector<bool> mask(lines.size(), false);
+    std::vector<std::size_t> features;
+    int count = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!lines[k].fitted)
+            continue;
+        if (lines[k].uncertainty <= kSharpLineUncertainty && !lines[k].crowded) {
+            mask[k] = true;
+            // A line found only where the fit put it improves the fit but is no check of it.
+            count += !lines[k].weak;
+        } else if (!lines[k].weak) {
+            features.push_back(k);
+        }
+    }
+    std::stable_sort(features.begin(), features.end(), [&](std::size_t a, std::size_t b) {
+        return std::hypot(lines[a].uncertainty, lines[a].placeError) <
+               std::hypot(lines[b].uncertainty, lines[b].placeError);
+    });
+    for (std::size_t k : features) {
+        if (count >= needed)
+            break;
+        mask[k] = true;
+        ++count;
+    }
+    return mask;
+}
+
+// The fitted lines of FittedMask that check the fit: those the blind search found.
+int CheckingLines(const std::vector<IdentifiedLine>& lines, int needed) {
+    const std::vector<bool> mask = FittedMask(lines, needed);
+    int count = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        count += mask[k] && !lines[k].weak;
+    return count;
+}
+
+std::vector<LinePosition> Identifier::fittedFor(const std::vector<IdentifiedLine>& lines,
+                                                int degree) const {
+    const std::vector<bool> mask = FittedMask(lines, needed(degree));
+    std::vector<LinePosition> positions;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (mask[k])
+            positions.push_back({lines[k].peak.position, lines[k].wavelength,
+                                 lines[k].uncertainty, lines[k].placeError});
+    return positions;
+}
+
+void Identifier::chooseFitted(std::vector<IdentifiedLine>& lines, int degree) const {
+    const std::vector<bool> mask = FittedMask(lines, needed(degree));
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        lines[k].fitted = mask[k];
+}
+
+double Identifier::placeError(const Peak& peak, const DispersionFit& fit) const {
+    double points = kLeastPlaceError;
+    if (peak.prominence > 0)
+        points += kPlaceErrorShare * peak.width * noise_ / peak.prominence;
+    if (ClippedAt(request_.colours, peak))
+        points += kClippedPlaceError * peak.width;
+    return points * std::fabs(Dispersion(fit, peak.position));
+}
+
+// The point where the fit puts a wavelength, when the band holds it.
+std::optional<double> IndexOf(const DispersionFit& fit, double wavelength) {
+    double low = 0, high = static_cast<double>(fit.pointCount - 1);
+    if (!(FittedWavelength(fit, low) < wavelength && wavelength < FittedWavelength(fit, high)))
+        return std::nullopt;
+    for (int k = 0; k < 60; ++k) {
+        const double middle = (low + high) / 2;
+        (FittedWavelength(fit, middle) < wavelength ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+void Identifier::addWeakLines(std::vector<IdentifiedLine>& lines, const Candidate& winner) const {
+    const std::vector<Peak> weak = FindLinePeaks(request_.series, request_.kind, WeakLineSearch());
+    std::vector<bool> present(lines_.size());
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+        present[k] = winner.peakOf[k] >= 0;
+    DispersionFit fit = winner.fit;
+    auto taken = [&](const Peak& p) {
+        for (const IdentifiedLine& line : lines)
+            if (std::fabs(line.peak.position - p.position) < std::max(2.0, lineWidth_))
+                return true;
+        return false;
+    };
+    auto usable = [&](const Peak& p) {
+        const double widest =
+            (ClippedAt(request_.colours, p) ? kClippedLineWidthFactor : kLineWidthFactor) *
+            lineWidth_;
+        // A top cut by the band's end is no line's.
+        return p.first > 0 && p.last + 1 < static_cast<std::size_t>(count_) &&
+               p.position >= 2.0 && p.position <= static_cast<double>(count_ - 3) &&
+               p.width >= kLeastLineWidth && p.width <= widest && !taken(p);
+    };
+    for (int round = 0; round < kLargestSecondPassRounds; ++round) {
+        const int largest = request_.degree == kAutoDegree ? 2 : request_.degree;
+        for (IdentifiedLine& line : lines)
+            line.placeError = placeError(line.peak, fit);
+        std::vector<LinePosition> through = fittedFor(lines, largest);
+        const int degree = std::min(largest, static_cast<int>(through.size()) - 2);
+        if (degree >= 1)
+            if (auto next = SolveDispersion(through, degree, count_); next && RisesRoughly(*next))
+                fit = std::move(*next);
+        const WavelengthGuess guess = [&fit](double index) { return FittedWavelength(fit, index); };
+        bool added = false;
+        for (std::size_t k = 0; k < lines_.size(); ++k) {
+            const CalibrationLine& line = lines_[k];
+            if (present[k] || line.patternOnly)
+                continue;
+            const auto at = IndexOf(fit, line.wavelength);
+            if (!at || *at < 1.0 || *at > static_cast<double>(count_ - 2))
+                continue;
+            const auto& parts = groups_[k];
+            if (parts.size() > 1) {
+                if (const auto separate = SeparatePeaks(parts, weak, guess, kBlendReach)) {
+                    bool free = true;
+                    for (std::size_t p : *separate)
+                        free = free && usable(weak[p]);
+                    if (free) {
+                        for (std::size_t q = 0; q < parts.size(); ++q) {
+                            lines.push_back(Placed(LineOfGroup(std::span(&parts[q], 1)),
+                                                   weak[(*separate)[q]], fit));
+                            lines.back().weak = true;
+                        }
+                        present[k] = added = true;
+                        continue;
+                    }
+                }
+            }
+            const Peak* nearest = nullptr;
+            double nearestDistance = 0;
+            for (const Peak& p : weak) {
+                const double distance = std::fabs(FittedWavelength(fit, p.position) - line.wavelength);
+                if (distance > Reach(Dispersion(fit, p.position), line.uncertainty) || !usable(p))
+                    continue;
+                if (!nearest || distance < nearestDistance) {
+                    nearest = &p;
+                    nearestDistance = distance;
+                }
+            }
+            if (nearest) {
+                lines.push_back(Placed(line, *nearest, fit));
+                lines.back().weak = true;
+                present[k] = added = true;
+            }
+        }
+        std::sort(lines.begin(), lines.end(), [](const IdentifiedLine& a, const IdentifiedLine& b) {
+            return a.wavelength < b.wavelength;
+        });
+        if (!added)
+            break;
+    }
+    for (IdentifiedLine& line : lines) {
+        line.placeError = placeError(line.peak, fit);
+        const double reach = kCrowdedReach * std::max(line.peak.width, lineWidth_);
+        for (const Peak& p : weak)
+            if (std::fabs(p.position - line.peak.position) > 1.0 &&
+                std::fabs(p.position - line.peak.position) < reach &&
+                p.prominence >= kCrowdingShare * line.peak.prominence)
+                line.crowded = true;
+        if (line.crowded)
+            line.placeError = std::hypot(line.placeError, kCrowdedPull * line.peak.width *
+                                                              std::fabs(Dispersion(fit, line.peak.position)));
+    }
+}
+
+// Fits the fitted lines at this degree into `result`: "" when the fit holds, kGratingProblem
+// when it is no grating's, otherwise why the lines do not lie on it.
+std::string Identifier::fitAndCheck(LineIdentification& result, int degree) const {
+    const char* what = request_.kind == LineKind::Emission ? "lines" : "dips";
+    result.fit = FitDispersion(result.positions(), degree, count_);
+    if (!result.fit.ok())
+        return result.fit.error;
+    double surest = 0;
+    for (const LinePosition& line : result.positions())
+        surest = surest > 0 ? std::min(surest, LineError(line)) : LineError(line);
+    for (IdentifiedLine& line : result.lines) {
+        const double error = LineError({line.peak.position, line.wavelength, line.uncertainty,
+                                        line.placeError});
+        line.weight = line.fitted ? (surest / error) * (surest / error) : 0.0;
+    }
+    std::size_t r = 0;
+    for (IdentifiedLine& line : result.lines)
+        line.residual =
+            line.fitted ? result.fit.residuals[r++]
+                        : line.wavelength - FittedWavelength(*result.fit.fit, line.peak.position);
+    if (!GratingFitProblem(*result.fit.fit).empty())
+        return kGratingProblem;
+    // A feature fitted for the check may lie off by its own spread: its residual counts at a
+    // sharp line's share of it.
+    bool tooFar = false;
+    double sumOfSquares = 0;
+    int fitted = 0;
+    for (const IdentifiedLine& line : result.lines) {
+        if (!line.fitted)
+            continue;
+        ++fitted;
+        const double share =
+            std::min(1.0, kSharpLineUncertainty / std::max(line.uncertainty, 1e-9));
+        tooFar = tooFar || std::fabs(line.residual) * share > kLargestLineResidual;
+        sumOfSquares += line.residual * share * line.residual * share;
+    }
+    const double freedom = static_cast<double>(fitted - degree - 1);
+    if (tooFar || (freedom > 0 && std::sqrt(sumOfSquares / freedom) > kLargestLineRms))
+        return "The " + std::string(what) + " do not lie on a curve of degree " +
+               FormatInteger(degree) +
+               (degree < 3 ? ": try degree " + FormatInteger(degree + 1) + "."
+                           : ": check that the lamp is the one chosen.");
+    return {};
+}
+
 LineIdentification Identifier::run() {
     LineIdentification result;
-    const int degree = request_.degree;
-    if (degree < 1 || degree > 3)
+    const bool automatic = request_.degree == kAutoDegree;
+    // The fewest lines any degree asks for, when the lines choose it.
+    const int degree = automatic ? 1 : request_.degree;
+    if (!automatic && (degree < 1 || degree > 3))
         return refuse(std::move(result), "The degree of the fit must be 1, 2 or 3.");
+    noise_ = RobustNoise(request_.series);
     result.peaks = FindLinePeaks(request_.series, request_.kind, LampLineSearch());
     const BandColours* colours =
         request_.colours && request_.colours->complete(request_.series.size()) ? request_.colours
@@ -483,16 +737,16 @@ LineIdentification Identifier::run() {
     std::vector<Peak> searched = result.peaks;
     // Dark lines on a bright band are not judged by width: sunlight's dips crowd and merge.
     if (request_.kind == LineKind::Emission) {
-        auto lineLike = LineLikePeaks(result.peaks, colours, count_);
+        auto lineLike = LineLikePeaks(result.peaks, colours, count_, lineWidth_);
         if (!lineLike)
             return refuse(std::move(result), kNoLampLinesMessage);
         searched = std::move(*lineLike);
     }
-    // Lines are matched to the strongest peaks only, and never to the band's first or last
-    // point, where a rising or falling edge makes a false top.
+    // Lines are matched to the strongest peaks only, and never to a top that reaches the band's
+    // first or last point, where a rising or falling edge makes a false one.
     for (const Peak& p : searched)
-        if (p.position >= 1.0 && p.position <= static_cast<double>(count_ - 2) &&
-            peaks_.size() < kMatchedPeaks)
+        if (p.position >= 1.0 && p.position <= static_cast<double>(count_ - 2) && p.first > 0 &&
+            p.last + 1 < static_cast<std::size_t>(count_) && peaks_.size() < kMatchedPeaks)
             peaks_.push_back(p);
     if (colours && request_.kind == LineKind::Emission)
         witness_.emplace(*colours, peaks_);
@@ -501,13 +755,13 @@ LineIdentification Identifier::run() {
         for (std::size_t j = 0; j < peaks_.size(); ++j)
             credible_[k * peaks_.size() + j] =
                 credibility(lines_[k], peaks_[j]) >= kLeastCredibility;
-    const std::string needed = FormatInteger(degree + 2);
+    const std::string neededText = FormatInteger(degree + 2);
     const char* what = request_.kind == LineKind::Emission ? "lines" : "dips";
     if (count_ < 8 || peaks_.size() < static_cast<std::size_t>(degree + 2))
         return refuse(std::move(result),
                       "Only " + FormatInteger(peaks_.size()) + " " + what +
                           " stand out in the band, and a fit of degree " + FormatInteger(degree) +
-                          " needs " + needed +
+                          " needs " + neededText +
                           " (one to check it): make the band cover the whole spectrum, expose "
                           "so the " +
                           what + " show clearly, or choose a lower degree.");
@@ -645,6 +899,11 @@ LineIdentification Identifier::run() {
         if (&c == winner || !c.grating || c.colours.contradicted || !Conflicts(c, *winner) ||
             !ReadDifferently(c.fit, winner->fit))
             continue;
+        // A reading of fewer lines with less colour evidence does not rival one the camera's
+        // colours confirm.
+        if (winner->colours.agreements >= kConfirmingColours &&
+            c.fittedCount < winner->fittedCount && c.colours.agreements < winner->colours.agreements)
+            continue;
         // Only a hinted candidate competes for the hint; a better unhinted one shows the
         // hint is wrong.
         if (!withinHint(c.fit)) {
@@ -659,9 +918,6 @@ LineIdentification Identifier::run() {
         }
     }
     result.lines = resolveBlends(*winner);
-    int fittedLines = 0;
-    for (const IdentifiedLine& line : result.lines)
-        fittedLines += line.fitted;
 
     if (runnerUp && (runnerUp->score > kClearScoreRatio * result.score ||
                      runnerUp->score > result.score - kClearScoreGap))
@@ -671,15 +927,34 @@ LineIdentification Identifier::run() {
                           describe(*runnerUp) +
                           ".  Make the band cover more of the spectrum, try another set, or "
                           "type the wavelengths of its ends as a hint.");
-    if (fittedLines < degree + 2)
+
+    // Three lines check a straight line only when the camera's colours confirm them.
+    coloursConfirm_ = winner->colours.agreements >= kConfirmingColours;
+    addWeakLines(result.lines, *winner);
+    const int chosen =
+        automatic ? ChooseDegree(
+                        [&](int d) {
+                            if (CheckingLines(result.lines, needed(d)) < needed(d))
+                                return std::vector<LinePosition>{};
+                            return fittedFor(result.lines, d);
+                        },
+                        count_)
+                  : degree;
+    const int fitDegree = chosen > 0 ? chosen : 1;
+    std::vector<bool> fittable;
+    for (const IdentifiedLine& line : result.lines)
+        fittable.push_back(line.fitted);
+    chooseFitted(result.lines, fitDegree);
+    const int fittedLines = CheckingLines(result.lines, needed(fitDegree));
+    if (fittedLines < fitDegree + 2)
         return refuse(std::move(result),
                       "Only " + FormatInteger(fittedLines) + " " + what +
-                          " were identified, and a fit of degree " + FormatInteger(degree) +
-                          " needs " + needed +
+                          " were identified, and a fit of degree " + FormatInteger(fitDegree) +
+                          " needs " + FormatInteger(fitDegree + 2) +
                           " (one to check it): choose a lower degree, make the band cover "
                           "more of the spectrum, or assign the lines by hand.");
 
-    if (degree == 1 && fittedLines < 4 && winner->colours.agreements < kConfirmingColours)
+    if (fitDegree == 1 && fittedLines < 4 && !coloursConfirm_)
         return refuse(std::move(result),
                       "Only " + FormatInteger(fittedLines) + " " + what +
                           " were identified, and a fit of degree 1 needs 4 (three bumps of any "
@@ -687,25 +962,21 @@ LineIdentification Identifier::run() {
                           "them: make the band cover more of the spectrum, or assign the " +
                           what + " by hand.");
 
-    result.fit = FitDispersion(result.positions(), degree, count_);
-    if (!result.fit.ok())
-        return refuse(std::move(result), result.fit.error);
-    std::size_t r = 0;
-    for (IdentifiedLine& line : result.lines)
-        line.residual =
-            line.fitted ? result.fit.residuals[r++]
-                        : line.wavelength - FittedWavelength(*result.fit.fit, line.peak.position);
-    if (std::string problem = GratingFitProblem(*result.fit.fit); !problem.empty())
-        return refuse(std::move(result), problem);
-    double largest = 0;
-    for (double residual : result.fit.residuals)
-        largest = std::max(largest, std::fabs(residual));
-    if (largest > kLargestLineResidual || (result.fit.rms && *result.fit.rms > kLargestLineRms))
-        return refuse(std::move(result),
-                      "The " + std::string(what) + " do not lie on a curve of degree " +
-                          FormatInteger(degree) +
-                          (degree < 3 ? ": try degree " + FormatInteger(degree + 1) + "."
-                                      : ": check that the lamp is the one chosen."));
+    std::string problem = fitAndCheck(result, fitDegree);
+    // A fit the sharp lines alone fail may hold with the features too: they check it as well.
+    if (!problem.empty() && problem != kGratingProblem) {
+        bool more = false;
+        for (std::size_t k = 0; k < result.lines.size(); ++k) {
+            more = more || (fittable[k] && !result.lines[k].fitted);
+            result.lines[k].fitted = fittable[k];
+        }
+        if (more)
+            problem = fitAndCheck(result, fitDegree);
+    }
+    if (!problem.empty())
+        return refuse(std::move(result), problem == kGratingProblem
+                                             ? GratingFitProblem(*result.fit.fit)
+                                             : problem);
     return result;
 }
 
@@ -715,7 +986,8 @@ std::vector<LinePosition> LineIdentification::positions() const {
     std::vector<LinePosition> positions;
     for (const IdentifiedLine& line : lines)
         if (line.fitted)
-            positions.push_back({line.peak.position, line.wavelength, line.uncertainty});
+            positions.push_back(
+                {line.peak.position, line.wavelength, line.uncertainty, line.placeError});
     return positions;
 }
 

@@ -36,6 +36,15 @@ namespace prismara {
 // whose wavelengths lie within kLargestLandingReach of the winner's all along the band (the
 // same reading with a line on a neighbouring, worse-placed peak).
 //
+// Once a reading wins, every line of the set it left out is looked for where its fit puts
+// it, with a lower bar than the blind search's (WeakLineSearch), and the fit is made again
+// until no more are found. Sharp lines (an uncertainty of at most kSharpLineUncertainty:
+// atomic lines, Fraunhofer dips, Eu 611.6 nm, each on a peak of its own) are fitted, each
+// weighted by its own and its peak's error; broader phosphor features, and lines whose top a
+// neighbouring peak pulls, only help recognise the pattern, and are fitted (at their stated
+// spread's or the pull's weight) only when the sharp lines alone leave the fit without its
+// check.
+//
 // Only line-like peaks take part (as narrow as the band's sharpest strong peak allows); a band
 // whose strongest peaks are humps has no lamp lines. With the band's colours, a reading the
 // camera's colours contradict loses (colour_witness.h), and a fit of degree 1 through three
@@ -47,11 +56,13 @@ inline constexpr char kNoLampLinesMessage[] =
     "gas-discharge lamp.";
 inline constexpr char kNoReadingMatchesHintMessage[] =
     "No reading of the band matches the typed ends";
+inline constexpr double kSharpLineUncertainty = 0.5; // nm
 inline constexpr double kClearScoreRatio = 0.8;
 inline constexpr double kClearScoreGap = 0.5;
 
 // The fitted lines must lie within this of the fit, and their RMS within kLargestLineRms;
-// otherwise the degree is too low for them.
+// otherwise the degree is too low for them. A feature's residual (an uncertainty u above
+// kSharpLineUncertainty) counts at kSharpLineUncertainty / u of itself.
 inline constexpr double kLargestLineResidual = 3.0; // nm
 inline constexpr double kLargestLineRms = 1.5;      // nm
 
@@ -74,6 +85,10 @@ struct IdentifiedLine {
     bool fitted = true;      // false for a line used only for the pattern
     Peak peak;               // where it was found
     double residual = 0;     // nm, reference - fitted (pattern lines too)
+    double placeError = 0;   // nm, of the peak's place (LinePosition::placeError)
+    double weight = 0;       // in the fit, beside the surest fitted line's 1; 0 when not fitted
+    bool weak = false;       // found where the first fit put it, below the blind search's bar
+    bool crowded = false;    // another peak close enough to pull its top (kCrowdedReach)
 };
 
 struct LineIdentification {
@@ -89,11 +104,14 @@ struct LineIdentification {
     std::vector<LinePosition> positions() const;
 };
 
+// The degree the lines choose (ChooseDegree in degree_choice.h).
+inline constexpr int kAutoDegree = 0;
+
 struct IdentificationRequest {
     std::span<const double> series; // the band's totals, point by point
     LineKind kind = LineKind::Emission;
     std::span<const SpectralLine> lines;
-    int degree = 2;
+    int degree = 2; // 1 to 3, or kAutoDegree
     std::optional<TypedEnds> hint; // narrows the search; never forces a match
     // The same points' colour channels, when known: the camera's witness of which line is
     // which (colour_witness.h). Ignored unless it covers every point of `series`.

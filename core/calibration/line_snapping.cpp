@@ -33,7 +33,9 @@ CalibrationLine Mean(std::span<const SpectralLine* const> parts) {
     const double seenAs = parts.front()->seenAs;
     mean.label += seenAs > 0 ? " (seen as one)" : " (mean)";
     mean.wavelength = seenAs > 0 ? seenAs : sum / static_cast<double>(parts.size());
-    const double halfSpread = (parts.back()->wavelength - parts.front()->wavelength) / 2;
+    // Where a blend is seen as one is measured, so its parts' spread is no error of it.
+    const double halfSpread =
+        seenAs > 0 ? 0.0 : (parts.back()->wavelength - parts.front()->wavelength) / 2;
     mean.uncertainty = std::hypot(halfSpread, largestUncertainty);
     return mean;
 }

@@ -49,7 +49,7 @@ constexpr SpectralLine kFluorescent[] = {
     {"Hg", 404.656, kAtomic, 0, 0.4},
     {"Hg", 435.833, kAtomic, 0, 0.9},
     {"Tb", 489.0, 1.5, 0, 0.6},
-    {"Tb", 542.4, kPhosphor, 1, 0.5, false, 545.0},
+    {"Tb", 542.4, 1.5, 1, 0.5, false, 545.0},
     {"Hg", 546.074, kAtomic, 1, 1.0, false, 545.0},
     {"Tb/Eu cluster", 587.0, 3.0, 0, 0.5, true},
     {"Eu", 611.6, kPhosphor, 0, 0.9},

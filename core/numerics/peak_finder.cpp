@@ -305,6 +305,15 @@ PeakSearch LampLineSearch() {
     return search;
 }
 
+PeakSearch WeakLineSearch() {
+    PeakSearch search = LampLineSearch();
+    // A few points either side of a known place hold no noise bump of 3.5 x the noise but
+    // about once in a thousand bands.
+    search.noiseMultiple = 3.5;
+    search.rangeFraction = 0.002;
+    return search;
+}
+
 std::vector<Peak> FindPeaks(std::span<const double> series, const PeakSearch& search) {
     std::vector<Peak> peaks;
     if (series.size() < 2)

@@ -59,6 +59,8 @@ struct PeakSearch {
 
 // The search for the lines of a lamp or the dips of sunlight.
 PeakSearch LampLineSearch();
+// The same with a lower bar, for a line looked for where a calibration already puts it.
+PeakSearch WeakLineSearch();
 
 // Noise of a series as described above (0 for fewer than 3 points).
 double RobustNoise(std::span<const double> series);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_identification.h"
+#include "colour_band_sweep.h"
 #include "modelled_colour_band.h"
 #include "modelled_grating_lamp.h"
 #include "spectral_lines.h"
@@ -55,22 +56,7 @@ GratingCamera ClassroomCamera() {
     return camera;
 }
 
-// A grating of lowestLinesPerMm to 1200 lines/mm before a camera of any focal length, its band
-// cropped anywhere between the violet and the deep red, blurred, noisy and exposed anyhow.
-GratingCamera RandomGrating(test::NoiseSource& pick, double lowestLinesPerMm) {
-    auto between = [&](double low, double high) { return low + (high - low) * pick.Uniform(); };
-    GratingCamera camera;
-    camera.linesPerMm = between(lowestLinesPerMm, 1200);
-    camera.focalPixels = between(300, 3500);
-    camera.axisDegrees = std::asin(between(480, 560) * camera.linesPerMm * 1e-6) * 180 / M_PI;
-    camera.distortion = between(-0.01, 0.01);
-    camera.blueEnd = between(385, 450);
-    camera.redEnd = between(590, 720);
-    camera.resolution = between(0.4, 3.0);
-    camera.noise = between(0.001, 0.03);
-    camera.gain = between(0.6, 1.8);
-    return camera;
-}
+using model::RandomGrating;
 
 // Mercury alone gives four lines (the yellow pair unresolved), too few for a checked fit of
 // degree 3, so that set is tried at degree 2.
@@ -132,46 +118,18 @@ TEST(IdentifyLines, NoAcceptedFitOfAModelledLampPutsALineMoreThanFiveNanometresO
 // and with the band's true ends. A lamp may be refused, never read wrong; nothing else is read.
 TEST(IdentifyLines, PhotographedBandsAreNeverReadWrongAndContinuaAndLedsNever) {
     using model::ColourBand;
-    using model::ColourBandSettings;
     using model::LightKind;
-    test::NoiseSource pick(20261218);
-    auto between = [&](double low, double high) { return low + (high - low) * pick.Uniform(); };
     int lamps = 0, refusedLamps = 0, others = 0;
-    for (int k = 0; k < 330; ++k) {
-        ColourBandSettings s;
-        s.grating = RandomGrating(pick, 300);
+    for (const model::SweptBand& swept : model::ColourBandSweep()) {
+        const model::ColourBandSettings& s = swept.settings;
         const GratingCamera& grating = s.grating;
-        s.grating.seed = 5000 + static_cast<uint64_t>(k);
-        s.camera.blueCentre = between(447, 463);
-        s.camera.greenCentre = between(527, 543);
-        s.camera.redCentre = between(592, 608);
-        s.camera.widthScale = between(0.85, 1.2);
-        s.camera.redVioletLeak = between(0, 0.2);
-        s.camera.redGain = between(1.0, 2.5);
-        s.camera.blueGain = between(1.0, 2.0);
-        s.light = k < 240   ? LightKind::FluorescentLamp
-                  : k < 260 ? LightKind::Tungsten
-                  : k < 295 ? LightKind::TungstenThroughDye
-                            : LightKind::WhiteLed;
-        s.temperature = between(2400, 3300);
-        s.dyeCentre = between(420, 650);
-        s.dyeWidth = between(15, 60);
-        s.dyeDepth = between(0.3, 0.97);
-        s.ledBlue = between(440, 460);
-        s.ledPhosphor = between(540, 600);
-        s.ledPhosphorShare = between(0.3, 1.0);
+        const int k = swept.index;
+        const char* set = swept.set;
+        const int degree = swept.degree;
+        const std::optional<TypedEnds>& hint = swept.hint;
         const ColourBand band(s);
-        if (band.count() < 40)
-            continue;
         const auto photographed = band.photograph();
         const GratingLamp& lamp = band.geometry();
-        const char* set = (k / 9) % 2 ? "mercury" : "fluorescent";
-        const int degree = 1 + (k / 3) % 3;
-        std::optional<TypedEnds> hint;
-        if (k % 3 == 1)
-            hint = TypedEnds{400, 700};
-        if (k % 3 == 2)
-            hint = TypedEnds{lamp.wavelength(0), lamp.wavelength(lamp.count() - 1.0)};
         const LineSet* lines = FindLineSet(set);
         IdentificationRequest request{photographed.total, lines->kind, lines->lines, degree, hint};
         request.colours = &photographed.colours;

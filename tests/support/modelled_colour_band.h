@@ -39,6 +39,9 @@ struct ColourBandSettings {
     double ledBlue = 450;          // nm
     double ledPhosphor = 565;      // nm
     double ledPhosphorShare = 0.6; // of the blue peak's height
+    // The lamp's lines when not the fluorescent lamp's (FluorescentLines), on a flat continuum.
+    std::vector<TrueLine> lines;
+    double continuum = 0.02;
 };
 
 struct PhotographedColourBand {
@@ -113,7 +116,9 @@ private:
         const double sigma = s_.grating.resolution;
         switch (s_.light) {
         case LightKind::FluorescentLamp:
-            return GratingLamp::WithLines(0.02, lambda, sigma);
+            return s_.lines.empty()
+                       ? GratingLamp::WithLines(s_.continuum, lambda, sigma)
+                       : GratingLamp::WithLines(s_.continuum, lambda, sigma, s_.lines);
         case LightKind::Tungsten:
             return Planck(lambda);
         case LightKind::TungstenThroughDye:

@@ -36,6 +36,13 @@ struct GratingCamera {
     double noise = 0.004;    // of full scale
     double gain = 1.0;       // 1: the strongest line just reaches full scale
     uint64_t seed = 1;
+    // A reflection grating (a CD or DVD) lit at an angle: the light leaves at
+    // asin(L x linesPerMm x 1e-6 - sin(incidence)).
+    double incidenceDegrees = 0;
+    // When set, no grating: wavelength(i) = blueEnd + (redEnd - blueEnd) s + 4 bow s (1 - s),
+    // s = i / (points - 1), an exact quadratic over `points` points.
+    int64_t quadraticPoints = 0;
+    double quadraticBow = 0; // nm at the middle
 };
 
 struct TrueLine {
@@ -59,13 +66,19 @@ class GratingLamp {
 public:
     explicit GratingLamp(const GratingCamera& camera) : c_(camera) {
         first_ = Place(c_.blueEnd);
-        count_ = static_cast<int64_t>(std::floor(Place(c_.redEnd) - first_)) + 1;
+        count_ = c_.quadraticPoints > 0
+                     ? c_.quadraticPoints
+                     : static_cast<int64_t>(std::floor(Place(c_.redEnd) - first_)) + 1;
     }
 
     int64_t count() const { return count_; }
 
     // The true wavelength at a fractional point index (bisection on the rising place).
     double wavelength(double index) const {
+        if (c_.quadraticPoints > 0) {
+            const double s = index / static_cast<double>(c_.quadraticPoints - 1);
+            return c_.blueEnd + (c_.redEnd - c_.blueEnd) * s + 4 * c_.quadraticBow * s * (1 - s);
+        }
         const double target = first_ + index;
         double low = 250, high = 1100;
         for (int k = 0; k < 80; ++k) {
@@ -94,7 +107,11 @@ public:
 
     // `value` with the lamp's lines at `lambda` added, each blurred by `resolution` (nm).
     static double WithLines(double value, double lambda, double resolution) {
-        for (const TrueLine& line : FluorescentLines()) {
+        return WithLines(value, lambda, resolution, FluorescentLines());
+    }
+    static double WithLines(double value, double lambda, double resolution,
+                            const std::vector<TrueLine>& lines) {
+        for (const TrueLine& line : lines) {
             const double sigma = std::hypot(line.width, resolution);
             const double d = (lambda - line.wavelength) / sigma;
             value += line.amplitude * std::exp(-0.5 * d * d);
@@ -114,7 +131,10 @@ private:
 
     // Distorted place in pixels of a wavelength along the picture's axis.
     double Place(double lambda) const {
-        const double angle = std::asin(lambda * c_.linesPerMm * 1e-6);
+        if (c_.quadraticPoints > 0)
+            return 0; // unused: the quadratic gives wavelengths directly
+        const double angle = std::asin(lambda * c_.linesPerMm * 1e-6 -
+                                       std::sin(c_.incidenceDegrees * M_PI / 180));
         const double u = c_.focalPixels * std::tan(angle - c_.axisDegrees * M_PI / 180);
         const double r = u / c_.halfWidth;
         return u * (1 + c_.distortion * r * r);

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "degree_choice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace prismara {
+
+namespace {
+
+bool HasCheck(const std::vector<LinePosition>& lines, int degree, int64_t pointCount) {
+    return lines.size() >= static_cast<std::size_t>(degree) + 2 &&
+           FitDispersion(lines, degree, pointCount).ok();
+}
+
+// sum ((wavelength - fit) / LineError)^2 of a weighted fit of this degree; nothing when the
+// lines do not fix it.
+std::optional<double> ChiSquare(const std::vector<LinePosition>& lines, int degree,
+                                int64_t pointCount) {
+    const auto fit = SolveDispersion(lines, degree, pointCount);
+    if (!fit)
+        return std::nullopt;
+    double sum = 0;
+    for (const LinePosition& line : lines) {
+        const double r = (line.wavelength - FittedWavelength(*fit, line.index)) / LineError(line);
+        sum += r * r;
+    }
+    return sum;
+}
+
+} // namespace
+
+double StudentT975(int freedom) {
+    // Two-sided 95 % points of Student's t (any statistics table), then 1.96 in the limit.
+    static constexpr double kTable[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365,
+                                        2.306,  2.262, 2.228, 2.201, 2.179, 2.160, 2.145,
+                                        2.131,  2.120, 2.110, 2.101, 2.093, 2.086};
+    constexpr int kListed = static_cast<int>(std::size(kTable));
+    if (freedom < 1)
+        freedom = 1;
+    if (freedom <= kListed)
+        return kTable[freedom - 1];
+    // Beyond 20, t falls nearly linearly in 1 / freedom towards 1.96.
+    return 1.960 + (kTable[kListed - 1] - 1.960) * kListed / freedom;
+}
+
+int ChooseDegree(const LinesForDegree& linesFor, int64_t pointCount) {
+    int degree = 0;
+    for (int d = 1; d <= 3 && degree == 0; ++d)
+        if (HasCheck(linesFor(d), d, pointCount))
+            degree = d;
+    if (degree == 0)
+        return 0;
+    while (degree < 3) {
+        const std::vector<LinePosition> lines = linesFor(degree + 1);
+        if (!HasCheck(lines, degree + 1, pointCount))
+            break;
+        const auto lower = ChiSquare(lines, degree, pointCount);
+        const auto higher = ChiSquare(lines, degree + 1, pointCount);
+        if (!lower || !higher)
+            break;
+        const double freedom = static_cast<double>(lines.size()) - degree - 2;
+        const double f = (*lower - *higher) / std::max(1.0, *higher / freedom);
+        const double t = StudentT975(static_cast<int>(freedom));
+        if (!(f > t * t))
+            break;
+        ++degree;
+    }
+    return degree;
+}
+
+int ChooseDegree(std::span<const LinePosition> lines, int64_t pointCount) {
+    const std::vector<LinePosition> all(lines.begin(), lines.end());
+    return ChooseDegree([&all](int) { return all; }, pointCount);
+}
+
+} // namespace prismara
