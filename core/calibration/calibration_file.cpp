@@ -35,7 +35,8 @@ public:
         // Version 1 files (before lines had a kind: all of them emission lines) and version 2
         // files (before the fit kept its covariance) are still read.
         version_ = kCalibrationVersion;
-        if (root.is_object() && root.contains("version") && (root["version"] == 1 || root["version"] == 2))
+        if (root.is_object() && root.contains("version") &&
+            (root["version"] == 1 || root["version"] == 2))
             version_ = root["version"].get<int>();
         if (Header(root, kCalibrationFormat, version_, false) &&
             Read(root, c) && Whole(c))
@@ -85,7 +86,8 @@ private:
     bool Fit(const Json& fit, SideCalibration& c) {
         if (version_ < 3 ? !Keys(fit, "\"fit\"", {"degree", "points", "coefficients", "lines", "rms"})
                          : !Keys(fit, "\"fit\"",
-                                 {"degree", "points", "coefficients", "covariance", "lines", "rms"}))
+                                 {"degree", "points", "coefficients", "covariance", "bend", "lines",
+                                  "rms"}))
             return false;
         int32_t degree = 0;
         if (!Int32(fit["degree"], "the degree", 1, 3, degree) ||
@@ -102,7 +104,7 @@ private:
                 return false;
             c.fit.coefficients.push_back(number);
         }
-        if (version_ >= 3 && !Covariance(fit["covariance"], c))
+        if (version_ >= 3 && (!Covariance(fit["covariance"], c) || !Bend(fit["bend"], c)))
             return false;
         if (!Lines(fit["lines"], c))
             return false;
@@ -137,6 +139,21 @@ private:
             for (std::size_t k = 0; k < r; ++k)
                 if (c.fit.covariance[r * n + k] != c.fit.covariance[k * n + r])
                     return Damaged("\"covariance\" is not symmetric");
+        }
+        return true;
+    }
+
+    // The next degree's fit less this one: degree + 2 numbers, or null.
+    bool Bend(const Json& bend, SideCalibration& c) {
+        if (bend.is_null())
+            return true;
+        if (!bend.is_array() || bend.size() != c.fit.coefficients.size() + 1 || c.fit.degree == 3)
+            return Damaged("\"bend\" does not hold degree + 2 numbers");
+        for (const Json& value : bend) {
+            double number = 0;
+            if (!Real(value, "a bend coefficient", number))
+                return false;
+            c.fit.nextDegreeDifference.push_back(number);
         }
         return true;
     }
@@ -255,6 +272,9 @@ std::string CalibrationText(const SideCalibration& c) {
                       {"coefficients", c.fit.coefficients},
                       {"covariance", c.fit.covariance.empty() ? Ordered(nullptr)
                                                               : Ordered(c.fit.covariance)},
+                      {"bend", c.fit.nextDegreeDifference.empty()
+                                   ? Ordered(nullptr)
+                                   : Ordered(c.fit.nextDegreeDifference)},
                       {"lines", std::move(lines)},
                       {"rms", c.rms ? Ordered(*c.rms) : Ordered(nullptr)}}}};
     // A label that is not valid UTF-8 is written with U+FFFD rather than refused.

@@ -39,8 +39,11 @@ namespace prismara {
 //       "coefficients": [544.1, 181.7, -5.9], c0 .. c_degree (nm) of the polynomial in
 //                                             t = (i - m) / m, m = (N - 1) / 2 (dispersion_fit.h)
 //       "covariance": [0.01, 0, ...],         the coefficients' covariance (nm^2), (degree + 1)^2
-//                                             numbers row by row, or null when not known;
-//                                             u(wavelength) follows from it. Not in version 2.
+//                                             numbers row by row, or null when not known
+//       "bend": [0.1, 0, -0.2, 0.05],         the next degree's fit less this one (nm),
+//                                             degree + 2 numbers, or null; with the covariance
+//                                             it gives u(wavelength) (WavelengthUncertainty).
+//                                             Neither is in versions 1 and 2.
 //       "lines": [                            at least degree + 1, at most 500
 //         {"label": "Hg 435.833", "kind": "emission", "wavelength": 435.833,
 //          "position": 111.86, "residual": -0.052}   "emission" (a bright line) or

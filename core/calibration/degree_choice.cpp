@@ -60,9 +60,10 @@ int ChooseDegree(const LinesForDegree& linesFor, int64_t pointCount) {
         if (!lower || !higher)
             break;
         const double freedom = static_cast<double>(lines.size()) - degree - 2;
-        const double f = (*lower - *higher) / std::max(1.0, *higher / freedom);
+        const double scatter = *higher / freedom;
         const double t = StudentT975(static_cast<int>(freedom));
-        if (!(f > t * t))
+        const double bar = scatter > 1 ? t * t : kChiSquare95;
+        if (!((*lower - *higher) / std::max(1.0, scatter) > bar))
             break;
         ++degree;
     }

@@ -122,6 +122,10 @@ std::optional<double> WavelengthUncertainty(const DispersionFit& fit, double ind
     for (std::size_t r = 0; r < n; ++r)
         for (std::size_t c = 0; c < n; ++c)
             variance += powers[r] * fit.covariance[r * n + c] * powers[c];
+    double difference = 0.0;
+    for (auto c = fit.nextDegreeDifference.rbegin(); c != fit.nextDegreeDifference.rend(); ++c)
+        difference = difference * t + *c;
+    variance += difference * difference;
     if (!(variance >= 0) || !std::isfinite(variance))
         return std::nullopt;
     return std::sqrt(variance);
@@ -189,7 +193,7 @@ std::optional<DispersionFit> SolveDispersion(std::span<const LinePosition> lines
     auto coefficients = SolveLeastSquares(std::move(a), lines.size(), columns, std::move(b));
     if (!coefficients)
         return std::nullopt;
-    return DispersionFit{degree, std::move(*coefficients), pointCount, {}};
+    return DispersionFit{degree, std::move(*coefficients), pointCount, {}, {}};
 }
 
 DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degree,
@@ -252,6 +256,12 @@ DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degre
         for (double& c : *covariance)
             c *= scale;
         fit.covariance = std::move(*covariance);
+        if (degree < 3)
+            if (const auto next = SolveDispersion(lines, degree + 1, pointCount)) {
+                fit.nextDegreeDifference = next->coefficients;
+                for (std::size_t c = 0; c < fit.coefficients.size(); ++c)
+                    fit.nextDegreeDifference[c] -= fit.coefficients[c];
+            }
     }
     if (lines.size() <= columns)
         result.warnings.push_back("Exactly " + FormatInteger(degree + 1) + " lines for degree " +

@@ -20,6 +20,9 @@ struct DispersionFit {
     // The coefficients' covariance (nm^2), (degree + 1)^2 values row by row, from the lines'
     // errors (see FitDispersion); empty when not known (typed ends, files of older versions).
     std::vector<double> covariance;
+    // The fit of the next degree through the same lines less this one: c0 .. c_degree+1 (nm),
+    // what a bend this degree cannot follow may put off it; empty when not known or degree 3.
+    std::vector<double> nextDegreeDifference;
 };
 
 // One reference line found in the spectrum.
@@ -53,7 +56,10 @@ struct DispersionFitResult {
 
 // Weighted least-squares fit of the given degree, with the coefficients' covariance: the
 // inverse of the weighted normal matrix (the lines' errors as LineError gives them), scaled
-// by max(1, chi^2 / (n - d - 1)) when the lines scatter more than their errors allow. Refused: a degree other than 1-3, fewer than
+// by max(1, chi^2 / (n - d - 1)) when the lines scatter more than their errors allow; and,
+// where the lines fix a fit of the next degree, the difference from it: a grating's
+// dispersion always bends a little, and a fit too low for the bend is off by about that much
+// beyond the lines it goes through. Refused: a degree other than 1-3, fewer than
 // degree + 1 lines, fewer than 2 points, lines outside the run or not finite, lines that do
 // not fix the polynomial (several at one place), and a result that is not strictly
 // increasing from the blue end over the whole run. Warned: the band runs more than 15 % of
@@ -71,8 +77,9 @@ std::optional<DispersionFit> SolveDispersion(std::span<const LinePosition> lines
 // message when they fall from the blue end to the red end, as when the ends are swapped).
 std::string DispersionProblem(const DispersionFit& fit);
 
-// The standard uncertainty of the fitted wavelength at a (fractional) point index,
-// sqrt(T' C T) with T = (1, t, .., t^d) and C the fit's covariance; nothing without one.
+// The standard uncertainty of the fitted wavelength at a (fractional) point index:
+// sqrt(T' C T + D(t)^2) with T = (1, t, .., t^d), C the fit's covariance and D its next
+// degree's difference (0 when unknown); nothing without a covariance.
 std::optional<double> WavelengthUncertainty(const DispersionFit& fit, double index);
 
 // Wavelength at a (fractional) point index, by Horner's rule in t.

@@ -255,7 +255,7 @@ DispersionFit Straight(double index1, double wavelength1, double index2, double 
     const double slope = (wavelength2 - wavelength1) / (index2 - index1);
     const double m = (static_cast<double>(count) - 1) / 2;
     const double atMiddle = wavelength1 + slope * (m - index1);
-    return {1, {atMiddle, slope * m}, count, {}};
+    return {1, {atMiddle, slope * m}, count, {}, {}};
 }
 
 double Identifier::reach(const CalibrationLine& line, const DispersionFit& fit,

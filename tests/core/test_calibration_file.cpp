@@ -21,7 +21,7 @@ SideCalibration Example() {
 
 const char kExampleText[] = R"json({
   "format": "Prismara calibration",
-  "version": 2,
+  "version": 3,
   "date": "2024-06-11T14:05:09Z",
   "photograph": {
     "width": 1600,
@@ -45,6 +45,23 @@ const char kExampleText[] = R"json({
       544.1234567890124,
       181.7,
       -0.0059
+    ],
+    "covariance": [
+      0.01,
+      0.0,
+      0.002,
+      0.0,
+      0.04,
+      0.0,
+      0.002,
+      0.0,
+      0.09
+    ],
+    "bend": [
+      0.1,
+      0.0,
+      -0.25,
+      0.5
     ],
     "lines": [
       {
@@ -74,9 +91,18 @@ const char kExampleText[] = R"json({
 }
 )json";
 
-// The same file before lines had a kind (version 1): every one of them an emission line.
-std::string Version1Text() {
+// The same file before the fit kept its covariance and bend (version 2).
+std::string Version2Text() {
     std::string text = kExampleText;
+    text.replace(text.find("\"version\": 3"), 12, "\"version\": 2");
+    const auto from = text.find("    \"covariance\"");
+    text.erase(from, text.find("    \"lines\"") - from);
+    return text;
+}
+
+// And before lines had a kind (version 1): every one of them an emission line.
+std::string Version1Text() {
+    std::string text = Version2Text();
     text.replace(text.find("\"version\": 2"), 12, "\"version\": 1");
     const std::string kind = "        \"kind\": \"emission\",\n";
     for (auto at = text.find(kind); at != std::string::npos; at = text.find(kind))
@@ -84,10 +110,18 @@ std::string Version1Text() {
     return text;
 }
 
+SideCalibration WithoutUncertainty(SideCalibration c) {
+    c.fit.covariance.clear();
+    c.fit.nextDegreeDifference.clear();
+    return c;
+}
+
 void ExpectSame(const SideCalibration& a, const SideCalibration& b) {
     EXPECT_EQ(a.fit.degree, b.fit.degree);
     EXPECT_EQ(a.fit.coefficients, b.fit.coefficients); // bit for bit
     EXPECT_EQ(a.fit.pointCount, b.fit.pointCount);
+    EXPECT_EQ(a.fit.covariance, b.fit.covariance);
+    EXPECT_EQ(a.fit.nextDegreeDifference, b.fit.nextDegreeDifference);
     EXPECT_EQ(a.band, b.band);
     EXPECT_EQ(a.photographWidth, b.photographWidth);
     EXPECT_EQ(a.photographHeight, b.photographHeight);
@@ -111,9 +145,16 @@ TEST(CalibrationFile, WritesAndReadsTheDocumentedTextInEveryLocale) {
     std::setlocale(LC_ALL, "C");
     ASSERT_TRUE(reading.calibration) << reading.error;
     ExpectSame(*reading.calibration, Example());
-    const CalibrationReading first = ParseCalibrationText(Version1Text());
-    ASSERT_TRUE(first.calibration) << first.error;
-    ExpectSame(*first.calibration, Example());
+    for (const std::string& older : {Version2Text(), Version1Text()}) {
+        const CalibrationReading reading = ParseCalibrationText(older);
+        ASSERT_TRUE(reading.calibration) << reading.error;
+        ExpectSame(*reading.calibration, WithoutUncertainty(Example()));
+        EXPECT_FALSE(WavelengthUncertainty(reading.calibration->fit, 10).has_value());
+    }
+    // u at a point: the covariance's share and the bend's, at t = 0 (the middle) and t = 1.
+    EXPECT_NEAR(*WavelengthUncertainty(Example().fit, 380), std::hypot(0.1, 0.1), 1e-12);
+    EXPECT_NEAR(*WavelengthUncertainty(Example().fit, 760),
+                std::sqrt(0.01 + 0.04 + 0.09 + 2 * 0.002 + 0.35 * 0.35), 1e-12);
 }
 
 TEST(CalibrationFile, KeepsEachLinesKind) {
@@ -212,9 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"AnExport", "pixel number\twavelength\r\n", kNotJson},
         DamagedCase{"OtherJson", R"({"format": "GeoJSON", "type": "Point"})", kNotOurs},
         DamagedCase{"AList", "[1, 2, 3]", kNotOurs},
-        DamagedCase{"NewerVersion", Replaced("\"version\": 2", "\"version\": 3"),
-                    "The calibration file has version 3, which this version of Prismara does not "
-                    "read (it reads version 2)."},
+        DamagedCase{"NewerVersion", Replaced("\"version\": 3", "\"version\": 4"),
+                    "The calibration file has version 4, which this version of Prismara does not "
+                    "read (it reads version 3)."},
+        DamagedCase{"ShortCovariance", Replaced("0.09\n", "0.09,\n      1\n"),
+                    "The calibration file is damaged: \"covariance\" does not hold (degree + 1)^2 "
+                    "numbers."},
+        DamagedCase{"NegativeVariance", Replaced("      0.09\n", "      -0.09\n"),
+                    "The calibration file is damaged: \"covariance\" has a negative variance."},
+        DamagedCase{"AsymmetricCovariance", Replaced("0.01,\n      0.0,\n      0.002",
+                                                     "0.01,\n      0.0,\n      0.003"),
+                    "The calibration file is damaged: \"covariance\" is not symmetric."},
+        DamagedCase{"ShortBend", Replaced("-0.25,\n      0.5", "-0.25"),
+                    "The calibration file is damaged: \"bend\" does not hold degree + 2 numbers."},
         DamagedCase{"UnknownKind", Replaced("\"kind\": \"emission\"", "\"kind\": \"glow\""),
                     "The calibration file is damaged: a line's kind is neither \"emission\" nor "
                     "\"absorption\"."},

@@ -411,7 +411,7 @@ TEST(SessionFittedCalibration, HoldsOnlyWhileItsEndsAndWavelengthsAreTheAppliedO
     // And so is a fit whose wavelengths fall along the band.
     EXPECT_NE(loaded.session.applyCalibration(
                   Side::Sample,
-                  FitOnBand(loaded.session, Side::Sample, DispersionFit{1, {560.0, -170.0}, 41})),
+                  FitOnBand(loaded.session, Side::Sample, DispersionFit{1, {560.0, -170.0}, 41, {}, {}})),
               "");
     EXPECT_FALSE(loaded.session.calibration(Side::Sample).has_value());
 }

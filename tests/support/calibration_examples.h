@@ -13,7 +13,11 @@ namespace prismara::test_examples {
 // a long coefficient, a blend's label and a residual that needs every digit.
 inline SideCalibration LampCalibration() {
     SideCalibration c;
-    c.fit = {2, {544.12345678901234, 181.7, -5.9e-3}, 761};
+    c.fit = {2,
+             {544.12345678901234, 181.7, -5.9e-3},
+             761,
+             {0.01, 0, 0.002, 0, 0.04, 0, 0.002, 0, 0.09},
+             {0.1, 0, -0.25, 0.5}};
     c.band = {120, 340, 880, 352, 5};
     c.photographWidth = 1600;
     c.photographHeight = 1200;
@@ -29,7 +33,7 @@ inline SideCalibration LampCalibration() {
 // 350,54, 301 points), a little off their straight line from 400 to 700 nm.
 inline SideCalibration DyeBandFit() {
     SideCalibration fit;
-    fit.fit = DispersionFit{2, {550.5, 150.2, -1.5}, 301};
+    fit.fit = DispersionFit{2, {550.5, 150.2, -1.5}, 301, {}, {}};
     fit.band.blueX = 50;
     fit.band.blueY = 66;
     fit.band.redX = 350;
