@@ -165,9 +165,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--fit") {
             if (!value(v))
                 return std::nullopt;
-            const std::optional<int32_t> degree = ParseInteger(v);
-            if (!degree || *degree < 1 || *degree > 3) {
-                error = "--fit: '" + v + "' is not a degree 1, 2 or 3";
+            const std::optional<int32_t> degree =
+                v == "auto" ? std::optional<int32_t>(kAutoDegree) : ParseInteger(v);
+            if (!degree || (*degree != kAutoDegree && (*degree < 1 || *degree > 3))) {
+                error = "--fit: '" + v + "' is not a degree 1, 2 or 3, nor auto";
                 return std::nullopt;
             }
             options.fitDegree = *degree;
@@ -412,9 +413,9 @@ same file bytes.
                          A polynomial through the lines found replaces the straight line
                          between the two ends; the table of lines, residuals and RMS goes to
                          standard error, each line starting "calibration: "
-  --fit DEGREE           the polynomial's degree for every --SIDE-lines, 1 to 3 (default 2:
-                         a camera's projection bends the dispersion, and a lamp gives enough
-                         lines for it)
+  --fit DEGREE           the polynomial's degree for every --SIDE-lines, 1 to 3, or auto
+                         (the default): the highest the lines check that lowers their scatter
+                         significantly
   --save-sample-calibration FILE   save the side's fit as a JSON file (the band's end points,
                          the band width, the photograph's size, the fit, its lines, the date)
   --sample-calibration FILE   take the side's wavelengths from a saved calibration; it brings

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "edition.h"
+#include "line_identification.h"
 #include "spectrum.h"
 
 #include <optional>
@@ -59,7 +60,7 @@ struct Options {
     bool abscissaGiven = false;
     bool paper = false; // --paper: the plot in the style for paper
     // Known-line calibration: the fitted polynomial's degree (--fit).
-    int fitDegree = 2;
+    int fitDegree = kAutoDegree; // or 1 to 3
     // The peak table of --trace, as TSV; a Beer-Lambert series to evaluate (alone).
     std::optional<std::string> peaksFile;
     // The trace of --trace as a JCAMP-DX file (--jcamp).

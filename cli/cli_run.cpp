@@ -150,6 +150,22 @@ std::string Fixed(const char* format, double value) {
     return text;
 }
 
+// "u(λ) at 500 nm: 0.12 nm", at the band's nearest wavelength when it holds no 500 nm.
+std::string UncertaintyAt500(const DispersionFit& fit) {
+    const double last = static_cast<double>(fit.pointCount - 1);
+    double low = 0, high = last;
+    for (int k = 0; k < 60; ++k) {
+        const double middle = (low + high) / 2;
+        (FittedWavelength(fit, middle) < 500 ? low : high) = middle;
+    }
+    const double at = (low + high) / 2;
+    const auto u = WavelengthUncertainty(fit, at);
+    if (!u)
+        return {};
+    return "u(λ) at " + Fixed("%.0f", FittedWavelength(fit, at)) + " nm: " + Fixed("%.2f", *u) +
+           " nm";
+}
+
 // Pads `text` to `width` characters on the right.
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width)
@@ -163,6 +179,8 @@ std::string Padded(std::string text, std::size_t width) {
 // and the fit's warnings.
 std::vector<std::string> CalibrationReport(Side side, const std::string& title,
                                            const LineIdentification& c, int degree) {
+    if (c.fit.fit)
+        degree = c.fit.fit->degree;
     const std::string head = std::string("calibration: ") + SideName(side) + ": ";
     std::vector<std::string> lines;
     const DispersionFitResult& fit = c.fit;
@@ -176,12 +194,18 @@ std::vector<std::string> CalibrationReport(Side side, const std::string& title,
     std::size_t labelWidth = 4;
     for (const IdentifiedLine& m : c.lines)
         labelWidth = std::max(labelWidth, m.label.size());
-    lines.push_back(head + Padded("line", labelWidth) + "  wavelength nm      point  residual nm");
+    lines.push_back(head + Padded("line", labelWidth) +
+                    "  wavelength nm      point  residual nm  weight");
     for (const IdentifiedLine& m : c.lines)
         lines.push_back(head + Padded(m.label, labelWidth) + "  " + Fixed("%13.3f", m.wavelength) +
                         "  " + Fixed("%9.2f", m.peak.position) + "  " +
-                        Fixed("%+11.3f", m.residual) +
-                        (m.fitted ? "" : "  (pattern only, not fitted)"));
+                        Fixed("%+11.3f", m.residual) + "  " +
+                        (m.fitted ? Fixed("%6.2f", m.weight)
+                                  : std::string("     -  (not fitted: pattern only)")) +
+                        (m.weak ? "  (found where the fit put it)" : ""));
+    if (fit.fit)
+        if (const std::string u = UncertaintyAt500(*fit.fit); !u.empty())
+            lines.push_back(head + u);
     for (const std::string& warning : fit.warnings)
         lines.push_back(head + "warning: " + warning);
     return lines;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "degree_choice.h"
 
+#include "line_identification.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,24 @@ std::optional<double> ChiSquare(const std::vector<LinePosition>& lines, int degr
         sum += r * r;
     }
     return sum;
+}
+
+// Whether the lines lie on their fit of this degree as line identification requires
+// (kLargestLineResidual, kLargestLineRms; a broad feature's residual at a sharp line's share).
+bool LiesOnFit(const std::vector<LinePosition>& lines, int degree, int64_t pointCount) {
+    const auto fit = SolveDispersion(lines, degree, pointCount);
+    if (!fit)
+        return false;
+    double sum = 0;
+    for (const LinePosition& line : lines) {
+        const double share = std::min(1.0, kSharpLineUncertainty / std::max(line.uncertainty, 1e-9));
+        const double r = (line.wavelength - FittedWavelength(*fit, line.index)) * share;
+        if (std::fabs(r) > kLargestLineResidual)
+            return false;
+        sum += r * r;
+    }
+    const double freedom = static_cast<double>(lines.size()) - degree - 1;
+    return freedom <= 0 || std::sqrt(sum / freedom) <= kLargestLineRms;
 }
 
 } // namespace
@@ -63,7 +83,8 @@ int ChooseDegree(const LinesForDegree& linesFor, int64_t pointCount) {
         const double scatter = *higher / freedom;
         const double t = StudentT975(static_cast<int>(freedom));
         const double bar = scatter > 1 ? t * t : kChiSquare95;
-        if (!((*lower - *higher) / std::max(1.0, scatter) > bar))
+        if (!((*lower - *higher) / std::max(1.0, scatter) > bar) &&
+            LiesOnFit(linesFor(degree), degree, pointCount))
             break;
         ++degree;
     }

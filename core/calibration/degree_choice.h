@@ -24,7 +24,9 @@ using LinesForDegree = std::function<std::vector<LinePosition>(int degree)>;
 //   errors allow (s^2 <= 1) those errors are known and F is chi^2 with one degree of freedom
 //   (95 %: 3.84); beyond, the errors are estimated from the scatter and F follows Fisher's
 //   F(1, n - d - 2), the square of Student's t at 0.975. Scatter smaller than the errors allow
-//   is luck, not evidence for a term, so the denominator is never below 1.
+//   is luck, not evidence for a term, so the denominator is never below 1;
+// - and go up from d whatever F says when d's lines do not lie on its fit as line
+//   identification requires (kLargestLineResidual, kLargestLineRms) and d + 1 has its check.
 inline constexpr double kChiSquare95 = 3.841; // one degree of freedom
 int ChooseDegree(const LinesForDegree& linesFor, int64_t pointCount);
 

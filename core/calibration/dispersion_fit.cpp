@@ -76,9 +76,11 @@ std::optional<std::vector<double>> Inverse(std::vector<long double> m, std::size
             }
         }
     }
+    // The inverse of a symmetric matrix is symmetric; rounding is not, and files check it.
     std::vector<double> result(n * n);
-    for (std::size_t i = 0; i < n * n; ++i)
-        result[i] = static_cast<double>(inverse[i]);
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t c = 0; c < n; ++c)
+            result[r * n + c] = static_cast<double>((inverse[r * n + c] + inverse[c * n + r]) / 2);
     return result;
 }
 

@@ -68,9 +68,11 @@ constexpr int kConfirmingColours = 2;
 constexpr int kLargestSecondPassRounds = 6;
 constexpr char kGratingProblem[] = "grating";
 // A peak's place is known to about kPlaceErrorShare x its width x noise / prominence points
-// (the scatter of a Gaussian's centre found from a few noisy points), never better than
-// kLeastPlaceError points (the sampling's own bias); a clipped top, cut flat, to
-// kClippedPlaceError of its width more.
+// (the scatter of a Gaussian's centre found from a few noisy points) plus kLeastPlaceError
+// points (the sampling's own bias); a clipped top, cut flat, to kClippedPlaceError of its
+// width more; and never better than kPeakPositionError: a photograph's compression and a
+// line's shape move a top by about that much, and a fit that trusted one line far more than
+// another would follow the first line's error instead of the second line.
 constexpr double kPlaceErrorShare = 1.0;
 constexpr double kLeastPlaceError = 0.05;   // points
 constexpr double kClippedPlaceError = 0.05; // of the width
@@ -569,7 +571,7 @@ double Identifier::placeError(const Peak& peak, const DispersionFit& fit) const 
         points += kPlaceErrorShare * peak.width * noise_ / peak.prominence;
     if (ClippedAt(request_.colours, peak))
         points += kClippedPlaceError * peak.width;
-    return points * std::fabs(Dispersion(fit, peak.position));
+    return std::max(points * std::fabs(Dispersion(fit, peak.position)), kPeakPositionError);
 }
 
 // The point where the fit puts a wavelength, when the band holds it.
@@ -940,38 +942,51 @@ LineIdentification Identifier::run() {
                         },
                         count_)
                   : degree;
-    const int fitDegree = chosen > 0 ? chosen : 1;
+    int fitDegree = chosen > 0 ? chosen : 1;
     std::vector<bool> fittable;
     for (const IdentifiedLine& line : result.lines)
         fittable.push_back(line.fitted);
-    chooseFitted(result.lines, fitDegree);
-    const int fittedLines = CheckingLines(result.lines, needed(fitDegree));
-    if (fittedLines < fitDegree + 2)
-        return refuse(std::move(result),
-                      "Only " + FormatInteger(fittedLines) + " " + what +
-                          " were identified, and a fit of degree " + FormatInteger(fitDegree) +
-                          " needs " + FormatInteger(fitDegree + 2) +
-                          " (one to check it): choose a lower degree, make the band cover "
-                          "more of the spectrum, or assign the lines by hand.");
-
-    if (fitDegree == 1 && fittedLines < 4 && !coloursConfirm_)
-        return refuse(std::move(result),
-                      "Only " + FormatInteger(fittedLines) + " " + what +
-                          " were identified, and a fit of degree 1 needs 4 (three bumps of any "
-                          "band lie near a straight line) unless the camera's colours confirm "
-                          "them: make the band cover more of the spectrum, or assign the " +
-                          what + " by hand.");
-
-    std::string problem = fitAndCheck(result, fitDegree);
-    // A fit the sharp lines alone fail may hold with the features too: they check it as well.
-    if (!problem.empty() && problem != kGratingProblem) {
-        bool more = false;
-        for (std::size_t k = 0; k < result.lines.size(); ++k) {
-            more = more || (fittable[k] && !result.lines[k].fitted);
+    std::string problem;
+    // The lines choose: a degree whose fit they do not lie on gives way to the next that has
+    // its check.
+    for (;; ++fitDegree) {
+        for (std::size_t k = 0; k < result.lines.size(); ++k)
             result.lines[k].fitted = fittable[k];
-        }
-        if (more)
+        chooseFitted(result.lines, fitDegree);
+        const int fittedLines = CheckingLines(result.lines, needed(fitDegree));
+        if (fittedLines < fitDegree + 2)
+            problem = "Only " + FormatInteger(fittedLines) + " " + what +
+                      " were identified, and a fit of degree " + FormatInteger(fitDegree) +
+                      " needs " + FormatInteger(fitDegree + 2) +
+                      " (one to check it): choose a lower degree, make the band cover more of "
+                      "the spectrum, or assign the lines by hand.";
+        else if (fitDegree == 1 && fittedLines < 4 && !coloursConfirm_)
+            problem = "Only " + FormatInteger(fittedLines) + " " + what +
+                      " were identified, and a fit of degree 1 needs 4 (three bumps of any band "
+                      "lie near a straight line) unless the camera's colours confirm them: make "
+                      "the band cover more of the spectrum, or assign the " +
+                      what + " by hand.";
+        else
             problem = fitAndCheck(result, fitDegree);
+        // A fit the sharp lines alone fail may hold with the features too: they check it as
+        // well.
+        if (!problem.empty() && problem != kGratingProblem &&
+            fittedLines >= needed(fitDegree)) {
+            bool more = false;
+            for (std::size_t k = 0; k < result.lines.size(); ++k) {
+                more = more || (fittable[k] && !result.lines[k].fitted);
+                result.lines[k].fitted = fittable[k];
+            }
+            if (more)
+                problem = fitAndCheck(result, fitDegree);
+        }
+        if (problem.empty() || !automatic || fitDegree == 3)
+            break;
+        std::vector<IdentifiedLine> all = result.lines;
+        for (std::size_t k = 0; k < all.size(); ++k)
+            all[k].fitted = fittable[k];
+        if (CheckingLines(all, needed(fitDegree + 1)) < needed(fitDegree + 1))
+            break;
     }
     if (!problem.empty())
         return refuse(std::move(result), problem == kGratingProblem

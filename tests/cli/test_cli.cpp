@@ -521,11 +521,13 @@ TEST_F(CliTest, LampLinesCalibrateTheSideWithinHalfANanometreAtTheGreenMercuryLi
     EXPECT_NE(err.front().find(", runner-up "), std::string::npos); // how clear the winner was
     EXPECT_NE(err.front().find(" nm"), std::string::npos);          // the RMS
     EXPECT_EQ(err[1].rfind("calibration: sample: line ", 0), 0u);
-    EXPECT_TRUE(err[1].ends_with("  wavelength nm      point  residual nm")) << err[1];
+    EXPECT_TRUE(err[1].ends_with("  wavelength nm      point  residual nm  weight")) << err[1];
+    EXPECT_NE(o.err.find("\ncalibration: sample: u(λ) at 500 nm: "), std::string::npos);
     EXPECT_NE(o.err.find("\ncalibration: sample: Hg 546.074 "), std::string::npos);
     EXPECT_NE(o.err.find("\nnote: Sample: lines identified, score "), std::string::npos);
     EXPECT_NE(o.err.find(" for the next reading\n"), std::string::npos);
-    EXPECT_EQ(err[err.size() - 2].rfind("note: Sample: fitted, degree 2, 6 lines, RMS ", 0), 0u)
+    // The degree the lines choose; the four sharp lines fitted, the phosphor bands not needed.
+    EXPECT_EQ(err[err.size() - 2].rfind("note: Sample: fitted, degree 2, 4 lines, RMS ", 0), 0u)
         << err[err.size() - 2];
     EXPECT_EQ(err.back(), "TXT tab-delimited output data reflect most recent plot.");
     EXPECT_EQ(o.out.rfind("pixel number\twavelength [fit]\tIsample(red)\t", 0), 0u);
@@ -601,7 +603,7 @@ TEST_F(CliTest, SavedCalibrationGivesTheSameExportOnAnotherPhotographOfTheSameSi
         ASSERT_EQ(err.size(), 3u) << reused.err;
         EXPECT_EQ(err[0].rfind("calibration: sample: from " + file + " (20", 0), 0u) << err[0];
         EXPECT_TRUE(err[0].ends_with("; band width then 5, now 5")) << err[0];
-        EXPECT_EQ(err[1].rfind("note: Sample: fitted, degree 3, 6 lines, RMS ", 0), 0u);
+        EXPECT_EQ(err[1].rfind("note: Sample: fitted, degree 3, 5 lines, RMS ", 0), 0u) << err[1];
 
         // Another photograph of the same size: its own intensities at the same wavelengths.
         reuse[1] = kData + "fluorescent-lamp-again.png";

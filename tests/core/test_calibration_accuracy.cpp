@@ -132,11 +132,13 @@ TEST(CalibrationAccuracy, WavelengthUncertaintyIsHonest) {
             }
             ++accepted;
             const DispersionFit& fit = *id.fit.fit;
-            for (const IdentifiedLine& line : id.lines)
-                if (line.fitted)
+            for (const IdentifiedLine& line : id.lines) {
+                if (line.fitted) {
                     EXPECT_LE(std::fabs(geometry.wavelength(line.peak.position) - line.wavelength),
                               5.0)
                         << "band " << swept.index << " degree " << degree << ": " << line.label;
+                }
+            }
             for (int64_t i = 0; i < geometry.count(); ++i) {
                 const double index = static_cast<double>(i);
                 const auto u = WavelengthUncertainty(fit, index);

@@ -104,9 +104,11 @@ TEST(IdentifiedLamp, ModelledFluorescentLampComesWithinHalfANanometre) {
     const LineIdentification calibration =
         IdentifyLines({series, set->kind, set->lines, 3, std::nullopt});
     ASSERT_TRUE(calibration.ok()) << calibration.refusal;
-    // The green Tb band shows its own peak 4 nm below Hg 546.074, so both are used: six
-    // lines fitted (the 580-595 and 622-631 humps only help recognise the lamp).
-    EXPECT_EQ(calibration.positions().size(), 6u);
+    // The green Tb band shows its own peak 4 nm below Hg 546.074, so the mercury line is used
+    // on its own; the sharp lines (Hg 404.7, 435.8, 546.1, Eu 611.6) and, for the check of a
+    // cubic, the surest of the phosphor features: five lines fitted (the 580-595 and 622-631
+    // humps only help recognise the lamp).
+    EXPECT_EQ(calibration.positions().size(), 5u);
     // Truth: the lamp's own centres (the phosphor bands sit a few tenths off the library).
     for (const model::LampLine& line : model::kLampLines) {
         if (line.wavelength > 615)

@@ -189,12 +189,12 @@ void LineCalibrationTest::swatchesShowRecordedAndExpectedColours() {
     const int blue = RowOf(d, "Hg 435.833"), red = RowOf(d, "Eu 611.600");
     QVERIFY(blue >= 0 && red >= 0);
     for (int row : {blue, red}) {
-        const QTableWidgetItem* swatch = d.controls().table->item(row, 4);
+        const QTableWidgetItem* swatch = d.controls().table->item(row, 5);
         QVERIFY(swatch && !swatch->icon().isNull());
         QVERIFY2(swatch->toolTip().startsWith(QStringLiteral("Recorded")),
                  qPrintable(swatch->toolTip()));
     }
-    const QImage image = d.controls().table->item(blue, 4)->icon().pixmap(QSize(36, 14)).toImage();
+    const QImage image = d.controls().table->item(blue, 5)->icon().pixmap(QSize(36, 14)).toImage();
     const QColor recorded = image.pixelColor(8, 7), expected = image.pixelColor(27, 7);
     QVERIFY(recorded.blue() > recorded.green() && recorded.blue() > recorded.red());
     QVERIFY(expected.blue() > expected.green());
@@ -243,7 +243,8 @@ void LineCalibrationTest::clickAssignsALineAndApplyMakesTheSideFitted() {
         QVERIFY(d.rows()[size_t(row)].peak);
         QCOMPARE(d.rows()[size_t(row)].peak->position, green);
         QVERIFY(d.fit().fit && d.fit().rms);
-        QVERIFY(*d.fit().rms < 1.0); // the lamp's europium band sits 0.3 nm off the table's
+        // The degree the lines choose; the phosphor band that checks it sits a nm or so off.
+        QVERIFY(*d.fit().rms < kLargestLineRms);
         QVERIFY(d.controls().rmsLabel->text().contains(QStringLiteral(" nm")));
         QVERIFY(d.controls().applyButton->isEnabled());
         d.controls().applyButton->click();
@@ -460,6 +461,7 @@ void LineCalibrationTest::identifiesWhenOpened() {
 void LineCalibrationTest::applyIsTheDefaultOnlyForACheckedFit() {
     Program p(false, kLampPng);
     p.calibrate([](LineCalibrationDialog& d) {
+        d.chooseDegree(2);
         // The identified lines, cleared down to three, are no hand's choice.
         for (int r = int(d.rows().size()) - 1; r >= 0 && d.fit().rms; --r)
             if (d.rows()[size_t(r)].peak) {
@@ -590,14 +592,14 @@ void LineCalibrationTest::lampAndDegreeRemembered() {
     const int mercury = 0, fluorescent = 1, typed = int(LineSets().size());
     auto chosen = [](LineCalibrationDialog& d) {
         return std::tuple(d.controls().lineSetChoice->currentIndex(),
-                          d.controls().degreeChoice->currentIndex() + 1,
+                          d.controls().degreeChoice->currentIndex(), // 0: auto
                           d.controls().typedWavelengths->text(),
                           d.controls().typedKindChoice->currentIndex());
     };
     {
         Program p;
         p.calibrate([&](LineCalibrationDialog& d) {
-            QCOMPARE(chosen(d), std::tuple(fluorescent, 2, QString(), 0));
+            QCOMPARE(chosen(d), std::tuple(fluorescent, kAutoDegree, QString(), 0));
             d.chooseLineSet(mercury);
             d.chooseDegree(3);
         });
@@ -618,11 +620,11 @@ void LineCalibrationTest::lampAndDegreeRemembered() {
     QCoreApplication::setOrganizationName(QString());
     Program unnamed;
     unnamed.calibrate([&](LineCalibrationDialog& d) {
-        QCOMPARE(chosen(d), std::tuple(fluorescent, 2, QString(), 0));
+        QCOMPARE(chosen(d), std::tuple(fluorescent, kAutoDegree, QString(), 0));
         d.chooseDegree(1);
     });
     unnamed.calibrate([&](LineCalibrationDialog& d) {
-        QCOMPARE(chosen(d), std::tuple(fluorescent, 2, QString(), 0));
+        QCOMPARE(chosen(d), std::tuple(fluorescent, kAutoDegree, QString(), 0));
     });
 }
 

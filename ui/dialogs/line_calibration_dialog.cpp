@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_calibration_dialog.h"
 
+#include "degree_choice.h"
+
 #include "line_snapping.h"
 #include "number_format.h"
 #include "typed_lines.h"
@@ -45,7 +47,11 @@ double SeriesValueAt(const std::vector<double>& series, double index) {
     return series[size_t(at)];
 }
 
-constexpr int kColourColumn = 4;
+constexpr int kWeightColumn = 4;
+constexpr int kColourColumn = 5;
+constexpr int kColumns = 6;
+// Where the residual line states how well the calibration knows a wavelength.
+constexpr double kUncertaintyWavelength = 500; // nm
 constexpr double kNameSpacing = 0.06; // of the band, between wavelengths written above the plot
 constexpr QSize kSwatchSize(36, 14);
 
@@ -77,6 +83,37 @@ QIcon Swatch(const std::optional<PeakColour>& recorded, double wavelength) {
 bool AnyByHand(const std::vector<LineCalibrationDialog::Row>& rows) {
     return std::any_of(rows.begin(), rows.end(),
                        [](const LineCalibrationDialog::Row& row) { return row.byHand; });
+}
+
+// A row's error in the fit (its wavelength's and its peak's), as the fit weighs it.
+double ErrorOf(const LineCalibrationDialog::Row& row) {
+    return LineError({row.peak ? row.peak->position : 0.0, row.line.wavelength,
+                      row.line.uncertainty, row.placeError});
+}
+
+// How much a fitted row counts beside the surest fitted one.
+double WeightOf(const LineCalibrationDialog::Row& row, double surest) {
+    const double ratio = surest / ErrorOf(row);
+    return ratio * ratio;
+}
+
+// "; u(λ) at 500 nm: 0.12 nm", at the nearest wavelength the band holds when it holds no
+// 500 nm; nothing without a covariance.
+QString UncertaintyText(const DispersionFit& fit) {
+    const double last = double(fit.pointCount - 1);
+    double index = std::clamp((kUncertaintyWavelength - FittedWavelength(fit, 0)) /
+                                  (FittedWavelength(fit, last) - FittedWavelength(fit, 0)) * last,
+                              0.0, last);
+    for (int k = 0; k < 40; ++k) // Newton's steps along the fit
+        index = std::clamp(index - (FittedWavelength(fit, index) - kUncertaintyWavelength) /
+                                       (FittedWavelength(fit, index + 0.5) -
+                                        FittedWavelength(fit, index - 0.5)),
+                           0.0, last);
+    const auto u = WavelengthUncertainty(fit, index);
+    if (!u)
+        return {};
+    return QStringLiteral("; u(λ) at %1 nm: %2 nm")
+        .arg(Fixed("%.0f", FittedWavelength(fit, index)), Fixed("%.2f", *u));
 }
 
 } // namespace
@@ -114,8 +151,11 @@ void LineCalibrationDialog::BuildControls() {
     typedRow->addWidget(ui_.typedWavelengths, 1);
     typedRow->addWidget(ui_.typedKindChoice);
     ui_.degreeChoice = new QComboBox(this);
-    ui_.degreeChoice->addItems(
-        {QStringLiteral("1 (straight line)"), QStringLiteral("2"), QStringLiteral("3")});
+    ui_.degreeChoice->addItems({QStringLiteral("Auto (as the lines allow)"),
+                                QStringLiteral("1 (straight line)"), QStringLiteral("2"),
+                                QStringLiteral("3")});
+    ui_.degreeChoice->setToolTip(QStringLiteral(
+        "Auto: the highest degree the lines check that lowers their scatter significantly."));
     ui_.hintBox = new QCheckBox(QStringLiteral("Use typed ends as a &hint"), this);
     ui_.hintBox->setToolTip(QStringLiteral("Only readings of the band whose ends lie near the "
                                            "wavelengths typed for them are considered."));
@@ -174,11 +214,16 @@ void LineCalibrationDialog::BuildControls() {
     hint->setObjectName(QStringLiteral("plotCaption"));
     layout->addWidget(hint);
 
-    ui_.table = new QTableWidget(0, 5, this);
+    ui_.table = new QTableWidget(0, kColumns, this);
     ui_.table->setObjectName(QStringLiteral("lineTable"));
     ui_.table->setHorizontalHeaderLabels(
         {QStringLiteral("Line"), QStringLiteral("Peak (point)"), QStringLiteral("Fitted (nm)"),
-         QStringLiteral("Residual (nm)"), QStringLiteral("Colour")});
+         QStringLiteral("Residual (nm)"), QStringLiteral("Weight"), QStringLiteral("Colour")});
+    ui_.table->horizontalHeaderItem(kWeightColumn)
+        ->setToolTip(QStringLiteral("How much the line counts in the fit beside the surest one "
+                                    "(1): less for a phosphor band, a peak another one pulls, "
+                                    "or a faint one; none for a line that only helps recognise "
+                                    "the lamp."));
     ui_.table->horizontalHeaderItem(kColourColumn)
         ->setToolTip(QStringLiteral("Left: the colour the camera recorded at the line's peak; "
                                     "right: the colour of the line's wavelength."));
@@ -229,7 +274,7 @@ void LineCalibrationDialog::BuildControls() {
     connect(ui_.typedKindChoice, &QComboBox::activated, this,
             [this](int index) { setTypedDips(index == 1); });
     connect(ui_.degreeChoice, &QComboBox::activated, this,
-            [this](int index) { chooseDegree(index + 1); });
+            [this](int index) { chooseDegree(index); });
     connect(ui_.hintBox, &QCheckBox::clicked, this, [this](bool on) { useTypedEndsAsHint(on); });
     connect(ui_.table, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (!updating_)
@@ -259,8 +304,8 @@ void LineCalibrationDialog::Restore(const LineCalibrationChoices& choices) {
     ui_.lineSetChoice->setCurrentIndex(index);
     ui_.typedWavelengths->setText(QString::fromStdString(choices.typed));
     ui_.typedKindChoice->setCurrentIndex(choices.typedDips ? 1 : 0);
-    degree_ = std::clamp(choices.degree, 1, 3);
-    ui_.degreeChoice->setCurrentIndex(degree_ - 1);
+    degree_ = std::clamp(choices.degree, kAutoDegree, 3);
+    ui_.degreeChoice->setCurrentIndex(degree_);
 }
 
 LineCalibrationChoices LineCalibrationDialog::Choices() const {
@@ -360,12 +405,14 @@ void LineCalibrationDialog::Identify() {
             if (row != rows_.end()) {
                 row->peak = found.peak;
                 row->line.patternOnly = !found.fitted;
+                row->placeError = found.placeError;
             } else {
                 rows_.push_back({{found.label, found.wavelength, found.uncertainty, found.strength,
                                   !found.fitted},
                                  found.peak,
                                  false,
-                                 std::nullopt});
+                                 std::nullopt,
+                                 found.placeError});
             }
         }
     std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
@@ -378,10 +425,16 @@ void LineCalibrationDialog::Refit() {
     std::vector<LinePosition> positions;
     for (const Row& row : rows_)
         if (row.peak && !row.line.patternOnly)
-            positions.push_back({row.peak->position, row.line.wavelength, row.line.uncertainty});
-    fit_ = series_.problem.empty()
-               ? FitDispersion(positions, degree_, static_cast<int64_t>(series_.total.size()))
-               : DispersionFitResult{};
+            positions.push_back({row.peak->position, row.line.wavelength, row.line.uncertainty,
+                                 row.placeError});
+    const auto count = static_cast<int64_t>(series_.total.size());
+    int degree = degree_;
+    if (degree == kAutoDegree)
+        degree = identification_.ok() && !AnyByHand(rows_) ? identification_.fit.fit->degree
+                                                           : ChooseDegree(positions, count);
+    // With no degree the lines check, the fit says why at the lowest.
+    fit_ = series_.problem.empty() ? FitDispersion(positions, std::max(degree, 1), count)
+                                   : DispersionFitResult{};
     ShowState();
 }
 
@@ -499,9 +552,13 @@ void LineCalibrationDialog::ShowState() {
     const int chosen = std::max(0, ui_.table->currentRow());
     ui_.table->setRowCount(int(rows_.size()));
     size_t fitted = 0;
+    double surest = 0;
+    for (const Row& row : rows_)
+        if (row.peak && !row.line.patternOnly)
+            surest = surest > 0 ? std::min(surest, ErrorOf(row)) : ErrorOf(row);
     for (size_t r = 0; r < rows_.size(); ++r) {
         const Row& row = rows_[r];
-        QString peak, wavelength, residual;
+        QString peak, wavelength, residual, weight;
         if (row.peak) {
             peak = Fixed("%.2f", row.peak->position);
             if (fit_.fit) {
@@ -513,12 +570,18 @@ void LineCalibrationDialog::ShowState() {
             }
             if (!row.line.patternOnly)
                 ++fitted;
+            weight = row.line.patternOnly ? QStringLiteral("—")
+                                          : Fixed("%.2f", WeightOf(row, surest));
         } else {
             peak = QStringLiteral("—");
         }
-        const QString cells[5] = {QString::fromStdString(row.line.label), peak, wavelength,
-                                  residual, QString()};
-        for (int c = 0; c < 5; ++c) {
+        const QString cells[kColumns] = {QString::fromStdString(row.line.label),
+                                         peak,
+                                         wavelength,
+                                         residual,
+                                         weight,
+                                         QString()};
+        for (int c = 0; c < kColumns; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c > 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -540,14 +603,15 @@ void LineCalibrationDialog::ShowState() {
         ui_.table->setCurrentCell(std::min(chosen, int(rows_.size()) - 1), 0);
 
     if (fit_.fit)
-        ui_.rmsLabel->setText(fit_.rms ? QStringLiteral("Degree %1, %2 lines, RMS %3 nm")
-                                             .arg(fit_.fit->degree)
-                                             .arg(fitted)
-                                             .arg(Fixed("%.3f", *fit_.rms))
-                                       : QStringLiteral("Degree %1, %2 lines, RMS none (no check "
-                                                        "possible)")
-                                             .arg(fit_.fit->degree)
-                                             .arg(fitted));
+        ui_.rmsLabel->setText((fit_.rms ? QStringLiteral("Degree %1, %2 lines, RMS %3 nm")
+                                              .arg(fit_.fit->degree)
+                                              .arg(fitted)
+                                              .arg(Fixed("%.3f", *fit_.rms))
+                                        : QStringLiteral("Degree %1, %2 lines, RMS none (no "
+                                                         "check possible)")
+                                              .arg(fit_.fit->degree)
+                                              .arg(fitted)) +
+                              UncertaintyText(*fit_.fit));
     else
         ui_.rmsLabel->setText(QStringLiteral("No fit"));
 
@@ -721,8 +785,8 @@ void LineCalibrationDialog::useTypedEndsAsHint(bool use) {
 }
 
 void LineCalibrationDialog::chooseDegree(int degree) {
-    degree_ = std::clamp(degree, 1, 3);
-    ui_.degreeChoice->setCurrentIndex(degree_ - 1);
+    degree_ = std::clamp(degree, kAutoDegree, 3);
+    ui_.degreeChoice->setCurrentIndex(degree_);
     // Lines placed by hand stay; otherwise the new degree is identified afresh, as it needs
     // as many lines again as it has coefficients, plus one to check them.
     if (AnyByHand(rows_)) {
@@ -810,7 +874,7 @@ void LineCalibrationDialog::load() {
     for (const CalibrationFileLine& line : calibration->lines)
         fit_.residuals.push_back(line.residual);
     degree_ = calibration->fit.degree;
-    ui_.degreeChoice->setCurrentIndex(degree_ - 1);
+    ui_.degreeChoice->setCurrentIndex(degree_);
     notes_.clear();
     notes_.push_back("loaded: the band from " + std::to_string(calibration->band.blueX) + "," +
                      std::to_string(calibration->band.blueY) + " to " +

@@ -38,7 +38,7 @@ struct LineCalibrationChoices {
     std::string lamp = "fluorescent"; // a LineSets() key, or kTypedLamp
     std::string typed;                // the typed wavelengths, as typed
     bool typedDips = false;           // the typed wavelengths are dark lines
-    int degree = 2;
+    int degree = kAutoDegree; // or 1 to 3
 };
 inline constexpr char kTypedLamp[] = "typed";
 
@@ -97,6 +97,7 @@ public:
         std::optional<Peak> peak;
         bool byHand = false;            // the user gave it its peak
         std::optional<double> expected; // point index where the current guess puts it
+        double placeError = 0;          // nm, of its peak's place (0: the usual error)
     };
     const std::vector<Row>& rows() const { return rows_; }
     const DispersionFitResult& fit() const { return fit_; }
@@ -158,7 +159,7 @@ private:
     Controls ui_;
     LineCalibrationHost& host_;
     Side side_;
-    int degree_ = 2;
+    int degree_ = kAutoDegree;
     SideLineSeries series_;
     std::vector<Peak> peaks_;              // the finder's, inside the band, in increasing position
     std::optional<ColourWitness> witness_; // the colours of peaks_
