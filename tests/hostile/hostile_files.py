@@ -254,11 +254,11 @@ CALIBRATION_EXPECTED = {
 # Measurement files: each is refused with its problem named; a pipe is refused, not waited on.
 MEASUREMENT_EXPECTED = {
     "meas-zero-bytes.json": (1, "The measurement file is empty."),
-    "meas-random-bytes.json": (1, "it is not valid JSON"),
+    "meas-random-bytes.json": (1, "This is not a Prismara measurement file: it is not a JSON"),
     "meas-truncated.json": (1, "it is not valid JSON"),
     "meas-deeply-nested.json": (1, "it nests deeper than one ever does"),
     "meas-over-1-MiB.json": (1, "larger than 1 MiB"),
-    "meas-a-photograph.json": (1, "it is not valid JSON"),
+    "meas-a-photograph.json": (1, "This is not a Prismara measurement file: it is not a JSON"),
     "meas-a-calibration.json": (1, "This is not a Prismara measurement file"),
     "meas-newer-version.json": (1, "it was written by a newer version of Prismara"),
     "meas-not-utf8.json": (1, "it is not valid JSON"),
