@@ -79,12 +79,12 @@ struct Options {
 };
 
 // Parses the arguments (without the program name). On a usage error returns nullopt and
-// sets `error` to a message naming the option.
+// sets `error` to a message naming the option. Each option is taken only as spelled in the
+// usage text, its value being the next argument whatever it looks like ("--width=5", "-ofile"
+// and "--" are unknown options); a repeated option's last value is kept, and every value is
+// checked as it is met, so the first problem in the order typed is the one reported. How the
+// options go together is checked once all are read.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
-
-// Checks a wavelength pair as the window's fields would and rounds it to one decimal.
-bool CheckWavelengths(const std::string& option, double blue, double red, double& blueOut,
-                      double& redOut, std::string& error);
 
 std::string UsageText();
 
