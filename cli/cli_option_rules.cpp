@@ -79,8 +79,10 @@ std::string CombinationProblem(const Options& options) {
         return {};
     if (options.beerLambert)
         return BeerLambertProblem(options);
-    if (options.reportTitleGiven && !options.reportFile)
-        return "--report-title is the student's line on the --report; no --report FILE.pdf given";
+    // The student's line heads the report and owns the JCAMP-DX file.
+    if (options.reportTitleGiven && !options.reportFile && !options.jcampFile)
+        return "--report-title is the student's line on the --report and the owner of the "
+               "--jcamp file; neither --report FILE.pdf nor --jcamp FILE given";
     if (options.measurement)
         return MeasurementProblem(options);
     return PhotographsProblem(options);

@@ -64,7 +64,8 @@ struct Options {
     std::optional<std::string> peaksFile;
     // The trace of --trace as a JCAMP-DX file (--jcamp).
     std::optional<std::string> jcampFile;
-    // The lab report as a PDF (--report) and the student's line on it (--report-title).
+    // The lab report as a PDF (--report) and the student's line on it (--report-title), which
+    // also owns the JCAMP-DX file.
     std::optional<std::string> reportFile;
     std::string reportTitle;
     bool reportTitleGiven = false;

@@ -13,10 +13,10 @@ std::string UsageText() {
          [--sample-lines SET|LIST | --sample-dips LIST [--fit DEGREE]
           [--save-sample-calibration FILE]]
          [--sample-calibration FILE] (and the same for --reference-...) [--peaks FILE]
-         [--jcamp FILE] [--report FILE.pdf [--report-title TEXT]] [--save-measurement FILE]
+         [--jcamp FILE] [--report FILE.pdf] [--report-title TEXT] [--save-measurement FILE]
        prismara-cli --measurement FILE [--width N] [-o FILE] [--plot IMAGE ...]
          [--linear] [--background] [--notes] [--peaks FILE] [--jcamp FILE]
-         [--report FILE.pdf [--report-title TEXT]] [--series-results FILE]
+         [--report FILE.pdf] [--report-title TEXT] [--series-results FILE]
          [--save-measurement FILE]
        prismara-cli --beer-lambert SERIES.csv
 

@@ -216,6 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--width", "0", "--width", "5"},
                 2,
                 "--width: the band width must be from 1 to 100 pixels"},
+        Refusal{"ReportTitleWithoutReportOrJcamp",
+                {"--sample", "@sample.jpg", "--sample-blue", "4,22", "--sample-red", "59,22",
+                 "--report-title", "Ada"},
+                2,
+                "neither --report FILE.pdf nor --jcamp FILE given"},
         Refusal{"PlotOfAnUnknownKind",
                 {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2", "--plot",
                  "plot.gif"},
@@ -799,6 +804,22 @@ TEST_F(CliTest, JcampOfTheExamplesAbsorbanceHoldsTheExportsColumn) {
         EXPECT_TRUE(prismara::test_jcamp::Near(block.x[i], column[i].first)) << i;
         EXPECT_TRUE(prismara::test_jcamp::Near(block.y[i], column[i].second)) << i;
     }
+}
+
+// The student's line owns the JCAMP-DX file without a report too.
+TEST_F(CliTest, ReportTitleIsTheJcampOwnerWithoutAReport) {
+    const fs::path jcamp = dir / "pair.jdx";
+    std::vector<std::string> args = Pair();
+    args.insert(args.end(), {"--trace", "absorbance", "--jcamp", jcamp.string()});
+    ASSERT_EQ(Run(args).status, 0);
+    EXPECT_EQ(prismara::test_jcamp::Parse(ReadFile(jcamp)).blocks.at(0).values.at("OWNER"),
+              "PUBLIC DOMAIN");
+    args.insert(args.end(), {"--report-title", "Ada Lovelace, blue dye"});
+    const Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, ReadFile(kData + "expected/pair.txt"));
+    EXPECT_EQ(prismara::test_jcamp::Parse(ReadFile(jcamp)).blocks.at(0).values.at("OWNER"),
+              "Ada Lovelace, blue dye");
 }
 
 TEST_F(CliTest, JcampThatCannotBeWrittenFailsAndLeavesNothing) {
