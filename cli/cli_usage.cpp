@@ -103,8 +103,9 @@ same file bytes.
 At least one side is needed. Numbers use "." as decimal separator in every locale.
 Messages the program would show go to standard error, one a line.
 Photographs are read as the window reads them: names ending in .jpg or .jpeg (any letter
-case) are taken as JPEGs, names ending in .png as PNGs. --trace and --abscissa need --plot,
---peaks, --jcamp or --report.
+case) are taken as JPEGs, names ending in .png as PNGs. A folder, or a file that starts as
+neither a JPEG nor a PNG, is refused as not a photograph before it is decoded. --trace and
+--abscissa need --plot, --peaks, --jcamp or --report.
 With --linear, --background or --notes, notes follow the messages on standard error, each
 line starting "note: ", and the export's intensity, Transmittance and Absorbance headings end
 in " [lin]", " [bg]" or " [lin bg]" when an option changed their numbers.

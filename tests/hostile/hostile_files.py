@@ -181,7 +181,7 @@ PNG_FIXTURES = ("empty.png", "jpeg_named.png", "png_named.jpg", "truncated_in_da
 # name: (exit status, a piece of standard error, or None)
 EXPECTED = {
     "zero-bytes.jpg": (1, "zero-bytes.jpg"),
-    "random-bytes.jpg": (1, "When is a JPG not a JPG?"),
+    "random-bytes.jpg": (1, "is not a photograph: it is neither a JPEG nor a PNG file."),
     "truncated-in-header.jpg": (1, "JPEG datastream contains no image"),
     "truncated-before-scan.jpg": (1, "truncated-before-scan.jpg"),
     "truncated-in-scan.jpg": (0, None),  # the rows after the cut come back grey
@@ -199,16 +199,16 @@ EXPECTED = {
     "exif_rotated.jpg": (0, None),
     "grey.jpg": (0, "JPG pixel format not 15, 16, 24, or 32 bit."),
     "png-named.jpg": (1, "When is a JPG not a JPG?"),
-    "bmp-named.jpg": (1, "When is a JPG not a JPG?"),
-    "folder.jpg": (1, "folder.jpg"),
-    # PNG photographs: refused when damaged or not PNG at all, never filled in.
+    "bmp-named.jpg": (1, "is not a photograph: it is neither a JPEG nor a PNG file."),
+    "folder.jpg": (1, "folder.jpg\" is a folder, not a photograph."),
+    # PNG photographs: refused when damaged or not a photograph at all, never filled in.
     "empty.png": (1, "Empty input file"),
     "jpeg_named.png": (1, "is not a PNG picture"),
     "png_named.jpg": (1, "When is a JPG not a JPG?"),
     "png-truncated-in-signature.png": (1, "png-truncated-in-signature.png"),
-    "png-random-bytes.png": (1, "is not a PNG picture"),
-    "text-named.png": (1, "is not a PNG picture (it starts with 0x74"),
-    "folder.png": (1, "folder.png"),
+    "png-random-bytes.png": (1, "is not a photograph: it is neither a JPEG nor a PNG file."),
+    "text-named.png": (1, "is not a photograph: it is neither a JPEG nor a PNG file."),
+    "folder.png": (1, "folder.png\" is a folder, not a photograph."),
     "truncated_in_data.png": (1, "ends before the picture is complete"),
     "truncated_in_header.png": (1, "ends before the picture is complete"),
     "bad_crc_idat.png": (1, "checksum"),
