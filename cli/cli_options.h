@@ -65,7 +65,8 @@ struct Options {
     std::optional<std::string> peaksFile;
     // The trace of --trace as a JCAMP-DX file (--jcamp).
     std::optional<std::string> jcampFile;
-    // The lab report as a PDF (--report) and the student's line on it (--report-title).
+    // The lab report as a PDF (--report) and the student's line on it (--report-title), which
+    // also owns the JCAMP-DX file.
     std::optional<std::string> reportFile;
     std::string reportTitle;
     bool reportTitleGiven = false;
@@ -80,12 +81,12 @@ struct Options {
 };
 
 // Parses the arguments (without the program name). On a usage error returns nullopt and
-// sets `error` to a message naming the option.
+// sets `error` to a message naming the option. Each option is taken only as spelled in the
+// usage text, its value being the next argument whatever it looks like ("--width=5", "-ofile"
+// and "--" are unknown options); a repeated option's last value is kept, and every value is
+// checked as it is met, so the first problem in the order typed is the one reported. How the
+// options go together is checked once all are read.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
-
-// Checks a wavelength pair as the window's fields would and rounds it to one decimal.
-bool CheckWavelengths(const std::string& option, double blue, double red, double& blueOut,
-                      double& redOut, std::string& error);
 
 std::string UsageText();
 

@@ -61,7 +61,13 @@ private:
 
 bool LoadPicture(MeasurementSession& session, Side side, const std::string& path,
                  const PhotographLoadOptions& load, std::ostream& err) {
-    // A name that is neither .jpg, .jpeg nor .png is refused as not a JPG, unopened.
+    // A folder, or a file that is no photograph, is named as such rather than given the
+    // decoder's riddle.
+    if (const PhotoFileCheck check = CheckPhotoFile(path); !check.ok()) {
+        err << "prismara-cli: " << check.error << '\n';
+        return false;
+    }
+    // A photograph whose name is neither .jpg, .jpeg nor .png is refused as not a JPG.
     const DecodeResult result = session.loadPhotograph(side, path, load);
     switch (result.status) {
     case DecodeStatus::Ok:

@@ -15,3 +15,5 @@ convert "$out/reference.jpg" -channel G -evaluate multiply 0.5 +channel \
 convert "$out/reference.jpg" -colorspace Gray -quality 92 -strip "$out/grey.jpg"
 printf 'this is not a photograph\n' > "$out/not-a-jpeg.jpg"
 : > "$out/empty.jpg"
+# A photograph whose name asks for no decoder.
+cp "$out/sample.jpg" "$out/jpeg-named.txt"

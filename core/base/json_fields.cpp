@@ -8,6 +8,11 @@
 
 namespace prismara {
 
+std::string NotOurFormatText(const std::string& kind, const char* format) {
+    return "This is not a Prismara " + kind + " file: it is not a JSON object with \"format\": \"" +
+           format + "\".";
+}
+
 bool JsonFieldReader::Fail(std::string message) {
     problem_ = message;
     error_ = std::move(message);
@@ -25,9 +30,7 @@ bool JsonFieldReader::Refuse(std::string problem, std::string error) {
 }
 
 bool JsonFieldReader::Header(const Json& root, const char* format, int version, bool tellNewer) {
-    const std::string notOurs = "This is not a Prismara " + kind_ +
-                                " file: it is not a JSON object with \"format\": \"" + format +
-                                "\".";
+    const std::string notOurs = NotOurFormatText(kind_, format);
     if (!root.is_object())
         return Fail(notOurs);
     const auto given = root.find("format");

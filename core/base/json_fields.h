@@ -10,6 +10,9 @@
 
 namespace prismara {
 
+// "This is not a Prismara <kind> file: it is not a JSON object with "format": "<format>"."
+std::string NotOurFormatText(const std::string& kind, const char* format);
+
 // Reads a strict JSON document of ours (a calibration, a measurement) field by field: every
 // check says what is wrong in words for the user, and the first problem found is kept. The
 // readers derive from it and add their own fields.

@@ -26,4 +26,12 @@ bool JsonNestsDeeperThan(std::string_view text, int limit) {
     return false;
 }
 
+bool OpensJsonContainer(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
+}
+
 } // namespace prismara

@@ -12,6 +12,10 @@ namespace prismara {
 // What a photograph that is not JPEG data, or not named as one, gets.
 inline constexpr char kNotAJpegMessage[] = "When is a JPG not a JPG?";
 
+// What every JPEG file starts with: the start-of-image marker and the first byte of the marker
+// after it.
+inline constexpr std::uint8_t kJpegStart[3] = {0xFF, 0xD8, 0xFF};
+
 // A progressive file runs every scan over the whole picture; a few hundred bytes could
 // otherwise demand thousands of passes. Real encoders write a dozen or so.
 inline constexpr int kMaxDecodeScans = 500;

@@ -5,6 +5,10 @@
 #include "png_decoder.h"
 
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace prismara {
 
@@ -29,6 +33,54 @@ PhotoKind PhotoKindOf(const std::string& path) {
 
 namespace {
 
+std::string_view AsText(const std::uint8_t* bytes, std::size_t size) {
+    return {reinterpret_cast<const char*>(bytes), size};
+}
+
+const std::string_view kJpegStartText = AsText(kJpegStart, sizeof kJpegStart);
+const std::string_view kPngSignatureText = AsText(kPngSignature, sizeof kPngSignature);
+
+// Whether `bytes` begin `signature`, or are all of it that a file cut short holds.
+bool Begins(std::string_view bytes, std::string_view signature) {
+    return bytes.substr(0, signature.size()) == signature.substr(0, bytes.size());
+}
+
+// Up to `count` bytes from the file's start; fewer when it is shorter, or when it cannot be
+// read (its decoder will say why).
+std::string FirstBytes(int fd, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, count - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+PhotoFileCheck CheckOpenPhotoFile(int fd, const std::string& path) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return {PhotoKind::Unknown, "\"" + path + "\" is a folder, not a photograph."};
+    // A pipe nobody writes to would block a decoder for ever.
+    if (!S_ISREG(info.st_mode))
+        return {PhotoKind::Unknown,
+                "\"" + path + "\" is not a photograph: it is not a regular file."};
+    const std::string bytes = FirstBytes(fd, kPngSignatureText.size());
+    const PhotoKind content = PhotoKindOfContent(bytes);
+    if (content == PhotoKind::Unknown && !Begins(bytes, kJpegStartText) &&
+        !Begins(bytes, kPngSignatureText))
+        return {content,
+                "\"" + path + "\" is not a photograph: it is neither a JPEG nor a PNG file."};
+    return {content, {}};
+}
+
 DecodeResult DecodeByName(const std::string& path, PixelDestination& destination,
                           RegionRequest* region) {
     switch (PhotoKindOf(path)) {
@@ -45,6 +97,24 @@ DecodeResult DecodeByName(const std::string& path, PixelDestination& destination
 }
 
 } // namespace
+
+PhotoKind PhotoKindOfContent(std::string_view firstBytes) {
+    if (firstBytes.starts_with(kJpegStartText))
+        return PhotoKind::Jpeg;
+    if (firstBytes.starts_with(kPngSignatureText))
+        return PhotoKind::Png;
+    return PhotoKind::Unknown;
+}
+
+PhotoFileCheck CheckPhotoFile(const std::string& path) {
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    PhotoFileCheck check = CheckOpenPhotoFile(fd, path);
+    ::close(fd);
+    return check;
+}
 
 DecodeResult DecodePhotoFile(const std::string& path, PixelDestination& destination) {
     return DecodeByName(path, destination, nullptr);

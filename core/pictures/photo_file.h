@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace prismara {
 
@@ -16,6 +17,23 @@ std::string LowerExtension(const std::string& path);
 enum class PhotoKind { Jpeg, Png, Unknown };
 
 PhotoKind PhotoKindOf(const std::string& path);
+
+// What a file's first bytes say it holds, whatever its name: a JPEG starts FF D8 FF, a PNG
+// with its eight-byte signature. Unknown for anything else, and for too few bytes to tell.
+PhotoKind PhotoKindOfContent(std::string_view firstBytes);
+
+// Whether a path can be given to a decoder as a photograph, decided from what it is and its
+// first bytes before any decoder sees it, so that the reason can be plain: a folder, a pipe or
+// a device, or a file that starts as neither a JPEG nor a PNG, is refused with a message
+// naming it. A file that cannot be opened, or that is shorter than a signature and agrees with
+// one as far as it goes (empty, or cut short), passes: its decoder says what is wrong.
+struct PhotoFileCheck {
+    PhotoKind content = PhotoKind::Unknown; // by the first bytes
+    std::string error;                      // "\"<path>\" is a folder, not a photograph." ...
+    bool ok() const { return error.empty(); }
+};
+
+PhotoFileCheck CheckPhotoFile(const std::string& path);
 
 // Decodes with the decoder the name asks for, whatever the contents: a .jpg holding a PNG gives
 // NotJpeg and a .png holding a JPEG NotPng. Any other name gives NotJpeg without the file being

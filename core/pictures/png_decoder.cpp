@@ -14,7 +14,6 @@ namespace prismara {
 
 namespace {
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // The signature, then the IHDR chunk's length and type, width and height.
 constexpr std::size_t kHeadBytes = 24;
 
@@ -147,7 +146,7 @@ std::string SizeRefusal(std::int64_t width, std::int64_t height, bool interlaced
 DecodeResult CheckHead(const std::uint8_t* head, std::size_t size, const std::string& path) {
     if (size == 0)
         return Refusal(DecodeStatus::Failed, "Empty input file");
-    if (std::memcmp(head, kSignature, std::min(size, sizeof kSignature)) != 0)
+    if (std::memcmp(head, kPngSignature, std::min(size, sizeof kPngSignature)) != 0)
         return Refusal(DecodeStatus::NotPng,
                        (path.empty() ? std::string("The data") : "\"" + path + "\"") +
                            " is not a PNG picture (it starts with " + StartText(head, size) + ").");

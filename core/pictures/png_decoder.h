@@ -9,6 +9,9 @@
 
 namespace prismara {
 
+// What every PNG file starts with.
+inline constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 // PNG allows sides of up to 2^31 - 1 pixels. A JPEG frame cannot state more than 65535, and
 // within kMaxDecodePixels no photograph comes near it; the bound keeps libspng's row buffers
 // (two rows of up to 8 bytes a pixel) under a megabyte for a 1-pixel-high strip.

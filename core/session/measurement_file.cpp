@@ -288,6 +288,8 @@ std::pair<MeasurementReading, std::string> Parse(std::string_view text) {
                        "file.");
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return refused("The measurement file is empty.");
+    if (!OpensJsonContainer(text))
+        return refused(NotOurFormatText("measurement", kMeasurementFormat));
     if (JsonNestsDeeperThan(text, kMaxNesting))
         return refused("This is not a Prismara measurement file: it nests deeper than one ever "
                        "does.");

@@ -194,6 +194,33 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 "--plot"},
         Refusal{"OptionWithEqualsSign", {"--sample-blue=4,22"}, 2, "unknown option"},
+        // Options are taken only as spelled in the usage, each value the next argument
+        // whatever it looks like; each value is checked as met, and the first problem in the
+        // order typed is reported.
+        Refusal{"ValueJoinedToAShortOption", {"-oexport.txt"}, 2, "-oexport.txt: unknown option"},
+        Refusal{"FlagsJoined", {"-ho"}, 2, "-ho: unknown option"},
+        Refusal{"DoubleDash", {"--", "--help"}, 2, "--: unknown option"},
+        Refusal{"ValueMissing",
+                {"--sample", "@sample.jpg", "--width"},
+                2,
+                "--width: a value is missing"},
+        Refusal{"ValueStartingWithADash",
+                {"--sample", "@sample.jpg", "--sample-nm", "-5,700"},
+                2,
+                "--sample-nm: wavelengths must lie from 200.0 to 999.9 nm"},
+        Refusal{"UnknownBeforeABadValue",
+                {"--colour", "--width", "five"},
+                2,
+                "--colour: unknown option"},
+        Refusal{"OverriddenValueStillChecked",
+                {"--width", "0", "--width", "5"},
+                2,
+                "--width: the band width must be from 1 to 100 pixels"},
+        Refusal{"ReportTitleWithoutReportOrJcamp",
+                {"--sample", "@sample.jpg", "--sample-blue", "4,22", "--sample-red", "59,22",
+                 "--report-title", "Ada"},
+                2,
+                "neither --report FILE.pdf nor --jcamp FILE given"},
         Refusal{"PlotOfAnUnknownKind",
                 {"--sample", "@sample.jpg", "--sample-blue", "1,1", "--sample-red", "2,2", "--plot",
                  "plot.gif"},
@@ -208,11 +235,24 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NotAJpeg",
                 {"--sample", "@not-a-jpeg.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
                 1,
-                "When is a JPG not a JPG?"},
+                "not-a-jpeg.jpg\" is not a photograph: it is neither a JPEG nor a PNG file."},
         Refusal{"JpegNamedOtherwise",
-                {"--sample", "@expected/pair.txt", "--sample-blue", "1,1", "--sample-red", "2,2"},
+                {"--sample", "@jpeg-named.txt", "--sample-blue", "1,1", "--sample-red", "2,2"},
                 1,
                 "When is a JPG not a JPG?"},
+        Refusal{"FolderAsSample",
+                {"--sample", "@expected", "--sample-blue", "1,1", "--sample-red", "2,2"},
+                1,
+                "expected\" is a folder, not a photograph."},
+        Refusal{"TextFileAsReference",
+                {"--reference", "@expected/pair.txt", "--reference-blue", "1,1", "--reference-red",
+                 "2,2"},
+                1,
+                "pair.txt\" is not a photograph: it is neither a JPEG nor a PNG file."},
+        Refusal{"PhotographAsMeasurement",
+                {"--measurement", "@sample.jpg"},
+                1,
+                "sample.jpg\": This is not a Prismara measurement file: it is not a JSON object"},
         Refusal{"EmptyFile",
                 {"--sample", "@empty.jpg", "--sample-blue", "1,1", "--sample-red", "2,2"},
                 1,
@@ -243,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "486.1,589.3"},
                 2,
                 "--sample-dips: a side's lines are --sample-lines or -dips, not both"},
-        Refusal{"DegreeFour", {"--fit", "4"}, 2, "--fit: '4' is not a degree 1, 2 or 3"},
+        Refusal{"DegreeFour", {"--fit", "4"}, 2, "--fit: '4' is not a degree 1, 2 or 3, nor auto"},
         Refusal{
             "CalibrationAndWavelengths",
             {"--sample", "@sample.jpg", "--sample-calibration", "x.json", "--sample-nm", "400,700"},
@@ -268,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
             "NotAPng",
             {"--sample", "@../png/random_bytes.png", "--sample-blue", "1,1", "--sample-red", "2,2"},
             1,
-            "random_bytes.png\" is not a PNG picture"},
+            "random_bytes.png\" is not a photograph"},
         Refusal{
             "JpegNamedPng",
             {"--sample", "@../png/jpeg_named.png", "--sample-blue", "1,1", "--sample-red", "2,2"},
@@ -779,6 +819,22 @@ TEST_F(CliTest, JcampOfTheExamplesAbsorbanceHoldsTheExportsColumn) {
         EXPECT_TRUE(prismara::test_jcamp::Near(block.x[i], column[i].first)) << i;
         EXPECT_TRUE(prismara::test_jcamp::Near(block.y[i], column[i].second)) << i;
     }
+}
+
+// The student's line owns the JCAMP-DX file without a report too.
+TEST_F(CliTest, ReportTitleIsTheJcampOwnerWithoutAReport) {
+    const fs::path jcamp = dir / "pair.jdx";
+    std::vector<std::string> args = Pair();
+    args.insert(args.end(), {"--trace", "absorbance", "--jcamp", jcamp.string()});
+    ASSERT_EQ(Run(args).status, 0);
+    EXPECT_EQ(prismara::test_jcamp::Parse(ReadFile(jcamp)).blocks.at(0).values.at("OWNER"),
+              "PUBLIC DOMAIN");
+    args.insert(args.end(), {"--report-title", "Ada Lovelace, blue dye"});
+    const Outcome o = Run(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, ReadFile(kData + "expected/pair.txt"));
+    EXPECT_EQ(prismara::test_jcamp::Parse(ReadFile(jcamp)).blocks.at(0).values.at("OWNER"),
+              "Ada Lovelace, blue dye");
 }
 
 TEST_F(CliTest, JcampThatCannotBeWrittenFailsAndLeavesNothing) {

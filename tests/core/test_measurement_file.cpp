@@ -236,7 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Blank", " \r\n\t", "The measurement file is empty."},
         RefusedCase{"Enormous", std::string(kMeasurementFileLimit + 1, ' '),
                     "The measurement file is larger than 1 MiB"},
-        RefusedCase{"NotJson", "pixel number\twavelength\r\n", kNotJson},
+        // Neither starts as a JSON object, so neither is called damaged or deep.
+        RefusedCase{"NotJson", "pixel number\twavelength\r\n", kNotOurs},
+        RefusedCase{"APhotograph", std::string("\xFF\xD8\xFF\xE0") + std::string(20, '['),
+                    kNotOurs},
         RefusedCase{"CutShort", MeasurementText(Full()).substr(0, 500), kNotJson},
         RefusedCase{"DeeplyNested", std::string(5000, '[') + std::string(5000, ']'),
                     "it nests deeper than one ever does"},

@@ -181,7 +181,7 @@ PNG_FIXTURES = ("empty.png", "jpeg_named.png", "png_named.jpg", "truncated_in_da
 # name: (exit status, a piece of standard error, or None)
 EXPECTED = {
     "zero-bytes.jpg": (1, "zero-bytes.jpg"),
-    "random-bytes.jpg": (1, "When is a JPG not a JPG?"),
+    "random-bytes.jpg": (1, "is not a photograph: it is neither a JPEG nor a PNG file."),
     "truncated-in-header.jpg": (1, "JPEG datastream contains no image"),
     "truncated-before-scan.jpg": (1, "truncated-before-scan.jpg"),
     "truncated-in-scan.jpg": (0, None),  # the rows after the cut come back grey
@@ -199,16 +199,16 @@ EXPECTED = {
     "exif_rotated.jpg": (0, None),
     "grey.jpg": (0, "JPG pixel format not 15, 16, 24, or 32 bit."),
     "png-named.jpg": (1, "When is a JPG not a JPG?"),
-    "bmp-named.jpg": (1, "When is a JPG not a JPG?"),
-    "folder.jpg": (1, "folder.jpg"),
-    # PNG photographs: refused when damaged or not PNG at all, never filled in.
+    "bmp-named.jpg": (1, "is not a photograph: it is neither a JPEG nor a PNG file."),
+    "folder.jpg": (1, "folder.jpg\" is a folder, not a photograph."),
+    # PNG photographs: refused when damaged or not a photograph at all, never filled in.
     "empty.png": (1, "Empty input file"),
     "jpeg_named.png": (1, "is not a PNG picture"),
     "png_named.jpg": (1, "When is a JPG not a JPG?"),
     "png-truncated-in-signature.png": (1, "png-truncated-in-signature.png"),
-    "png-random-bytes.png": (1, "is not a PNG picture"),
-    "text-named.png": (1, "is not a PNG picture (it starts with 0x74"),
-    "folder.png": (1, "folder.png"),
+    "png-random-bytes.png": (1, "is not a photograph: it is neither a JPEG nor a PNG file."),
+    "text-named.png": (1, "is not a photograph: it is neither a JPEG nor a PNG file."),
+    "folder.png": (1, "folder.png\" is a folder, not a photograph."),
     "truncated_in_data.png": (1, "ends before the picture is complete"),
     "truncated_in_header.png": (1, "ends before the picture is complete"),
     "bad_crc_idat.png": (1, "checksum"),
@@ -254,11 +254,11 @@ CALIBRATION_EXPECTED = {
 # Measurement files: each is refused with its problem named; a pipe is refused, not waited on.
 MEASUREMENT_EXPECTED = {
     "meas-zero-bytes.json": (1, "The measurement file is empty."),
-    "meas-random-bytes.json": (1, "it is not valid JSON"),
+    "meas-random-bytes.json": (1, "This is not a Prismara measurement file: it is not a JSON"),
     "meas-truncated.json": (1, "it is not valid JSON"),
     "meas-deeply-nested.json": (1, "it nests deeper than one ever does"),
     "meas-over-1-MiB.json": (1, "larger than 1 MiB"),
-    "meas-a-photograph.json": (1, "it is not valid JSON"),
+    "meas-a-photograph.json": (1, "This is not a Prismara measurement file: it is not a JSON"),
     "meas-a-calibration.json": (1, "This is not a Prismara measurement file"),
     "meas-newer-version.json": (1, "it was written by a newer version of Prismara"),
     "meas-not-utf8.json": (1, "it is not valid JSON"),
