@@ -4,6 +4,7 @@
 #include "calibration_rules.h"
 #include "colour_witness.h"
 #include "degree_choice.h"
+#include "line_check.h"
 #include "line_snapping.h"
 #include "number_format.h"
 
@@ -1007,6 +1008,12 @@ std::vector<LinePosition> LineIdentification::positions() const {
 }
 
 LineIdentification IdentifyLines(const IdentificationRequest& request) {
+    if (request.lines.size() == 1) {
+        LineIdentification result;
+        result.refusal = kCheckOnlyMessage;
+        result.fit.error = result.refusal;
+        return result;
+    }
     return Identifier(request).run();
 }
 

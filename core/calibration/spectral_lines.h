@@ -42,9 +42,12 @@ struct LineSet {
     std::string_view title; // for people
     LineKind kind;
     std::span<const SpectralLine> lines; // in increasing wavelength
+    // Too few lines to calibrate from: they only check a calibration made otherwise.
+    bool checkOnly = false;
 };
 
-// Mercury, fluorescent lamp, neon, hydrogen, helium, sodium, sun (in that order).
+// Mercury, fluorescent lamp, neon, hydrogen, helium, sodium, sun, argon, green laser pointer
+// (in that order).
 std::span<const LineSet> LineSets();
 
 // The set with this key, or nullptr.

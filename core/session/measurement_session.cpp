@@ -410,6 +410,8 @@ BandTotals MeasurementSession::bandTotals(Side side) const {
         totals.colours.clipped[i] = details.flags[i].overExposed;
     totals.blueNm = s.blueNm;
     totals.redNm = s.redNm;
+    if (FitApplies(s))
+        totals.fit = s.calibration->fit;
     totals.band = BandEndsOf(scratch);
     return totals;
 }

@@ -52,6 +52,7 @@ struct BandTotals {
     BandColours colours;       // the same points' channels and clipping
     double blueNm = 0;         // the wavelengths given to the ends: a fit's first guess
     double redNm = 0;
+    std::optional<DispersionFit> fit; // the side's calibration, when it holds for this band
     BandEnds band;
     std::string problem; // "" when the totals are there
 };

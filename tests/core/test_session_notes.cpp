@@ -325,7 +325,7 @@ TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
     public:
         void showMessage(const std::string&) override {}
     } quiet;
-    DispersionFit fit{2, {560.0, 170.0, -6.0}, 41}; // the band's run: 41 points
+    DispersionFit fit{2, {560.0, 170.0, -6.0}, 41, {}, {}}; // the band's run: 41 points
     loaded.session.extract(Side::Sample, quiet);
     // At once on the extracted spectrum.
     loaded.session.applyCalibration(Side::Sample, FitOnBand(loaded.session, Side::Sample, fit));
@@ -376,7 +376,7 @@ TEST(SessionFittedCalibration, GivesTheFitsWavelengthsWhileItFitsTheBand) {
 
 // The one rule for when a fit holds, whichever value was changed since it was applied.
 TEST(SessionFittedCalibration, HoldsOnlyWhileItsEndsAndWavelengthsAreTheAppliedOnes) {
-    const DispersionFit fit{2, {560.0, 170.0, -6.0}, 41};
+    const DispersionFit fit{2, {560.0, 170.0, -6.0}, 41, {}, {}};
     const std::pair<const char*, void (*)(MeasurementSession&)> changes[] = {
         {"blue end", [](MeasurementSession& s) { s.setBlueEnd(Side::Sample, 1, 0); }},
         {"red end", [](MeasurementSession& s) { s.setRedEnd(Side::Sample, 40, 5); }},
@@ -421,7 +421,7 @@ TEST(SessionFittedCalibration, HoldsOnlyWhileItsEndsAndWavelengthsAreTheAppliedO
 namespace {
 
 TEST(SessionFittedCalibration, PlotsOfAFittedSideNameTheFitWithOrWithoutTheTrustChecks) {
-    const DispersionFit fit{2, {560.0, 170.0, -6.0}, 41};
+    const DispersionFit fit{2, {560.0, 170.0, -6.0}, 41, {}, {}};
     for (bool trust : {false, true}) {
         Loaded loaded;
         loaded.session.setTrustChecks(trust);

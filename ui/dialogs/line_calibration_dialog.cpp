@@ -2,6 +2,7 @@
 #include "line_calibration_dialog.h"
 
 #include "degree_choice.h"
+#include "line_check.h"
 
 #include "line_snapping.h"
 #include "number_format.h"
@@ -325,6 +326,21 @@ void LineCalibrationDialog::done(int result) {
     QDialog::done(result);
 }
 
+// Where the side's calibration (its fit, or the straight line between its typed ends) puts
+// the band's strongest line, against the one line chosen.
+void LineCalibrationDialog::CheckTheLine(const SpectralLine& line) {
+    const auto count = static_cast<int64_t>(series_.total.size());
+    const std::optional<DispersionFit> fit = series_.fit;
+    const WavelengthGuess wavelengths =
+        fit ? WavelengthGuess([f = *fit](double i) { return FittedWavelength(f, i); })
+            : StraightLineGuess(series_.blueNm, series_.redNm, count);
+    if (auto check = CheckLine(series_.total, ChosenKind(), wavelengths)) {
+        if (fit)
+            check->u = WavelengthUncertainty(*fit, check->peak.position);
+        notes_.push_back(LineCheckText(line, *check));
+    }
+}
+
 bool LineCalibrationDialog::TypedChosen() const {
     return ui_.lineSetChoice->currentIndex() == int(LineSets().size());
 }
@@ -386,6 +402,8 @@ void LineCalibrationDialog::Identify() {
     if (ui_.hintBox->isChecked())
         request.hint = TypedEnds{series_.blueNm, series_.redNm};
     identification_ = IdentifyLines(request);
+    if (lines.size() == 1)
+        CheckTheLine(lines.front());
     const double last = double(series_.total.size()) - 1;
     for (const Peak& peak : identification_.peaks)
         if (peak.position >= 1 && peak.position <= last - 1)

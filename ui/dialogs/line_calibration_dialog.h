@@ -152,6 +152,7 @@ private:
     std::vector<SpectralLine> ChosenLines(std::string& problem) const;
     LineKind ChosenKind() const;
     bool TypedChosen() const;
+    void CheckTheLine(const SpectralLine& line);
     std::optional<double> ExpectedIndex(double wavelength) const;
     std::optional<PeakColour> RecordedColourOf(const Row& row) const;
     std::optional<SideCalibration> Calibration() const;
