@@ -299,6 +299,7 @@ void MainWindow::ConnectHandlers() {
     ConnectIntensityOptions();
     ConnectCalibrationCommands();
     ConnectAnalysisCommands();
+    connectDrops();
 }
 
 char MainWindow::WavelengthSeparator() const {
