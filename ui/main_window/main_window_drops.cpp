@@ -42,11 +42,10 @@ protected:
             return false;
         auto* drag = static_cast<QDropEvent*>(event); // the base of the enter and move events
         const QString file = DraggedFile(drag->mimeData());
-        if (file.isEmpty() || !takes_(file)) {
-            drag->ignore();
-            return true;
-        }
-        drag->setDropAction(Qt::CopyAction); // the file stays where it is
+        if (file.isEmpty() || !takes_(file))
+            return false; // left to the widget, which refuses it
+        // Copied, as a file manager says it: the file stays where it is.
+        drag->setDropAction(Qt::CopyAction);
         drag->accept();
         if (type == QEvent::Drop) // after the drop has ended: a message must not hold it up
             QTimer::singleShot(0, this, [this, file] { dropped_(file); });
