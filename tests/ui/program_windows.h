@@ -10,6 +10,9 @@
 #include "program_font.h"
 #include "scripted_dialogs.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QFont>
 #include <QMimeData>
 #include <QUrl>
 #include <QtTest>
