@@ -17,13 +17,13 @@ prepare_screens_folder() {
 # items, the Make Plot button and the client area's height.
 window_layout() {
   if [ "$1" = classic ]; then
-    file1=124 file2=338 listx=508
+    file1=83 file2=297 listx=508
     fields=("879 442 80" "967 442 190" "879 488 820" "967 488 172" "772 442 400" "772 488 700"
             "879 621 80" "967 621 190" "879 667 820" "967 667 172" "771 621 400" "771 667 700"
             "825 570 11")
     tracex=25 tracey0=422 absy0=562 plotx=67 ploty=630 client_height=722
   else
-    file1=108 file2=287 listx=560
+    file1=67 file2=250 listx=560
     fields=("1039 339 80" "1127 339 190" "1039 385 820" "1127 385 172" "932 339 400" "932 385 700"
             "1039 518 80" "1127 518 190" "1039 564 820" "1127 564 172" "931 518 400" "931 564 700"
             "985 467 11")

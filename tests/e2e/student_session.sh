@@ -89,10 +89,10 @@ type_into() { # field position, text: select everything in the field and type th
 }
 
 # 1. Load the photographs: the file lists are sorted by name, so the reference comes first.
-click_at 560 108            # first file in the sample list (reference-white-light.jpg)
+click_at 560 67             # first file in the sample list (reference-white-light.jpg)
 xdotool key Down            # second: sample-blue-dye.jpg
-double_click_at 560 121
-double_click_at 560 287     # first file in the reference list: reference-white-light.jpg
+double_click_at 560 80
+double_click_at 560 250     # first file in the reference list: reference-white-light.jpg
 
 # 2. Click the ends of the band on each picture and answer the dialog. The 900 x 360
 # photographs open fitted to their 500 x 300 panes: 498 x 298 inside the frame, so one screen

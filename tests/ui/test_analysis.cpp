@@ -8,6 +8,7 @@
 #include "peak_marks.h"
 #include "peak_table_window.h"
 #include "plot_test_support.h"
+#include "qt_warnings.h"
 
 #include "series_file.h"
 #include "spectrum_peaks.h"
@@ -72,6 +73,7 @@ struct DyeWindow : PlotWindow {
 class AnalysisTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void peaksAreMarkedAndListedUntilTheNextPlot();
     void peaksNeedOnePlottedTrace();
     void seriesFromPhotographsGivesTheUnknown();
@@ -81,6 +83,7 @@ private slots:
     void seriesPlotSaves();
     void seriesPlotSaveThatFailsKeepsTheOldFile();
     void peakTableIsMarkedOutOfDateUntilTheNextPeaks();
+    void escapeClosesThePeaksWindow();
     void quittingWithAnUnsavedSeriesAsks();
     void closingTheSeriesWindowWithAnUnsavedSeriesAsks_data();
     void closingTheSeriesWindowWithAnUnsavedSeriesAsks();
@@ -385,6 +388,23 @@ void AnalysisTest::peakTableIsMarkedOutOfDateUntilTheNextPeaks() {
     // A new photograph makes the plot, and so the table, out of date.
     probe.loadSpectrumImage(kFolder + "sample_srgb_c050.jpg", 0);
     QVERIFY(w.plot().outOfDate() && table->outOfDate());
+}
+
+void AnalysisTest::escapeClosesThePeaksWindow() {
+    DyeWindow w;
+    w.plotSample("100");
+    MainWindowProbe probe(*w.window);
+    probe.ui().peaksAction->trigger();
+    PeakTableWindow* table = probe.peakTable();
+    QVERIFY(table);
+    table->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(table));
+    table->table()->setFocus();
+    QTest::keyClick(table->table(), Qt::Key_Escape);
+    QVERIFY(!table->isVisible());
+    // Peaks shows it again.
+    probe.ui().peaksAction->trigger();
+    QVERIFY(table->isVisible());
 }
 
 void AnalysisTest::quittingWithAnUnsavedSeriesAsks() {

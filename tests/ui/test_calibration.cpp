@@ -2,6 +2,7 @@
 // Calibrating a photograph: clicks with the click-meaning dialog, typed values and their checks.
 #include "main_window_probe.h"
 #include "program_windows.h"
+#include "qt_warnings.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -96,6 +97,7 @@ int32_t CoordinateOf(MainWindow& window, int edit) {
 class CalibrationTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void clickMeaningDialogLayout_data();
     void clickMeaningDialogLayout();
     void clickMeaningDialogKeys_data();

@@ -4,6 +4,7 @@
 #include "lab_report.h"
 #include "main_window_probe.h"
 #include "plot_test_support.h"
+#include "qt_warnings.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -89,6 +90,7 @@ QByteArray ClassicFile() {
 class ExportButtonTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void exportAfterAPlot_data();
     void exportAfterAPlot();
     void appendsToAnExistingFile_data();

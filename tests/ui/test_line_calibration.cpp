@@ -4,6 +4,7 @@
 #include "line_calibration_dialog.h"
 #include "main_window_probe.h"
 #include "program_windows.h"
+#include "qt_warnings.h"
 
 #include "calibration_file.h"
 #include "modelled_colour_band.h"
@@ -157,6 +158,7 @@ private:
 class LineCalibrationTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void clickAssignsALineAndApplyMakesTheSideFitted_data();
     void clickAssignsALineAndApplyMakesTheSideFitted();
     void escapeClosesWithoutChange();
@@ -173,7 +175,29 @@ private slots:
     void lampAndDegreeRemembered();
     void fitsAFullHdScreenAtOneAndAHalf();
     void swatchesShowRecordedAndExpectedColours();
+    void expectedLinesAreNamedSmallerUnderTheProgramsFont();
 };
+
+// The program's font is set in pixels: the names of the lines where the fit expects them are
+// written a size smaller than the rest all the same.
+void LineCalibrationTest::expectedLinesAreNamedSmallerUnderTheProgramsFont() {
+    const testing::UsingProgramFont font;
+    model::ColourBandSettings s;
+    s.grating.linesPerMm = 600;
+    s.grating.blueEnd = 395, s.grating.redEnd = 660, s.grating.resolution = 0.8;
+    const auto band = model::ColourBand(s).photograph();
+    BandOnly host(band.total, band.colours);
+    LineCalibrationDialog d(host, Side::Sample);
+    QVERIFY2(d.identification().ok(), d.identification().refusal.c_str());
+    int names = 0;
+    for (int i = 0; i < d.controls().plot->itemCount(); ++i)
+        if (auto* text = qobject_cast<QCPItemText*>(d.controls().plot->item(i));
+            text && text->color() == QColor(0, 130, 0)) {
+            QCOMPARE(text->font().pixelSize(), 9); // 85 % of 11 pixels
+            ++names;
+        }
+    QVERIFY(names > 0);
+}
 
 // Each placed line shows the colour the camera recorded beside its wavelength's; a line whose
 // peak gives no colour evidence says so.

@@ -3,6 +3,8 @@
 #include "main_window.h"
 #include "main_window_probe.h"
 #include "picture_image.h"
+#include "program_windows.h"
+#include "qt_warnings.h"
 #include "scripted_dialogs.h"
 
 #include <QDir>
@@ -74,7 +76,10 @@ Q_DECLARE_METATYPE(Outcome)
 class LoadingTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { startFolder_ = QDir::currentPath(); }
+    void init() {
+        testing::FailOnQtWarnings();
+        startFolder_ = QDir::currentPath();
+    }
     void cleanup() { QDir::setCurrent(startFolder_); }
 
     void outcomeOfEachKindOfFile_data();
@@ -89,6 +94,8 @@ private slots:
     void doubleClickInAFileList();
     void aPngOfAJpegsPixelsExportsAsTheJpeg();
     void theListsFollowTheDisk();
+    void aPhotographDroppedOnAPaneLoadsIntoItsSide_data();
+    void aPhotographDroppedOnAPaneLoadsIntoItsSide();
 
 private:
     QString startFolder_;
@@ -556,6 +563,48 @@ void LoadingTest::theListsFollowTheDisk() {
     QTRY_COMPARE(folders.directory(), folder);
     QTRY_COMPARE(files.directory(), folder);
     QCOMPARE(Texts(&files), QStringList({"c.png", "d.jpg"}));
+}
+
+void LoadingTest::aPhotographDroppedOnAPaneLoadsIntoItsSide_data() {
+    QTest::addColumn<QString>("files");   // fixture names, "|" between two
+    QTest::addColumn<int>("target");      // 0, 1: that side's pane; 2: the window beside them
+    QTest::addColumn<int>("side");        // the side it loads into, -1 when the drop is refused
+    QTest::addColumn<QString>("message"); // what the load says, as loading it otherwise does
+    QTest::addColumn<QSize>("size");      // of the photograph loaded
+    const QSize none;
+    QTest::newRow("a JPEG on the sample pane") << "colour.jpg" << 0 << 0 << "" << QSize(48, 32);
+    QTest::newRow("a PNG on the reference pane") << "picture.png" << 1 << 1 << "" << QSize(24, 16);
+    QTest::newRow(".JPEG in capitals") << "CAPS.JPEG" << 1 << 1 << "" << QSize(64, 48);
+    QTest::newRow("a JPEG by name only") << "text.jpg" << 0 << -1 << kNotAJpeg << none;
+    QTest::newRow("a photograph beside the panes") << "colour.jpg" << 2 << -1 << "" << none;
+    QTest::newRow("a bitmap") << "picture.bmp" << 0 << -1 << "" << none;
+    QTest::newRow("a text file") << "notes.txt" << 1 << -1 << "" << none;
+    QTest::newRow("two photographs at once") << "colour.jpg|picture.png" << 0 << -1 << "" << none;
+}
+
+// A photograph dropped on a pane goes where a double click in that side's file list sends it.
+void LoadingTest::aPhotographDroppedOnAPaneLoadsIntoItsSide() {
+    QFETCH(QString, files);
+    QFETCH(int, target);
+    QFETCH(int, side);
+    QFETCH(QString, message);
+    QFETCH(QSize, size);
+    testing::ScriptedDialogs dialogs;
+    MainWindow window(EditionSettings::current(), dialogs);
+    MainWindowProbe probe(window);
+    QStringList paths;
+    for (const QString& name : files.split('|'))
+        paths << Fixture(name);
+    QWidget* on = target == 0   ? static_cast<QWidget*>(probe.ui().sampleScroll)
+                  : target == 1 ? static_cast<QWidget*>(probe.ui().referenceScroll)
+                                : static_cast<QWidget*>(&window);
+    const bool taken = testing::DropFiles(on, paths);
+    QCOMPARE(taken, side >= 0 || !message.isEmpty());
+    QCOMPARE(dialogs.messages(), message.isEmpty() ? QStringList() : QStringList(message));
+    for (int s : {0, 1})
+        QCOMPARE(probe.loaded(s), s == side);
+    if (side >= 0)
+        QCOMPARE(probe.workingPicture(side).size(), size);
 }
 
 QTEST_MAIN(LoadingTest)

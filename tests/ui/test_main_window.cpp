@@ -3,9 +3,13 @@
 #include "main_window.h"
 #include "main_window_probe.h"
 #include "marker_geometry.h"
+#include "plot_notes.h"
 #include "program_windows.h"
+#include "qt_warnings.h"
+#include "window_layout.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -54,9 +58,13 @@ void LoadByKeys(const QString& name) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void startUpDefaults_data();
     void startUpDefaults();
     void tabOrderFollowsTheLayout();
+    void everyTabStopShowsTheFocus();
+    void fileListsShowEightRows_data();
+    void fileListsShowEightRows();
     void controlsSitWhereTheEditionPutsThem();
     void messageBoxIsTitledWithTheApplicationTitle();
     void markerGeometry_data();
@@ -142,11 +150,9 @@ void MainWindowTest::tabOrderFollowsTheLayout() {
     const QList<QWidget*> expected = {ui.sampleDrives,
                                       ui.sampleFolders,
                                       ui.sampleFiles,
-                                      ui.sampleScroll,
                                       ui.referenceDrives,
                                       ui.referenceFolders,
                                       ui.referenceFiles,
-                                      ui.referenceScroll,
                                       ui.sampleFields.blueX,
                                       ui.sampleFields.blueY,
                                       ui.sampleFields.redX,
@@ -160,18 +166,79 @@ void MainWindowTest::tabOrderFollowsTheLayout() {
                                       ui.referenceFields.blueNm,
                                       ui.referenceFields.redNm,
                                       ui.bandWidthEdit,
-                                      ui.bandWidthArrows,
                                       ui.traceGroup,
                                       ui.abscissaGroup,
                                       ui.makePlotButton,
-                                      ui.exportButton,
-                                      ui.plot};
+                                      ui.exportButton};
     for (int i = 0; i + 1 < expected.size(); ++i) {
         // nextInFocusChain may pass through a control's own children; walk to the next listed.
         QWidget* w = expected[i]->nextInFocusChain();
         while (w && !expected.contains(w))
             w = w->nextInFocusChain();
         QCOMPARE(w, expected[i + 1]);
+    }
+}
+
+// Tab from the first control round the whole window, with both buttons on and a note under
+// the plot: each control the focus lands on is on screen and draws itself otherwise than
+// when it has not the focus.
+void MainWindowTest::everyTabStopShowsTheFocus() {
+    QTemporaryDir dir; // a name in each file list, for the focused list to mark
+    QFile(dir.filePath("photo.jpg")).open(QIODevice::WriteOnly);
+    testing::ProgramWindows p;
+    const MainWindowControls& ui = MainWindowProbe(*p.window).ui();
+    ui.sampleFolders->setDirectory(dir.path());
+    ui.referenceFolders->setDirectory(dir.path());
+    ui.makePlotButton->setEnabled(true);
+    ui.exportButton->setEnabled(true);
+    ui.plot->notes().setLines({QStringLiteral("A note under the axes.")});
+    QVERIFY(p.showActive());
+    ui.sampleDrives->setFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Tab); // from here on each control is reached by Tab, the first one last
+    QList<QWidget*> stops;
+    for (QWidget* focus = QApplication::focusWidget(); focus && !stops.contains(focus);
+         focus = QApplication::focusWidget()) {
+        stops << focus;
+        const QString name = QStringLiteral("%1 (%2)").arg(
+            focus->objectName(), QString::fromLatin1(focus->metaObject()->className()));
+        QVERIFY2(focus->isVisible(), qPrintable(name));
+        const QImage focused = focus->grab().toImage();
+        Key(Qt::Key_Tab);
+        QVERIFY2(focus->grab().toImage() != focused, qPrintable(name));
+    }
+    QVERIFY(stops.contains(ui.sampleDrives) && stops.contains(ui.exportButton));
+}
+
+void MainWindowTest::fileListsShowEightRows_data() {
+    QTest::addColumn<bool>("classic");
+    QTest::newRow("current") << false;
+    QTest::newRow("classic") << true;
+}
+
+// At the designed size each file list shows eight whole names at least.
+void MainWindowTest::fileListsShowEightRows() {
+    QFETCH(bool, classic);
+    const testing::UsingProgramFont font; // the face the layout is drawn for
+    QTemporaryDir dir; // twelve photographs, one of a name longer than the list is wide
+    for (int i = 0; i < 11; ++i)
+        QFile(dir.filePath(QStringLiteral("photo%1.jpg").arg(i))).open(QIODevice::WriteOnly);
+    QFile(dir.filePath("reference-white-light-through-the-blue-dye.jpg"))
+        .open(QIODevice::WriteOnly);
+    testing::ProgramWindows p(classic);
+    const MainWindowControls& ui = MainWindowProbe(*p.window).ui();
+    ui.sampleFolders->setDirectory(dir.path());
+    ui.referenceFolders->setDirectory(dir.path());
+    QVERIFY(p.showActive());
+    QCOMPARE(ui.clientArea->size(), ClientSize(classic));
+    for (FileListBox* files : {ui.sampleFiles, ui.referenceFiles}) {
+        QCOMPARE(files->count(), 12);
+        int whole = 0; // rows shown top to bottom; a long name may run on beyond the right edge
+        for (int row = 0; row < files->count(); ++row) {
+            const QRect item = files->visualItemRect(files->item(row));
+            whole += item.top() >= 0 && item.bottom() <= files->viewport()->rect().bottom();
+        }
+        QVERIFY2(whole >= 8,
+                 qPrintable(QStringLiteral("%1: %2 rows").arg(files->objectName()).arg(whole)));
     }
 }
 
@@ -469,14 +536,13 @@ void MainWindowTest::fiveStepsWithTheKeyboardAlone() {
     Key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), ui.sampleFiles);
     LoadByKeys("sample_srgb_c100.jpg");
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         Key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), ui.referenceFiles);
     LoadByKeys("reference_srgb.jpg");
     QVERIFY(probe.loaded(0) && probe.loaded(1));
 
     // 2 and 3. The ends, then the wavelengths, of each side; then the width.
-    Key(Qt::Key_Tab);
     Key(Qt::Key_Tab);
     for (int side = 0; side < 2; ++side)
         for (const char* value : {"50", "66", "350", "54", "400", "700"}) {
@@ -485,8 +551,7 @@ void MainWindowTest::fiveStepsWithTheKeyboardAlone() {
         }
     QCOMPARE(QApplication::focusWidget(), ui.bandWidthEdit);
     Type(QStringLiteral("11"));
-    Key(Qt::Key_Tab);
-    Key(Qt::Key_Tab); // past the arrows, into the trace group
+    Key(Qt::Key_Tab); // into the trace group
 
     // 4. Absorbance against wavelength, and Make Plot.
     for (int i = 0; i < 4; ++i)

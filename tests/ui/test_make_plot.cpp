@@ -5,6 +5,7 @@
 #include "plot_rules.h"
 #include "plot_scaling.h"
 #include "plot_test_support.h"
+#include "qt_warnings.h"
 
 #include <QtTest>
 #include <qcustomplot.h>
@@ -88,6 +89,7 @@ QImage OnePixelBand(QRgb lit) {
 class MakePlotTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void failureLeavesThePlotAsItWas_data();
     void failureLeavesThePlotAsItWas();
     void axisFigures_data();

@@ -3,6 +3,7 @@
 // draws into a copy of it, whatever part is painted; a large picture reduced a band at a time
 // is exactly the whole copy reduced.
 #include "band_markers.h"
+#include "qt_warnings.h"
 #include "reduced_picture.h"
 #include "shown_picture.h"
 
@@ -49,6 +50,7 @@ QList<MarkerStroke> Strokes(QSize size, QRandomGenerator& random) {
 class MarkerOverlayTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void overlayGivesWhatAPenDrawsIntoACopy();
     void reductionByBandsIsTheWholeCopyReduced_data();
     void reductionByBandsIsTheWholeCopyReduced();

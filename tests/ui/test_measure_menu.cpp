@@ -5,6 +5,7 @@
 #include "plot_notes.h"
 #include "plot_shading.h"
 #include "plot_test_support.h"
+#include "qt_warnings.h"
 
 #include <QAction>
 #include <QFile>
@@ -79,6 +80,7 @@ int StripPixels(const QImage& shown) {
 class MeasureMenuTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void choicesFeedTheSessionAndAreRemembered();
     void notesShowOnThePlotAndGoAtDefault();
     void overExposedPointsAreShaded();

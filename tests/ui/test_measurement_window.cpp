@@ -6,6 +6,7 @@
 #include "calibration_examples.h"
 #include "main_window_probe.h"
 #include "plot_test_support.h"
+#include "qt_warnings.h"
 
 #include "calibration_file.h"
 #include "measurement_file.h"
@@ -92,6 +93,7 @@ std::string Number(double value) {
 class MeasurementWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void savedMeasurementRunsInTheCliToTheSameExportAndSeries();
     void reopenedMeasurementPlotsTheSamePicture();
     void missingOrChangedPhotographsAreRefusedAndAMovedOneLocated();
@@ -99,6 +101,7 @@ private slots:
     void savingLeavesThePlotCurrent();
     void reportAfterOpeningWaitsForMakePlot();
     void titleNamesTheMeasurementAndMarksItsChanges();
+    void aMeasurementDroppedOnTheWindowOpens();
 };
 
 void MeasurementWindowTest::savedMeasurementRunsInTheCliToTheSameExportAndSeries() {
@@ -338,6 +341,34 @@ void MeasurementWindowTest::titleNamesTheMeasurementAndMarksItsChanges() {
     w.window->guarded([&] { w.window->openMeasurementFile(file); });
     QCOMPARE(shown(), QString("dye.json - Lumetra Spectrometer"));
     QVERIFY(!w.window->isWindowModified());
+}
+
+// A measurement file dropped anywhere on the window, a picture pane too, opens as File > Open
+// Measurement opens it; any other file dropped beside the panes is refused.
+void MeasurementWindowTest::aMeasurementDroppedOnTheWindowOpens() {
+    QTemporaryDir dir;
+    const QString measurement = dir.filePath("dropped.json");
+    {
+        PlotWindow w;
+        MainWindowProbe(*w.window).loadSpectrumImage(kFolder + "reference_srgb.jpg", 1);
+        w.dialogs.saveAnswer = measurement;
+        w.window->guarded([&] { w.window->saveMeasurement(); });
+        QVERIFY(w.dialogs.shown.isEmpty());
+    }
+    for (int target = 0; target < 2; ++target) {
+        PlotWindow w;
+        MainWindowProbe probe(*w.window);
+        QWidget* on = target == 0 ? static_cast<QWidget*>(w.window.get())
+                                  : static_cast<QWidget*>(probe.ui().sampleScroll);
+        QVERIFY(!testing::DropFiles(on, {kFolder + "reference_srgb.jpg", measurement}));
+        QVERIFY(!testing::DropFiles(w.window.get(), {dir.filePath("missing.txt")}));
+        QVERIFY(!probe.loaded(1));
+        QVERIFY(testing::DropFiles(on, {measurement}));
+        QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.messages().join('|')));
+        QVERIFY(probe.loaded(1) && !probe.loaded(0));
+        QVERIFY(w.window->windowTitle().contains("dropped.json"));
+        QVERIFY(!probe.session().hasUnsavedWork());
+    }
 }
 
 QTEST_MAIN(MeasurementWindowTest)

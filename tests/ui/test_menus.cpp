@@ -5,6 +5,7 @@
 #include "peak_table_window.h"
 #include "plot_edit_dialog.h"
 #include "program_windows.h"
+#include "qt_warnings.h"
 #include "user_dialogs.h"
 #include "whole_title.h"
 
@@ -72,6 +73,7 @@ QList<QRectF> PdfPages(const QString& path) {
 class MenusTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void printCancelledDoesNothing();
     void printConfirmed_data();
     void printConfirmed();

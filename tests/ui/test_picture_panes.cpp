@@ -6,6 +6,7 @@
 #include "pixel_readout.h"
 #include "plot_test_support.h"
 #include "program_windows.h"
+#include "qt_warnings.h"
 #include "window_growth.h"
 #include "window_layout.h"
 
@@ -52,6 +53,7 @@ using prismara::ui::testing::ProgramWindows;
 class PicturePanesTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void pixelUnderAPoint_data();
     void pixelUnderAPoint();
     void clickLandsOnTheSamePixelAtEveryZoomAndScroll();

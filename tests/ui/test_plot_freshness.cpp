@@ -3,6 +3,7 @@
 #include "click_meaning_dialog.h"
 #include "main_window_probe.h"
 #include "plot_test_support.h"
+#include "qt_warnings.h"
 
 #include <QtTest>
 
@@ -23,6 +24,7 @@ QString Fixture(const QString& name) {
 class PlotFreshnessTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void eachChangeMarksThePlotUntilTheNextMakePlot_data();
     void eachChangeMarksThePlotUntilTheNextMakePlot();
     void noMarkBeforeTheFirstPlotNorForAFailedLoad();

@@ -3,6 +3,7 @@
 // a PNG at 300 dpi on A5; the window's plot stays black.
 #include "plot_output.h"
 #include "plot_toolbar.h"
+#include "qt_warnings.h"
 #include "scripted_dialogs.h"
 #include "spectrum_plot.h"
 
@@ -69,6 +70,7 @@ struct EightTraces {
 class PlotPaperTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void traceColoursThatPrint();
     void paperStyleLastsOnlyForTheOutput();
     void pngAt300DpiOnA5();

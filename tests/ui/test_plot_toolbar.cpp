@@ -6,6 +6,7 @@
 #include "plot_output.h"
 #include "plot_test_support.h"
 #include "plot_toolbar.h"
+#include "qt_warnings.h"
 
 #include <QClipboard>
 #include <QColorDialog>
@@ -61,6 +62,7 @@ QByteArray ReadAll(const QString& path) {
 class PlotToolBarTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void hasTheToolsInOrder();
     void zoomInAndOutByTwoAboutTheCentre();
     void zoomBoxSetsTheRanges();
@@ -355,6 +357,7 @@ void PlotToolBarTest::aFailedPrintLeavesThePrinterUsable() {
     w.makePlot();
     w.dialogs.printAnswer = true;
     // As on a machine without printers: the dialog confirmed with no printer and no file.
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false"); // Qt's own say
     w.plot().toolBar()->Print->trigger();
     QCOMPARE(w.dialogs.errors().size(), 1); // the job could not start
     MainWindowProbe(*w.window).printer().setOutputFormat(QPrinter::PdfFormat);

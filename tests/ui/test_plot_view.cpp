@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plot view as the window drives it, and the scaling rules behind Make Plot.
+#include "peak_marks.h"
 #include "plot_notes.h"
 #include "plot_output.h"
 #include "plot_rules.h"
 #include "plot_scaling.h"
+#include "qt_warnings.h"
 #include "spectrum_plot.h"
 
 #include <QLabel>
@@ -63,6 +65,7 @@ std::vector<NoteKey> SevenKeys() {
 class PlotViewTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { testing::FailOnQtWarnings(); }
     void startsAsDesigned();
     void hiddenChannelLeavesTheLegend();
     void pointsAreKeptAndDeletedFromTheStart();
@@ -77,6 +80,8 @@ private slots:
     void panelKeepsTheAxesMostOfTheRoom();
     void cautionsComeFirstAndOptionsLast();
     void savedPictureCarriesTheNotesUnderTheAxes();
+    void peakLabelsStayInsideTheAxes_data();
+    void peakLabelsStayInsideTheAxes();
 };
 
 void PlotViewTest::startsAsDesigned() {
@@ -304,6 +309,51 @@ void PlotViewTest::savedPictureCarriesTheNotesUnderTheAxes() {
     // Taken off the plot again once drawn.
     QVERIFY(!plot.notes().element());
     QCOMPARE(QImage::fromData(PlotPicture(plot, PlotFileKind::Png, size)), with);
+}
+
+void PlotViewTest::peakLabelsStayInsideTheAxes_data() {
+    QTest::addColumn<double>("position"); // nm, on an axis from 400 to 700
+    QTest::addColumn<double>("height");   // on an axis from 0 to 1
+    QTest::addColumn<bool>("minimum");    // a transmittance minimum: its label goes below
+    QTest::newRow("in the middle") << 550.0 << 0.5 << false;
+    QTest::newRow("at the blue end") << 400.5 << 0.5 << false;
+    QTest::newRow("at the red end") << 699.8 << 0.5 << false;
+    QTest::newRow("at the top") << 550.0 << 0.99 << false;
+    QTest::newRow("a minimum at the bottom") << 550.0 << 0.01 << true;
+    QTest::newRow("a minimum in the corner") << 400.1 << 0.0 << true;
+}
+
+// A peak's label is written whole inside the axes, centred over its cross where there is room.
+void PlotViewTest::peakLabelsStayInsideTheAxes() {
+    QFETCH(double, position);
+    QFETCH(double, height);
+    QFETCH(bool, minimum);
+    SpectrumPlot plot;
+    plot.resize(673, 313);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.xAxis().setRange(400, 300);
+    plot.yAxis().setRange(0, 1);
+    SpectrumPeak peak;
+    peak.position = position;
+    peak.height = height;
+    MarkPeaks(plot, {peak}, false, minimum);
+    plot.replotNow();
+    QCustomPlot* qcp = plot.customPlot();
+    QCPItemText* label = nullptr;
+    for (int i = 0; i < qcp->itemCount(); ++i)
+        if (auto* text = qobject_cast<QCPItemText*>(qcp->item(i));
+            text && text->text() == PeakPositionText(position, false))
+            label = text;
+    QVERIFY(label);
+    const QRectF box(label->topLeft->pixelPosition(), label->bottomRight->pixelPosition());
+    const QRect axes = qcp->axisRect()->rect();
+    QVERIFY2(
+        QRectF(axes).contains(box),
+        qPrintable(
+            QStringLiteral("%1 outside %2").arg(QDebug::toString(box), QDebug::toString(axes))));
+    if (position == 550.0)
+        QVERIFY(std::fabs(box.center().x() - plot.xAxis().axis()->coordToPixel(position)) <= 1);
 }
 
 QTEST_MAIN(PlotViewTest)

@@ -6,6 +6,7 @@
 
 #include "line_snapping.h"
 #include "number_format.h"
+#include "program_font.h"
 #include "typed_lines.h"
 #include "whole_title.h"
 
@@ -710,8 +711,7 @@ void LineCalibrationDialog::ShowPlot() {
         }
     }
     const QColor placed(200, 0, 0), expected(0, 130, 0);
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    const QFont small = ScaledFont(font(), 0.85);
     std::optional<double> lastName; // the point of the last wavelength written above the plot
     for (const Row& row : rows_) {
         if (row.expected) {

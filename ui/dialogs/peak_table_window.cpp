@@ -45,6 +45,9 @@ PeakTableWindow::PeakTableWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     copy->setContext(Qt::WidgetWithChildrenShortcut);
     connect(copy, &QShortcut::activated, this, &PeakTableWindow::copyTable);
+    // Escape closes it, as it closes the program's dialogs.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     resize(360, 260);
     KeepTitleWhole(*this);
 }

@@ -215,15 +215,13 @@ void MainWindow::BuildMenu() {
 
 void MainWindow::SetTabOrder() {
     // The five steps in their order: the photographs, each side's ends and wavelengths, the
-    // width, what to plot, Make Plot, the export; then the plot's own tools.
+    // width, what to plot, Make Plot, the export.
     QWidget* order[] = {ui_.sampleDrives,
                         ui_.sampleFolders,
                         ui_.sampleFiles,
-                        ui_.sampleScroll,
                         ui_.referenceDrives,
                         ui_.referenceFolders,
                         ui_.referenceFiles,
-                        ui_.referenceScroll,
                         ui_.sampleFields.blueX,
                         ui_.sampleFields.blueY,
                         ui_.sampleFields.redX,
@@ -237,12 +235,10 @@ void MainWindow::SetTabOrder() {
                         ui_.referenceFields.blueNm,
                         ui_.referenceFields.redNm,
                         ui_.bandWidthEdit,
-                        ui_.bandWidthArrows,
                         ui_.traceGroup,
                         ui_.abscissaGroup,
                         ui_.makePlotButton,
-                        ui_.exportButton,
-                        ui_.plot};
+                        ui_.exportButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
@@ -303,6 +299,7 @@ void MainWindow::ConnectHandlers() {
     ConnectIntensityOptions();
     ConnectCalibrationCommands();
     ConnectAnalysisCommands();
+    connectDrops();
 }
 
 char MainWindow::WavelengthSeparator() const {

@@ -155,6 +155,9 @@ private:
     void ConnectIntensityOptions();    // main_window_intensity_options.cpp
     void ConnectCalibrationCommands(); // main_window_calibration.cpp
     void ConnectAnalysisCommands();    // main_window_analysis.cpp
+    // A photograph dropped on a side's pane loads into that side, a measurement dropped
+    // anywhere opens (main_window_drops.cpp).
+    void connectDrops();
     // Zooming the pictures, the plot's commands, the pointer's readout and the window's growth
     // (main_window_view.cpp).
     void ConnectViewAndPlotCommands();

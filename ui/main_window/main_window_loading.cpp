@@ -2,6 +2,7 @@
 // Loading photographs into a side.
 #include "main_window.h"
 
+#include "file_patterns.h"
 #include "native_path.h"
 
 #include "jpeg_decoder.h"
@@ -103,8 +104,7 @@ void MainWindow::LoadThroughOpenDialog(Side side) {
     OpenFileRequest request;
     request.filter = QStringLiteral("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG");
     // Our file systems tell letter cases apart: a photo.jpg or a .jpeg must show too.
-    request.patterns =
-        QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")};
+    request.patterns = PhotographPatterns();
     request.folder = QStringLiteral(".");
     request.selectedFile = lastOpenedFile_;
     const std::optional<QString> chosen = dialogs_.getOpenFileName(this, request);

@@ -3,6 +3,7 @@
 // ones.
 #include "main_window.h"
 
+#include "file_patterns.h"
 #include "native_path.h"
 
 #include "beer_lambert_window.h"
@@ -59,7 +60,7 @@ void MainWindow::openMeasurement() {
     OpenFileRequest request;
     request.caption = QStringLiteral("Open Measurement");
     request.filter = QStringLiteral("Measurements (*.json) | *.json");
-    request.patterns = QStringList{QStringLiteral("*.json")};
+    request.patterns = MeasurementPatterns();
     request.folder = QStringLiteral(".");
     request.selectedFile = measurementFileName_;
     if (const std::optional<QString> chosen = dialogs_.getOpenFileName(this, request))
@@ -93,8 +94,7 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
         request.caption = QStringLiteral("Locate the %1 Photograph")
                               .arg(QLatin1String(SideTitle(*result.missing)));
         request.filter = QStringLiteral("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG");
-        request.patterns =
-            QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")};
+        request.patterns = PhotographPatterns();
         request.folder = QFileInfo(fileName).absolutePath();
         const std::optional<QString> located = dialogs_.getOpenFileName(this, request);
         if (!located)

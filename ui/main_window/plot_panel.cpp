@@ -29,8 +29,7 @@ void PlotPanel::build(bool classic) {
     place_(ui_.exportButton, "exportButton");
 
     ui_.plot = new SpectrumPlot(area_);
-    place_(ui_.plot, "plot");
-    ui_.plot->setFocusPolicy(Qt::TabFocus);
+    place_(ui_.plot, "plot"); // no Tab stop: its tools are for the mouse, and it shows no focus
 }
 
 void PlotPanel::show(const PlotDescription& description) {

@@ -17,6 +17,9 @@ void SidePanel::buildPicture() {
                                     : QStringLiteral("referencePicture"));
     picture->resize(105, 105);
     auto* box = new PicturePane(picture, area_);
+    // A click still takes the focus, so that a field typed in is checked before the click
+    // picks a point, and then the arrows scroll; Tab passes by, as the pane shows no focus.
+    box->setFocusPolicy(Qt::ClickFocus);
     place_(box, sample() ? "sampleScroll" : "referenceScroll");
     (sample() ? ui_.sampleScroll : ui_.referenceScroll) = box;
     (sample() ? ui_.samplePicture : ui_.referencePicture) = picture;

@@ -9,16 +9,18 @@ namespace {
 
 using Table = QHash<QString, QRect>;
 
+// Each file list has room for eight names of the program's font (13 pixels a row), taken from
+// the folder list above it, which keeps two folders.
 const Table& CurrentLayout() {
     static const Table table{
         {"sampleScroll", {0, 0, 500, 300}},
         {"referenceScroll", {690, 0, 500, 300}},
         {"sampleDrives", {526, -1, 145, 19}},
-        {"sampleFolders", {526, 19, 145, 80}},
-        {"sampleFiles", {526, 99, 145, 65}},
+        {"sampleFolders", {526, 19, 145, 39}},
+        {"sampleFiles", {526, 58, 145, 106}},
         {"referenceDrives", {526, 182, 145, 19}},
-        {"referenceFolders", {526, 202, 145, 80}},
-        {"referenceFiles", {526, 278, 145, 65}},
+        {"referenceFolders", {526, 202, 145, 39}},
+        {"referenceFiles", {526, 241, 145, 106}},
         {"sampleTitle", {509, 24, 11, 128}},
         {"referenceTitle", {673, 182, 11, 176}},
         {"dividerBar", {515, 170, 162, 13}},
@@ -67,11 +69,11 @@ const Table& ClassicDifferences() {
         {"sampleScroll", {0, 0, 420, 400}},
         {"referenceScroll", {595, 0, 420, 400}},
         {"sampleDrives", {436, -1, 145, 19}},
-        {"sampleFolders", {436, 19, 145, 95}},
-        {"sampleFiles", {436, 115, 145, 65}},
+        {"sampleFolders", {436, 19, 145, 55}},
+        {"sampleFiles", {436, 74, 145, 106}},
         {"referenceDrives", {436, 215, 145, 19}},
-        {"referenceFolders", {436, 235, 145, 95}},
-        {"referenceFiles", {436, 329, 145, 65}},
+        {"referenceFolders", {436, 235, 145, 53}},
+        {"referenceFiles", {436, 288, 145, 106}},
         {"sampleTitle", {422, 40, 11, 128}},
         {"referenceTitle", {585, 216, 11, 176}},
         {"dividerBar", {425, 186, 162, 13}},

@@ -18,6 +18,52 @@ const QString kLabelName = QStringLiteral("peakLabel");
 // No channel is drawn in this colour, so the marks stand out on any trace.
 const QColor kMarkColour(0, 230, 230);
 
+// A peak's position written above its cross (below a minimum's), moved in just enough to lie
+// whole inside the axes: centred over a peak near an edge it would be cut there ("08.5 nm").
+// Measured as it is drawn, on screen or on paper, whatever the axes show by then.
+class PeakLabel : public QCPItemText {
+public:
+    PeakLabel(QCustomPlot* plot, QCPItemTracer& cross, bool below)
+        : QCPItemText(plot), below_(below) {
+        setPositionAlignment(below ? Qt::AlignTop | Qt::AlignHCenter
+                                   : Qt::AlignBottom | Qt::AlignHCenter);
+        position->setType(QCPItemPosition::ptAbsolute);
+        position->setParentAnchor(cross.position);
+        position->setCoords(0, offset());
+    }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        painter->setFont(mainFont());
+        keepInside(painter->fontMetrics());
+        QCPItemText::draw(painter);
+    }
+
+private:
+    double offset() const { return below_ ? 6 : -6; } // pixels from the cross
+
+    void keepInside(const QFontMetrics& metrics) {
+        position->setCoords(0, offset());
+        // The box as QCPItemText places it: centred on the position, its top or bottom there.
+        const QRect text =
+            metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip | textAlignment(), this->text());
+        const QSizeF box = text.marginsAdded(padding()).size();
+        const QPointF at = position->pixelPosition();
+        const double left = at.x() + qRound(-box.width() / 2);
+        const double top = below_ ? at.y() : at.y() - box.height();
+        const QRectF room(clipRect());
+        const auto shift = [](double from, double size, double low, double high) {
+            if (from + size > high)
+                return high - size - from;
+            return from < low ? low - from : 0.0; // the start shows when both do not fit
+        };
+        position->setCoords(shift(left, box.width(), room.left(), room.right()),
+                            offset() + shift(top, box.height(), room.top(), room.bottom()));
+    }
+
+    bool below_;
+};
+
 } // namespace
 
 QString PeakPositionText(double position, bool pixels) {
@@ -63,15 +109,10 @@ void MarkPeaks(SpectrumPlot& plot, const std::vector<SpectrumPeak>& peaks, bool 
                         [&](double x) { return std::fabs(x - peak.position) < crowded; }))
             continue;
         labelled.push_back(peak.position);
-        auto* label = new QCPItemText(qcp);
+        auto* label = new PeakLabel(qcp, *cross, minima);
         label->setObjectName(kLabelName);
         label->setText(PeakPositionText(peak.position, pixels));
         label->setColor(kMarkColour);
-        label->setPositionAlignment(minima ? Qt::AlignTop | Qt::AlignHCenter
-                                           : Qt::AlignBottom | Qt::AlignHCenter);
-        label->position->setType(QCPItemPosition::ptAbsolute);
-        label->position->setParentAnchor(cross->position);
-        label->position->setCoords(0, minima ? 6 : -6); // pixels from the cross
     }
     plot.scheduleReplot();
 }

@@ -95,6 +95,7 @@ PlotNotes::PlotNotes(QCustomPlot& plot, QVBoxLayout& layout, QWidget& owner)
     panel_->setFrameShape(QFrame::NoFrame);
     panel_->setWidgetResizable(true);
     panel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panel_->setFocusPolicy(Qt::ClickFocus); // no Tab stop: it shows no focus
     panel_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
                                          "{ background: black; }"));
     text_ = new QLabel;

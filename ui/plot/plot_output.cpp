@@ -340,7 +340,10 @@ QString PrintCustomPlot(QCustomPlot& plot, QPrinter& printer, const QString& job
         }
     }
     printer.setPageLayout(savedLayout);
-    printer.setDocName(savedName);
+    // A job that could not start leaves the printer active, refusing its name with a warning;
+    // the window replaces such a printer before its next job.
+    if (printer.printerState() != QPrinter::Active)
+        printer.setDocName(savedName);
     return failure;
 }
 

@@ -33,9 +33,11 @@ UpDownControl::UpDownControl(QWidget* parent)
     down_->setArrowType(Qt::DownArrow);
     up_->setAutoRepeat(true);
     down_->setAutoRepeat(true);
+    // The arrows are for the mouse: the field they step takes Up and Down itself, and a Tab
+    // stop here would show nothing.
     up_->setFocusPolicy(Qt::NoFocus);
     down_->setFocusPolicy(Qt::NoFocus);
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);
     connect(up_, &QToolButton::clicked, this, [this] { emit stepRequested(+1); });
     connect(down_, &QToolButton::clicked, this, [this] { emit stepRequested(-1); });
 }

@@ -25,23 +25,47 @@ constexpr int kIndentPerLevel = 8;
 // Copying a photograph in gives several changes within a moment; the list is read once after.
 constexpr int kSettleMs = 100;
 
-// Draws each folder indented by its depth, so the path reads as a tree.
-class IndentingDelegate : public QStyledItemDelegate {
+// No item is wider than its list: a long name is shortened in the middle, where the view's
+// elide mode says, and shown whole in its tip, so no scroll bar across takes a row of the few.
+class FittingDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += indent(index);
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+            size.setWidth(std::min(size.width(), view->viewport()->width()));
+        return size;
+    }
+
+protected:
+    virtual int indent(const QModelIndex&) const { return 0; }
+};
+
+// Draws each folder indented by its depth, so the path reads as a tree.
+class IndentingDelegate : public FittingDelegate {
+public:
+    using FittingDelegate::FittingDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem indented(option);
-        indented.rect.setLeft(option.rect.left() +
-                              kIndentPerLevel * index.data(kLevelRole).toInt());
+        indented.rect.setLeft(option.rect.left() + indent(index));
         QStyledItemDelegate::paint(painter, indented, index);
     }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.rwidth() += kIndentPerLevel * index.data(kLevelRole).toInt();
-        return size;
+
+protected:
+    int indent(const QModelIndex& index) const override {
+        return kIndentPerLevel * index.data(kLevelRole).toInt();
     }
 };
+
+// A list that shows its names within its width, for the few rows it has.
+void FitNamesToWidth(QListWidget& list, QStyledItemDelegate* delegate) {
+    list.setItemDelegate(delegate);
+    list.setTextElideMode(Qt::ElideMiddle); // the end of a name, ".jpg" or ".png", stays
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setResizeMode(QListView::Adjust); // fitted again when a scroll bar down comes or goes
+}
 
 QString CleanAbsolute(const QString& path) {
     return QDir::cleanPath(QDir(path.isEmpty() ? QStringLiteral(".") : path).absolutePath());
@@ -166,7 +190,7 @@ void DriveComboBox::showPopup() {
 // --- folders ---
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
-    setItemDelegate(new IndentingDelegate(this));
+    FitNamesToWidth(*this, new IndentingDelegate(this));
     // A double click (or Enter) opens a folder.
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (item)
@@ -253,7 +277,9 @@ void DirectoryListBox::followDisk() {
 
 // --- files ---
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+    FitNamesToWidth(*this, new FittingDelegate(this));
+}
 
 void FileListBox::setNameFilters(const QStringList& patterns) {
     mask_ = patterns;
@@ -282,7 +308,7 @@ void FileListBox::setDirectory(const QString& path) {
 void FileListBox::ShowNames(const QStringList& names) {
     clear();
     addItems(names);
-    // A long name is cut at the list's edge: "...strip.jpg" and "...strip.png" look alike.
+    // A long name is shortened to the list's width: its tip shows the whole of it.
     for (int i = 0; i < count(); ++i)
         item(i)->setToolTip(item(i)->text());
 }

@@ -2,7 +2,8 @@
 #include "program_font.h"
 
 #include <QApplication>
-#include <QFont>
+
+#include <algorithm>
 
 namespace prismara::ui {
 
@@ -11,6 +12,14 @@ void UseProgramFont() {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     QApplication::setFont(font);
+}
+
+QFont ScaledFont(QFont font, double factor) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
 }
 
 } // namespace prismara::ui

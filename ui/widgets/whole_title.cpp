@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "whole_title.h"
 
+#include "program_font.h"
+
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -11,13 +13,8 @@
 namespace prismara::ui {
 
 int WholeTitleWidth(const QWidget& window) {
-    QFont title = window.font();
+    QFont title = ScaledFont(window.font(), 1.2);
     title.setBold(true);
-    // The program's font is set in pixels, which leaves no point size to scale.
-    if (title.pixelSize() > 0)
-        title.setPixelSize(qRound(title.pixelSize() * 1.2));
-    else
-        title.setPointSizeF(title.pointSizeF() * 1.2);
     return QFontMetrics(title).horizontalAdvance(window.windowTitle()) + 120;
 }
 
