@@ -40,6 +40,18 @@ fi
 for round in $(seq 1 "$rounds"); do
     for side in "before:$before" "after:$build"; do
         echo "== round $round, ${side%%:*} (${side#*:})"
-        "${side#*:}/bench/ui/bench_window_memory" "$work/big7.jpg" "$work/big8.jpg"
+        "${side#*:}/bench/ui/bench_window_memory" "$work/big7.jpg" "$work/big8.jpg" |
+            tee "$work/${side%%:*}-$round.txt"
     done
 done
+# Side by side: each step's time in every round, and the peak resident memory (MiB) after it.
+echo
+printf '%-30s %-19s %-19s %11s %11s\n' "step" "before (ms)" "after (ms)" "peak before" "peak after"
+awk '{ step = substr($0, 1, 30); sub(/ +$/, "", step); split(substr($0, 35), f, " ")
+       side = FILENAME ~ /before-/ ? 1 : 2
+       if (!(step in seen)) { seen[step] = 1; order[++steps] = step }
+       time[step, side] = time[step, side] sprintf("%6d", f[1]); peak[step, side] = f[7] }
+     END { for (i = 1; i <= steps; ++i) { s = order[i]
+             printf "%-30s %-19s %-19s %11s %11s\n", s, time[s, 1], time[s, 2], peak[s, 1], peak[s, 2] } }' \
+    $(for r in $(seq 1 "$rounds"); do echo "$work/before-$r.txt"; done) \
+    $(for r in $(seq 1 "$rounds"); do echo "$work/after-$r.txt"; done)
