@@ -10,6 +10,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace prismara::ui;
 
 namespace {
