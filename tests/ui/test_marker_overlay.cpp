@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The markers laid over a picture as it is painted cover exactly the pixels a one-pixel pen
 // draws into a copy of it, whatever part is painted; a large picture reduced a band at a time
-// is exactly the whole copy reduced.
+// is the whole copy's smooth reduction within a level per channel.
 #include "band_markers.h"
 #include "qt_warnings.h"
 #include "reduced_picture.h"
@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace prismara::ui;
 
@@ -45,6 +48,18 @@ QList<MarkerStroke> Strokes(QSize size, QRandomGenerator& random) {
     return strokes;
 }
 
+// The largest difference of one channel between two pictures of the same size.
+int LargestLevelDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
 } // namespace
 
 class MarkerOverlayTest : public QObject {
@@ -52,8 +67,10 @@ class MarkerOverlayTest : public QObject {
 private slots:
     void init() { testing::FailOnQtWarnings(); }
     void overlayGivesWhatAPenDrawsIntoACopy();
-    void reductionByBandsIsTheWholeCopyReduced_data();
-    void reductionByBandsIsTheWholeCopyReduced();
+    void reductionByBandsAveragesTheAreaEachPixelCovers_data();
+    void reductionByBandsAveragesTheAreaEachPixelCovers();
+    void reductionByBandsIsTheWholeCopyReducedWithinALevel_data();
+    void reductionByBandsIsTheWholeCopyReducedWithinALevel();
     void bandMarkersShowTheStripsOnlyWhenAsked_data();
     void bandMarkersShowTheStripsOnlyWhenAsked();
 };
@@ -118,7 +135,45 @@ void MarkerOverlayTest::overlayGivesWhatAPenDrawsIntoACopy() {
     }
 }
 
-void MarkerOverlayTest::reductionByBandsIsTheWholeCopyReduced_data() {
+void MarkerOverlayTest::reductionByBandsAveragesTheAreaEachPixelCovers_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("levels"); // a grey picture's, row by row
+    QTest::addColumn<QSize>("reduced");
+    QTest::addColumn<QList<int>>("averages"); // what each reduced pixel shows, its fraction dropped
+    // Each reduced pixel covers one and a half columns: (0 + 15 + 60 + 45) / 3 and
+    // (15 + 92 + 45 + 255) / 3 = 135.67.
+    QTest::newRow("three by two to two")
+        << 3 << QList<int>{0, 30, 92, 60, 90, 255} << QSize(2, 1) << QList<int>{40, 135};
+    // A third of a column at either end of the middle pixel's four thirds.
+    QTest::newRow("four to three")
+        << 4 << QList<int>{0, 255, 0, 255} << QSize(3, 1) << QList<int>{63, 127, 191};
+    // Two and a half rows each: (10 + 20 + 15.5) / 2.5 and (15.5 + 40 + 50) / 2.5.
+    QTest::newRow("rows only") << 1 << QList<int>{10, 20, 31, 40, 50} << QSize(1, 2)
+                               << QList<int>{18, 42};
+    QTest::newRow("to one pixel") << 2 << QList<int>{1, 2, 3, 5} << QSize(1, 1) << QList<int>{2};
+}
+
+// The reduction's own arithmetic, by hand: the exact average of the area a reduced pixel
+// covers, its fraction dropped as Qt's smooth reduction drops it.
+void MarkerOverlayTest::reductionByBandsAveragesTheAreaEachPixelCovers() {
+    QFETCH(int, width);
+    QFETCH(QList<int>, levels);
+    QFETCH(QSize, reduced);
+    QFETCH(QList<int>, averages);
+    QImage picture(width, int(levels.size()) / width, QImage::Format_Grayscale8);
+    for (int i = 0; i < levels.size(); ++i)
+        picture.scanLine(i / width)[i % width] = uchar(levels[i]);
+    const MarkerOverlay none;
+    const QImage byBands = ReducedPicture(picture, &none, reduced, 1);
+    QCOMPARE(byBands.size(), reduced);
+    QList<int> shown;
+    for (int y = 0; y < reduced.height(); ++y)
+        for (int x = 0; x < reduced.width(); ++x)
+            shown.append(qGray(byBands.pixel(x, y)));
+    QCOMPARE(shown, averages);
+}
+
+void MarkerOverlayTest::reductionByBandsIsTheWholeCopyReducedWithinALevel_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("reduced");
     QTest::addColumn<int>("bandRows");
@@ -134,7 +189,7 @@ void MarkerOverlayTest::reductionByBandsIsTheWholeCopyReduced_data() {
     QTest::newRow("grey") << QSize(997, 613) << QSize(187, 115) << 33 << true;
 }
 
-void MarkerOverlayTest::reductionByBandsIsTheWholeCopyReduced() {
+void MarkerOverlayTest::reductionByBandsIsTheWholeCopyReducedWithinALevel() {
     QFETCH(QSize, size);
     QFETCH(QSize, reduced);
     QFETCH(int, bandRows);
@@ -147,7 +202,11 @@ void MarkerOverlayTest::reductionByBandsIsTheWholeCopyReduced() {
     const QImage whole = ShownArea(picture, overlay, picture.rect())
                              .scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const qsizetype bandBytes = qsizetype(bandRows) * size.width() * 4;
-    QCOMPARE(ReducedPicture(picture, &overlay, reduced, bandBytes), whole);
+    const QImage byBands = ReducedPicture(picture, &overlay, reduced, bandBytes);
+    QCOMPARE(byBands.size(), reduced);
+    QCOMPARE(byBands.format(), QImage::Format_RGB32);
+    const int largest = LargestLevelDifference(byBands, whole);
+    QVERIFY2(largest <= 1, qPrintable(QStringLiteral("%1 levels apart").arg(largest)));
     // Below the band size the whole copy is reduced as it is.
     QCOMPARE(ReducedPicture(picture, &overlay, reduced), whole);
 }

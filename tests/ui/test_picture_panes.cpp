@@ -44,6 +44,16 @@ void LoadPhotograph(Program& p, int side, QSize size, const QTemporaryDir& dir) 
     QVERIFY(MainWindowProbe(*p.window).loaded(side));
 }
 
+// The picture point a pane shows under a point of its viewport: the picture spread over the
+// whole of its control, as the reduced view draws it (at natural size and above, the zoom).
+QPointF ShownPoint(const PicturePane* pane, QPointF at) {
+    const QSizeF picture = pane->picture()->picture().size();
+    const QSizeF shown = pane->picture()->size();
+    const QPointF onControl = at + QPointF(Scroll(pane));
+    return QPointF(onControl.x() * picture.width() / shown.width(),
+                   onControl.y() * picture.height() / shown.height());
+}
+
 } // namespace
 
 // The main window on a small screen: it may be made smaller than its designed size, its
@@ -59,8 +69,8 @@ private slots:
     void clickLandsOnTheSamePixelAtEveryZoomAndScroll();
     void zoomStepsAndFit();
     void controlWheelZoomKeepsThePointUnderThePointer();
-    void controlWheelZoomFromFitKeepsTheFarCornerUnderThePointer_data();
-    void controlWheelZoomFromFitKeepsTheFarCornerUnderThePointer();
+    void controlWheelZoomFromFitKeepsTheShownPixelUnderThePointer_data();
+    void controlWheelZoomFromFitKeepsTheShownPixelUnderThePointer();
     void largePhotographOpensFittedSmallOneAtNaturalSize();
     void readoutAndMagnifierFollowThePointer();
     void readoutText_data();
@@ -108,7 +118,7 @@ void PicturePanesTest::pixelUnderAPoint() {
     QFETCH(QPoint, scroll);
     QFETCH(QPointF, point);
     QFETCH(QPoint, pixel);
-    QCOMPARE(PicturePixelAt(point, scroll, zoom), pixel);
+    QCOMPARE(PicturePixelAt(point, scroll, QSizeF(zoom, zoom)), pixel);
 }
 
 void PicturePanesTest::clickLandsOnTheSamePixelAtEveryZoomAndScroll() {
@@ -151,6 +161,9 @@ void PicturePanesTest::zoomStepsAndFit() {
     QCOMPARE(NextZoom(kMinZoom, -1), kMinZoom);
     QCOMPARE(FitZoom(QSize(900, 360), QSize(498, 298)), 498.0 / 900);
     QCOMPARE(ZoomedSize(QSize(900, 360), 498.0 / 900), QSize(498, 199));
+    // 199.2 rows shown as 199: the pointer is mapped by what is shown.
+    QCOMPARE(ShownScale(QSize(900, 360), 498.0 / 900), QSizeF(498.0 / 900, 199.0 / 360));
+    QCOMPARE(ShownScale(QSize(900, 360), 3.0), QSizeF(3.0, 3.0));
     QCOMPARE(FitZoom(QSize(2448, 3264), QSize(498, 298)), 298.0 / 3264);
     // A small picture fitted is magnified by whole multiples: each pixel a crisp square.
     QCOMPARE(FitZoom(QSize(204, 88), QSize(498, 298)), 2.0);
@@ -186,14 +199,22 @@ void PicturePanesTest::controlWheelZoomKeepsThePointUnderThePointer() {
     QVERIFY(Scroll(pane).y() > top);
 }
 
-void PicturePanesTest::controlWheelZoomFromFitKeepsTheFarCornerUnderThePointer_data() {
+void PicturePanesTest::controlWheelZoomFromFitKeepsTheShownPixelUnderThePointer_data() {
     QTest::addColumn<QSize>("photograph");
     QTest::newRow("wide: the zoomed picture still shorter than the pane") << QSize(1800, 720);
     QTest::newRow("tall: the zoomed picture still narrower than the pane") << QSize(700, 1400);
-    QTest::newRow("just larger than the pane") << QSize(520, 310);
+    // Fitted to the 498 x 298 pane, these pictures' shorter sides take a fraction of a pixel
+    // less than the zoom gives (296 rows for 296.9, 496 columns for 496.7, ...).
+    QTest::newRow("just larger than the pane, short at the bottom") << QSize(520, 310);
+    QTest::newRow("to natural size, shorter at the bottom") << QSize(530, 300);
+    QTest::newRow("to a half, short at the right") << QSize(995, 597);
+    QTest::newRow("to a quarter, short at the right") << QSize(1600, 1200);
 }
 
-void PicturePanesTest::controlWheelZoomFromFitKeepsTheFarCornerUnderThePointer() {
+// A step from Fit keeps the point where the fitted picture shows it, near the far corner and
+// the short edges too: within a screen pixel, which is a picture pixel at natural size and
+// above.
+void PicturePanesTest::controlWheelZoomFromFitKeepsTheShownPixelUnderThePointer() {
     QFETCH(QSize, photograph);
     QTemporaryDir dir;
     Program p;
@@ -201,25 +222,39 @@ void PicturePanesTest::controlWheelZoomFromFitKeepsTheFarCornerUnderThePointer()
     LoadPhotograph(p, 0, photograph, dir);
     PicturePane* pane = MainWindowProbe(*p.window).ui().sampleScroll;
     QVERIFY(pane->fitting());
-    // Three pixels in from the fitted picture's bottom right corner.
-    const QPointF at = QPointF(pane->picture()->size().width(), pane->picture()->size().height()) -
-                       QPointF(3.5, 3.5);
-    const double before = pane->zoom();
-    const QPointF under = (at + QPointF(Scroll(pane))) / before; // in picture pixels
-    QWheelEvent wheel(at, pane->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                      Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(pane->viewport(), &wheel);
-    QCOMPARE(pane->zoom(), NextZoom(before, +1));
-    // Within a screen pixel of the pointer, which is a picture pixel at natural size and above.
-    const QPointF now = under * pane->zoom() - QPointF(Scroll(pane));
-    QVERIFY2(std::abs(now.x() - at.x()) <= 1 && std::abs(now.y() - at.y()) <= 1,
-             qPrintable(QStringLiteral("at (%1, %2), now (%3, %4)")
-                            .arg(at.x())
-                            .arg(at.y())
-                            .arg(now.x())
-                            .arg(now.y())));
+    const QSize fitted = pane->picture()->size();
+    // Three pixels in from the bottom right corner, and every row and column near the far
+    // edges, where the shown picture and its zoom part most.
+    QList<QPointF> points{QPointF(fitted.width() - 4, fitted.height() - 4)};
+    for (int i = 1; i <= 40; ++i)
+        for (int across : {3, 150, 290}) {
+            points.append(QPointF(std::min(across, fitted.width() - 1), fitted.height() - i));
+            points.append(QPointF(fitted.width() - i, std::min(across, fitted.height() - 1)));
+        }
+    for (const QPointF& pixel : points) {
+        const QPointF at = pixel + QPointF(0.5, 0.5);
+        pane->fitToPane();
+        const double before = pane->zoom();
+        const QPointF under = ShownPoint(pane, at);
+        QWheelEvent wheel(at, pane->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane->viewport(), &wheel);
+        QCOMPARE(pane->zoom(), NextZoom(before, +1));
+        const QPointF apart = ShownPoint(pane, at) - under;
+        const double screenX = std::abs(apart.x()) * pane->picture()->width() / photograph.width();
+        const double screenY =
+            std::abs(apart.y()) * pane->picture()->height() / photograph.height();
+        QVERIFY2(screenX <= 1 && screenY <= 1,
+                 qPrintable(QStringLiteral("at (%1, %2): %3, %4 screen pixels apart at zoom %5")
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(screenX)
+                                .arg(screenY)
+                                .arg(pane->zoom())));
+    }
     // Fitting again shows the whole picture with nothing to scroll.
     pane->fitToPane();
+    QCOMPARE(pane->picture()->size(), fitted);
     QCOMPARE(Scroll(pane), QPoint(0, 0));
     QVERIFY(!pane->horizontalScrollBar()->isVisible());
     QVERIFY(!pane->verticalScrollBar()->isVisible());

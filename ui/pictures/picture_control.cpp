@@ -79,7 +79,7 @@ void PictureControl::TakeZoomedSize() {
 }
 
 QPoint PictureControl::pixelAt(QPointF point) const {
-    const QPoint pixel = PicturePixelAt(point, QPoint(0, 0), zoom_);
+    const QPoint pixel = PicturePixelAt(point, QPoint(0, 0), shownScale());
     if (picture_.isNull())
         return pixel;
     return QPoint(std::clamp(pixel.x(), 0, picture_.width() - 1),
@@ -133,6 +133,8 @@ void PictureControl::paintEvent(QPaintEvent* event) {
     }
     const QRect area = event->rect().intersected(reduced_.rect());
     painter.drawImage(area.topLeft(), reduced_, area);
+    // At the zoom, not the shown scale: that would move the steps of every line in a fitted
+    // view, to gain at most a fraction of a pixel near a side the zoom does not make whole.
     for (const MarkerStroke& stroke : strokes_) {
         painter.setPen(QPen(stroke.colour, 0));
         const QLineF& l = stroke.line;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "marker_overlay.h"
+#include "picture_zoom.h"
 
 #include <QImage>
 #include <QList>
@@ -36,6 +37,9 @@ public:
     bool marked() const { return marked_; }
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
+    // The screen pixels a picture pixel takes across and down: the zoom, or a hair less along
+    // a side that the zoom does not make whole (ShownScale).
+    QSizeF shownScale() const { return ShownScale(picture_.size(), zoom_); }
     // The size of the picture shown last at natural size, whatever the zoom: what bounds
     // typed coordinates. Before any picture, the control's own size.
     QSize naturalSize() const { return naturalSize_.isValid() ? naturalSize_ : size(); }

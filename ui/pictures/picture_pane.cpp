@@ -110,9 +110,11 @@ void PicturePane::zoomStep(int direction) {
 
 void PicturePane::zoomAt(double zoom, QPointF viewportPoint) {
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const double before = this->zoom();
+    // By the scale the picture is shown at, not the zoom: a fitted picture's short side spreads
+    // it over a hair less, which at its far edge is most of a pixel.
+    const QSizeF before = picture_->shownScale();
     picture_->setZoom(zoom);
-    const QPoint kept = ScrollKeepingPoint(viewportPoint, scroll, before, this->zoom());
+    const QPoint kept = ScrollKeepingPoint(viewportPoint, scroll, before, picture_->shownScale());
     // Left of or above the picture is out of reach: the picture stays at the top left.
     ScrollTo(QPoint(std::max(0, kept.x()), std::max(0, kept.y())));
 }

@@ -15,18 +15,18 @@ constexpr std::array<double, 16> kSteps = {1.0 / 64, 1.0 / 32, 1.0 / 16, 1.0 / 8
 
 } // namespace
 
-QPoint PicturePixelAt(QPointF viewportPoint, QPoint scroll, double zoom) {
+QPoint PicturePixelAt(QPointF viewportPoint, QPoint scroll, QSizeF scale) {
     // Floors, not rounding: the pixel whose square holds the point, also left of or above 0.
-    const double x = (viewportPoint.x() + scroll.x()) / zoom;
-    const double y = (viewportPoint.y() + scroll.y()) / zoom;
+    const double x = (viewportPoint.x() + scroll.x()) / scale.width();
+    const double y = (viewportPoint.y() + scroll.y()) / scale.height();
     return QPoint(int(std::floor(x)), int(std::floor(y)));
 }
 
-QPoint ScrollKeepingPoint(QPointF viewportPoint, QPoint scroll, double oldZoom, double newZoom) {
-    const double px = (viewportPoint.x() + scroll.x()) / oldZoom;
-    const double py = (viewportPoint.y() + scroll.y()) / oldZoom;
-    return QPoint(int(std::lround(px * newZoom - viewportPoint.x())),
-                  int(std::lround(py * newZoom - viewportPoint.y())));
+QPoint ScrollKeepingPoint(QPointF viewportPoint, QPoint scroll, QSizeF oldScale, QSizeF newScale) {
+    const double px = (viewportPoint.x() + scroll.x()) / oldScale.width();
+    const double py = (viewportPoint.y() + scroll.y()) / oldScale.height();
+    return QPoint(int(std::lround(px * newScale.width() - viewportPoint.x())),
+                  int(std::lround(py * newScale.height() - viewportPoint.y())));
 }
 
 QSize ZoomedSize(QSize picture, double zoom) {
@@ -35,6 +35,14 @@ QSize ZoomedSize(QSize picture, double zoom) {
     // A tiny epsilon keeps 900 * (498 / 900) at 498 rather than 497.
     auto side = [zoom](int n) { return std::max(1, int(std::floor(n * zoom + 1e-9))); };
     return QSize(side(picture.width()), side(picture.height()));
+}
+
+QSizeF ShownScale(QSize picture, double zoom) {
+    if (picture.isEmpty())
+        return QSizeF(zoom, zoom);
+    const QSize shown = ZoomedSize(picture, zoom);
+    return QSizeF(double(shown.width()) / picture.width(),
+                  double(shown.height()) / picture.height());
 }
 
 double FitZoom(QSize picture, QSize viewport) {

@@ -4,23 +4,31 @@
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
+#include <QSizeF>
 
 namespace prismara::ui {
 
 // How a picture pane maps between its picture and the screen. A pane shows the picture at
-// `zoom` screen (logical) pixels per picture pixel, scrolled by `scroll`: picture pixel i
-// covers [i * zoom, (i + 1) * zoom) of the zoomed picture.
+// `zoom`, taking ZoomedSize on screen (logical pixels), scrolled by `scroll`; along each side a
+// picture pixel takes ShownScale screen pixels: picture pixel i covers [i * scale, (i + 1) *
+// scale) of the zoomed picture.
 
 // The picture pixel under a point of the pane's viewport: the one whose square holds it.
-QPoint PicturePixelAt(QPointF viewportPoint, QPoint scroll, double zoom);
+QPoint PicturePixelAt(QPointF viewportPoint, QPoint scroll, QSizeF scale);
 
 // The scroll position that keeps the picture point under `viewportPoint` in place when the
-// zoom changes from `oldZoom` to `newZoom` (before clamping to the scroll range).
-QPoint ScrollKeepingPoint(QPointF viewportPoint, QPoint scroll, double oldZoom, double newZoom);
+// shown scale changes from `oldScale` to `newScale` (before clamping to the scroll range).
+QPoint ScrollKeepingPoint(QPointF viewportPoint, QPoint scroll, QSizeF oldScale, QSizeF newScale);
 
 // The size the picture takes on screen at `zoom`: whole pixels, never more than the picture
 // covers, so a fitted picture needs no scroll bars.
 QSize ZoomedSize(QSize picture, double zoom);
+
+// The screen pixels a picture pixel takes across and down at `zoom`: the zoomed size over the
+// picture's. That is the zoom itself where the picture's sides times the zoom are whole; a
+// fitted picture's other side comes out up to a pixel short of it, and what the pane shows is
+// the whole picture spread over that, so the pointer is mapped by this, not by the zoom.
+QSizeF ShownScale(QSize picture, double zoom);
 
 // The largest zoom at which the whole picture fits `viewport`, within the zoom limits; above
 // natural size a whole multiple.

@@ -2,7 +2,9 @@
 #include "shown_picture.h"
 
 #include <QPainter>
+#include <QSysInfo>
 
+#include <cstring>
 #include <new>
 
 namespace prismara::ui {
@@ -18,7 +20,18 @@ void CopyRows(const QImage& picture, QRect part, QImage& tile, QPoint at) {
         auto* out = reinterpret_cast<quint32*>(tile.scanLine(at.y() + y)) + at.x();
         if (picture.format() == QImage::Format_BGR888) {
             in += qsizetype(part.left()) * 3; // blue, green, red
-            for (int x = 0; x < width; ++x, in += 3)
+            // Four bytes at a time, the fourth (the next pixel's blue) covered by the opaque
+            // alpha: on a little-endian machine that is the 32-bit colour. The last pixel is
+            // read byte by byte, as the row may end the picture's memory.
+            int x = 0;
+            if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+                for (; x + 1 < width; ++x, in += 3) {
+                    quint32 word;
+                    std::memcpy(&word, in, 4);
+                    out[x] = 0xFF000000u | word;
+                }
+            }
+            for (; x < width; ++x, in += 3)
                 out[x] = 0xFF000000u | quint32(in[2]) << 16 | quint32(in[1]) << 8 | in[0];
         } else {
             in += part.left();
@@ -39,8 +52,9 @@ QImage ShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area
 }
 
 void PaintShownArea(const QImage& picture, const MarkerOverlay& markers, QRect area, QImage& tile) {
-    tile.fill(0u);
     const QRect part = area.intersected(picture.rect());
+    if (part != area)
+        tile.fill(0u); // what lies beyond the picture
     if (!part.isEmpty()) {
         const QPoint at = part.topLeft() - area.topLeft();
         if (picture.format() == QImage::Format_BGR888 ||
