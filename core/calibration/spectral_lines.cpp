@@ -110,24 +110,6 @@ constexpr SpectralLine kSun[] = {
     {"B O2", 688.0, 1.0, 0, 0.4},           {"A O2", 760.6, 1.0, 0, 0.2},
 };
 
-// Ar I strong visible lines (NIST Handbook of Basic Atomic Spectroscopic Data, as above), as
-// a physics lab's argon tube shows them: the violet group and the red and near-infrared lines,
-// most of which a camera's IR-cut filter dims. Lines closer than 1 nm are blends.
-constexpr SpectralLine kArgon[] = {
-    {"Ar", 415.859, kAtomic, 0, 0.5},    {"Ar", 419.832, kAtomic, 1, 0.4},
-    {"Ar", 420.067, kAtomic, 1, 0.5},    {"Ar", 425.936, kAtomic, 0, 0.4},
-    {"Ar", 426.629, kAtomic, 2, 0.4},    {"Ar", 427.217, kAtomic, 2, 0.4},
-    {"Ar", 430.010, kAtomic, 0, 0.3},    {"Ar", 433.356, kAtomic, 0, 0.3},
-    {"Ar", 451.073, kAtomic, 0, 0.3},    {"Ar", 549.587, kAtomic, 0, 0.2},
-    {"Ar", 555.870, kAtomic, 0, 0.2},    {"Ar", 560.673, kAtomic, 0, 0.2},
-    {"Ar", 603.213, kAtomic, 0, 0.3},    {"Ar", 641.631, kAtomic, 0, 0.2},
-    {"Ar", 667.728, kAtomic, 0, 0.4},    {"Ar", 675.283, kAtomic, 0, 0.4},
-    {"Ar", 687.129, kAtomic, 0, 0.4},    {"Ar", 696.543, kAtomic, 0, 1.0},
-    {"Ar", 706.722, kAtomic, 0, 0.9},    {"Ar", 714.704, kAtomic, 0, 0.4},
-    {"Ar", 727.294, kAtomic, 0, 0.6},    {"Ar", 738.398, kAtomic, 0, 0.8},
-    {"Ar", 750.387, kAtomic, 3, 0.8},    {"Ar", 751.465, kAtomic, 3, 0.6},
-};
-
 // A green laser pointer: a Nd:YVO4 laser's 1064.0 nm doubled to 532.0 nm in a KTP crystal
 // (the diode-pumped solid-state design such pointers use); its temperature moves the line by
 // a few tenths of a nm. One line: a check, never a calibration.
@@ -142,7 +124,6 @@ constexpr LineSet kSets[] = {
     {"helium", "Helium lamp", LineKind::Emission, kHelium},
     {"sodium", "Sodium lamp", LineKind::Emission, kSodium},
     {"sun", "Sunlight (Fraunhofer lines)", LineKind::Absorption, kSun},
-    {"argon", "Argon lamp", LineKind::Emission, kArgon},
     {"laser", "Green laser pointer (532 nm, a check only)", LineKind::Emission, kGreenLaser,
      true},
 };

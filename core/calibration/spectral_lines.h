@@ -46,8 +46,8 @@ struct LineSet {
     bool checkOnly = false;
 };
 
-// Mercury, fluorescent lamp, neon, hydrogen, helium, sodium, sun, argon, green laser pointer
-// (in that order).
+// Mercury, fluorescent lamp, neon, hydrogen, helium, sodium, sun, green laser pointer (in
+// that order).
 std::span<const LineSet> LineSets();
 
 // The set with this key, or nullptr.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "colour_band_sweep.h"
+#include "line_check.h"
 #include "line_identification.h"
+#include "number_format.h"
 #include "modelled_school_lamps.h"
 #include "spectral_lines.h"
 
@@ -109,6 +111,25 @@ TEST(CalibrationAccuracy, DiscsBlackLightsAndHydrogenTubesAreCalibrated) {
             EXPECT_LE(std::fabs(ErrorAt(lamp.geometry(), *id.fit.fit, w)), 5.0)
                 << c.name << ' ' << w << ": " << Described(id);
     }
+}
+
+// A laser pointer's one line never calibrates; it checks a calibration made otherwise.
+TEST(CalibrationAccuracy, AGreenLaserChecksACalibrationButNeverMakesOne) {
+    const ColourBand laser(model::LinesLamp(model::GreenLaserLines(), 0.002, 600, 10));
+    const auto band = laser.photograph();
+    const LineIdentification id = Identify(band, "laser", kAutoDegree);
+    EXPECT_FALSE(id.ok());
+    EXPECT_EQ(id.refusal, kCheckOnlyMessage);
+    const GratingLamp& geometry = laser.geometry();
+    // A calibration 0.6 nm too red everywhere.
+    const auto check = CheckLine(band.total, LineKind::Emission,
+                                 [&](double i) { return geometry.wavelength(i) + 0.6; });
+    ASSERT_TRUE(check.has_value());
+    EXPECT_NEAR(check->at, 532.6, 0.1);
+    EXPECT_EQ(LineCheckText(FindLineSet("laser")->lines.front(), *check),
+              "Laser 532.000 nm lies at " + FormatFixed(check->at, 2) +
+                  " nm on this calibration: " + FormatFixed(check->at - 532.0, 2) +
+                  " nm above it.");
 }
 
 // u(wavelength) says how far the fit may be off: over every accepted fit of the seeded sweep

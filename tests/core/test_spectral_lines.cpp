@@ -10,11 +10,12 @@ namespace prismara {
 namespace {
 
 TEST(SpectralLines, EverySetIsVisibleSortedAndItsBlendsAreClose) {
-    ASSERT_EQ(LineSets().size(), 7u);
+    ASSERT_EQ(LineSets().size(), 8u);
     for (const LineSet& set : LineSets()) {
         SCOPED_TRACE(std::string(set.key));
         EXPECT_EQ(FindLineSet(set.key), &set);
-        ASSERT_GE(set.lines.size(), 3u);
+        // A set calibrates from three lines or more, or only checks a calibration.
+        ASSERT_GE(set.lines.size(), set.checkOnly ? 1u : 3u);
         std::map<int, std::pair<double, double>> blendSpan;
         for (std::size_t k = 0; k < set.lines.size(); ++k) {
             const SpectralLine& line = set.lines[k];
@@ -36,7 +37,9 @@ TEST(SpectralLines, EverySetIsVisibleSortedAndItsBlendsAreClose) {
     }
     EXPECT_EQ(FindLineSet("sun")->kind, LineKind::Absorption);
     EXPECT_EQ(FindLineSet("mercury")->kind, LineKind::Emission);
-    EXPECT_EQ(FindLineSet("argon"), nullptr);
+    EXPECT_EQ(FindLineSet("krypton"), nullptr);
+    EXPECT_TRUE(FindLineSet("laser")->checkOnly);
+    EXPECT_FALSE(FindLineSet("mercury")->checkOnly);
 }
 
 TEST(SpectralLines, PhosphorBandsCarryAtLeastHalfANanometre) {

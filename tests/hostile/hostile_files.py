@@ -109,7 +109,7 @@ def make_calibration_files(folder, fixtures):
     put("cal-over-64-KiB.json", b" " * (65 * 1024) + good)
     put("cal-a-photograph.json", open(os.path.join(fixtures, "one_pixel.jpg"), "rb").read())
     put("cal-foreign.json", {"type": "FeatureCollection", "features": []})
-    put("cal-newer-version.json", calibration(version=3))
+    put("cal-newer-version.json", calibration(version=4))
     put("cal-not-utf8.json", good.replace(b'"a"', b'"\xff"'))
     put("cal-not-finite.json", good.replace(b"500.0", b"1e999"))
     put("cal-huge-integer.json", good.replace(b'"width": 1,', b'"width": 99999999999999999999999,'))
@@ -160,7 +160,7 @@ def make_measurement_files(folder, fixtures):
     put("meas-huge-integer.json", measurement(**{"band width": 10 ** 23}))
     put("meas-climbs-up.json", with_sample(photograph=dict(photograph, path="../../etc/passwd")))
     put("meas-bad-sha256.json", with_sample(photograph=dict(photograph, sha256="ab" * 31)))
-    put("meas-damaged-fit.json", with_sample(fit=calibration(version=3)))
+    put("meas-damaged-fit.json", with_sample(fit=calibration(version=4)))
     os.mkfifo(os.path.join(folder, "meas-fifo.json"))
     files["meas-fifo.json"] = os.path.join(folder, "meas-fifo.json")
     os.mkdir(os.path.join(folder, "meas-folder.json"))
@@ -242,7 +242,7 @@ CALIBRATION_EXPECTED = {
     "cal-over-64-KiB.json": (1, "larger than 64 KiB"),
     "cal-a-photograph.json": (1, "it is not valid JSON"),
     "cal-foreign.json": (1, "This is not a Prismara calibration file"),
-    "cal-newer-version.json": (1, "has version 3, which this version of Prismara does not read"),
+    "cal-newer-version.json": (1, "has version 4, which this version of Prismara does not read"),
     "cal-not-utf8.json": (1, "it is not valid JSON"),
     "cal-not-finite.json": (1, "The calibration file is damaged"),
     "cal-huge-integer.json": (1, "the photograph's width is not a whole number"),
@@ -266,7 +266,7 @@ MEASUREMENT_EXPECTED = {
     "meas-climbs-up.json": (1, "the sample's photograph's path climbs upwards"),
     "meas-bad-sha256.json": (1, "is not 64 hex digits"),
     "meas-damaged-fit.json": (1, "the sample's \"fit\" is refused. The calibration file has "
-                                 "version 3"),
+                                 "version 4"),
     "meas-fifo.json": (1, "it is not a regular file"),
     "meas-folder.json": (1, "meas-folder.json"),
 }

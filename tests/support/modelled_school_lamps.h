@@ -41,6 +41,11 @@ inline std::vector<TrueLine> HydrogenTubeLines() {
             {656.279, 1.0, 0.05}};
 }
 
+// A green laser pointer's one line.
+inline std::vector<TrueLine> GreenLaserLines() {
+    return {{532.0, 1.0, 0.05}};
+}
+
 // The bent tri-band lamp: `points` points from 400 to 700 nm bowed by `bow` nm at the middle,
 // seen with a blur of `resolution` nm (standard deviation).
 inline ColourBandSettings BentTriBandLamp(int64_t points = 1200, double bow = 12,
