@@ -14,7 +14,7 @@
 #include "number_format.h"
 #include "photo_file.h"
 #include "photograph_settings.h"
-#include "plot_plugin.h"
+#include "plugin_interface.h"
 #include "replace_file.h"
 #include "series_file.h"
 #include "session_jcamp.h"
@@ -463,32 +463,32 @@ int WriteSeriesResults(const BeerLambertSeries& series, const std::string& optio
         return kExitFailure;
     }
     out << "quantity\tvalue\tstandard error\n"
-        << "slope\t" << Number(fit.Slope) << '\t' << Optional(fit.SlopeError) << '\n'
-        << "intercept\t" << Number(fit.Intercept) << '\t' << Optional(fit.InterceptError) << '\n'
-        << "R2\t" << Number(fit.RSquared) << "\t\n";
-    if (fit.MolarAbsorptivity)
-        out << "molar absorptivity\t" << Number(*fit.MolarAbsorptivity) << '\t'
-            << Optional(fit.MolarAbsorptivityError) << '\n';
+        << "slope\t" << Number(fit.slope) << '\t' << Optional(fit.slopeError) << '\n'
+        << "intercept\t" << Number(fit.intercept) << '\t' << Optional(fit.interceptError) << '\n'
+        << "R2\t" << Number(fit.rSquared) << "\t\n";
+    if (fit.molarAbsorptivity)
+        out << "molar absorptivity\t" << Number(*fit.molarAbsorptivity) << '\t'
+            << Optional(fit.molarAbsorptivityError) << '\n';
     out << "\nunknown\tconcentration\tuncertainty\tmean absorbance\treadings\tnote\n";
-    const std::vector<UnknownResult> results = EvaluateUnknowns(fit, series.Unknowns);
+    const std::vector<UnknownResult> results = EvaluateUnknowns(fit, series.unknowns);
     for (size_t k = 0; k < results.size(); ++k) {
         const UnknownResult& u = results[k];
         if (!u.ok()) {
-            out << u.Label << "\t\t\t\t" << u.ReadingCount << '\t' << u.error << '\n';
+            out << u.label << "\t\t\t\t" << u.readingCount << '\t' << u.error << '\n';
             continue;
         }
         // A reading that is only a lower bound makes the concentration one too.
-        const bool bounded = k < series.Unknowns.size() && series.Unknowns[k].anyAtLimit();
-        std::string note = u.Extrapolated ? "extrapolated" : "";
+        const bool bounded = k < series.unknowns.size() && series.unknowns[k].anyAtLimit();
+        std::string note = u.extrapolated ? "extrapolated" : "";
         if (bounded)
             note += std::string(note.empty() ? "" : "; ") + "lower bound";
-        out << u.Label << '\t' << Number(u.Concentration) << '\t'
-            << Optional(u.ConcentrationUncertainty) << '\t' << Number(u.MeanAbsorbance) << '\t'
-            << u.ReadingCount << '\t' << note << '\n';
+        out << u.label << '\t' << Number(u.concentration) << '\t'
+            << Optional(u.concentrationUncertainty) << '\t' << Number(u.meanAbsorbance) << '\t'
+            << u.readingCount << '\t' << note << '\n';
     }
     out.flush();
-    if (!fit.ErrorsAvailable)
-        err << "note: " << fit.ErrorsMessage << '\n';
+    if (!fit.errorsAvailable)
+        err << "note: " << fit.errorsMessage << '\n';
     if (const std::string limits = LimitReadingsNote(series); !limits.empty())
         err << "note: " << limits << '\n';
     return out ? kExitOk : kExitFailure;
@@ -500,7 +500,7 @@ int RunBeerLambert(const std::string& path, std::ostream& out, std::ostream& err
         err << "prismara-cli: --beer-lambert " << path << ": " << loaded.error << '\n';
         return kExitFailure;
     }
-    return WriteSeriesResults(*loaded.Series, "--beer-lambert " + path, out, err);
+    return WriteSeriesResults(*loaded.series, "--beer-lambert " + path, out, err);
 }
 
 // What comes after the sides are extracted, the same for a measurement file: the peaks, the

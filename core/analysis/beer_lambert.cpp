@@ -23,13 +23,13 @@ std::string CheckStandards(const std::vector<Standard>& standards, bool throughO
                "standards.";
     for (size_t i = 0; i < standards.size(); ++i) {
         const Standard& s = standards[i];
-        if (!std::isfinite(s.Concentration))
-            return SeriesRowName("Standard", s.Label, i) +
+        if (!std::isfinite(s.concentration))
+            return SeriesRowName("Standard", s.label, i) +
                    " has a concentration that is not a number.";
-        if (s.Concentration < 0)
-            return SeriesRowName("Standard", s.Label, i) + " has a negative concentration.";
-        if (!std::isfinite(s.Absorbance))
-            return SeriesRowName("Standard", s.Label, i) +
+        if (s.concentration < 0)
+            return SeriesRowName("Standard", s.label, i) + " has a negative concentration.";
+        if (!std::isfinite(s.absorbance))
+            return SeriesRowName("Standard", s.label, i) +
                    " has an absorbance that is not a number.";
     }
     return {};
@@ -46,24 +46,24 @@ struct Sums {
 Sums SumsOf(const std::vector<Standard>& standards) {
     Sums s;
     s.n = static_cast<double>(standards.size());
-    s.minX = s.maxX = standards.front().Concentration;
+    s.minX = s.maxX = standards.front().concentration;
     for (const Standard& p : standards) {
-        s.meanX += p.Concentration;
-        s.meanY += p.Absorbance;
-        s.minX = std::min(s.minX, p.Concentration);
-        s.maxX = std::max(s.maxX, p.Concentration);
-        s.maxAbsY = std::max(s.maxAbsY, std::fabs(p.Absorbance));
+        s.meanX += p.concentration;
+        s.meanY += p.absorbance;
+        s.minX = std::min(s.minX, p.concentration);
+        s.maxX = std::max(s.maxX, p.concentration);
+        s.maxAbsY = std::max(s.maxAbsY, std::fabs(p.absorbance));
     }
     s.meanX /= s.n;
     s.meanY /= s.n;
     for (const Standard& p : standards) {
-        const double dx = p.Concentration - s.meanX, dy = p.Absorbance - s.meanY;
+        const double dx = p.concentration - s.meanX, dy = p.absorbance - s.meanY;
         s.sxx += dx * dx;
         s.sxy += dx * dy;
         s.syy += dy * dy;
-        s.xx += p.Concentration * p.Concentration;
-        s.xy += p.Concentration * p.Absorbance;
-        s.yy += p.Absorbance * p.Absorbance;
+        s.xx += p.concentration * p.concentration;
+        s.xy += p.concentration * p.absorbance;
+        s.yy += p.absorbance * p.absorbance;
     }
     return s;
 }
@@ -71,7 +71,7 @@ Sums SumsOf(const std::vector<Standard>& standards) {
 double SquaredResiduals(const std::vector<Standard>& standards, double a, double b) {
     double sum = 0;
     for (const Standard& p : standards) {
-        const double r = p.Absorbance - (a + b * p.Concentration);
+        const double r = p.absorbance - (a + b * p.concentration);
         sum += r * r;
     }
     return sum;
@@ -80,9 +80,9 @@ double SquaredResiduals(const std::vector<Standard>& standards, double a, double
 void AddMolarAbsorptivity(CalibrationFit& fit, std::optional<double> pathLengthCm) {
     if (!pathLengthCm || !std::isfinite(*pathLengthCm) || !(*pathLengthCm > 0))
         return;
-    fit.MolarAbsorptivity = fit.Slope / *pathLengthCm;
-    if (fit.SlopeError)
-        fit.MolarAbsorptivityError = *fit.SlopeError / *pathLengthCm;
+    fit.molarAbsorptivity = fit.slope / *pathLengthCm;
+    if (fit.slopeError)
+        fit.molarAbsorptivityError = *fit.slopeError / *pathLengthCm;
 }
 
 } // namespace
@@ -96,17 +96,17 @@ std::string SeriesRowName(const char* kind, const std::string& label, size_t ind
 CalibrationFit FitCalibration(const std::vector<Standard>& standards, bool throughOrigin,
                               std::optional<double> pathLengthCm) {
     CalibrationFit fit;
-    fit.ThroughOrigin = throughOrigin;
-    fit.StandardCount = static_cast<int>(standards.size());
+    fit.throughOrigin = throughOrigin;
+    fit.standardCount = static_cast<int>(standards.size());
     fit.error = CheckStandards(standards, throughOrigin);
     if (!fit.ok())
         return fit;
 
     const Sums s = SumsOf(standards);
-    fit.MeanConcentration = s.meanX;
-    fit.MeanAbsorbance = s.meanY;
-    fit.MinConcentration = s.minX;
-    fit.MaxConcentration = s.maxX;
+    fit.meanConcentration = s.meanX;
+    fit.meanAbsorbance = s.meanY;
+    fit.minConcentration = s.minX;
+    fit.maxConcentration = s.maxX;
     double span = 0;
     if (throughOrigin) {
         if (!(s.xx > 0)) {
@@ -114,90 +114,90 @@ CalibrationFit FitCalibration(const std::vector<Standard>& standards, bool throu
                         "be fitted.";
             return fit;
         }
-        fit.SumSquares = s.xx;
-        fit.Slope = s.xy / s.xx;
-        fit.Intercept = 0;
+        fit.sumSquares = s.xx;
+        fit.slope = s.xy / s.xx;
+        fit.intercept = 0;
         span = s.maxX;
         // Uncentred, as a spreadsheet gives it for a line forced through zero.
-        fit.RSquared = s.yy > 0 ? fit.Slope * fit.Slope * s.xx / s.yy : 0;
+        fit.rSquared = s.yy > 0 ? fit.slope * fit.slope * s.xx / s.yy : 0;
     } else {
         if (s.minX == s.maxX) {
             fit.error = "Every standard has the same concentration: no line with an intercept "
                         "can be fitted.";
             return fit;
         }
-        fit.SumSquares = s.sxx;
-        fit.Slope = s.sxy / s.sxx;
-        fit.Intercept = s.meanY - fit.Slope * s.meanX;
+        fit.sumSquares = s.sxx;
+        fit.slope = s.sxy / s.sxx;
+        fit.intercept = s.meanY - fit.slope * s.meanX;
         span = s.maxX - s.minX;
-        fit.RSquared = s.syy > 0 ? s.sxy * s.sxy / (s.sxx * s.syy) : 0;
+        fit.rSquared = s.syy > 0 ? s.sxy * s.sxy / (s.sxx * s.syy) : 0;
     }
-    if (!(std::fabs(fit.Slope) * span > kZeroSlopeFraction * s.maxAbsY)) {
+    if (!(std::fabs(fit.slope) * span > kZeroSlopeFraction * s.maxAbsY)) {
         fit.error = "The slope is zero: the absorbance does not change with the concentration, "
                     "so no concentration can be read from the line.";
         return fit;
     }
 
     const int parameters = throughOrigin ? 1 : 2;
-    const int freedom = fit.StandardCount - parameters;
+    const int freedom = fit.standardCount - parameters;
     if (freedom < 1) {
-        fit.ErrorsMessage = throughOrigin
+        fit.errorsMessage = throughOrigin
                                 ? "Standard errors need at least two standards for a line "
                                   "through the origin."
                                 : "Standard errors need at least three standards for a line with "
                                   "an intercept.";
     } else {
-        fit.ErrorsAvailable = true;
+        fit.errorsAvailable = true;
         const double sd =
-            std::sqrt(SquaredResiduals(standards, fit.Intercept, fit.Slope) / freedom);
-        fit.ResidualSd = sd;
-        fit.SlopeError = sd / std::sqrt(fit.SumSquares);
+            std::sqrt(SquaredResiduals(standards, fit.intercept, fit.slope) / freedom);
+        fit.residualSd = sd;
+        fit.slopeError = sd / std::sqrt(fit.sumSquares);
         if (!throughOrigin)
-            fit.InterceptError = sd * std::sqrt(s.xx / (s.n * s.sxx));
+            fit.interceptError = sd * std::sqrt(s.xx / (s.n * s.sxx));
     }
     AddMolarAbsorptivity(fit, pathLengthCm);
     return fit;
 }
 
 CalibrationFit FitCalibration(const BeerLambertSeries& series) {
-    return FitCalibration(series.Standards, series.ThroughOrigin, series.PathLengthCm);
+    return FitCalibration(series.standards, series.throughOrigin, series.pathLengthCm);
 }
 
 UnknownResult EvaluateUnknown(const CalibrationFit& fit, const Unknown& unknown) {
     UnknownResult result;
-    result.Label = unknown.Label;
-    result.ReadingCount = static_cast<int>(unknown.Readings.size());
+    result.label = unknown.label;
+    result.readingCount = static_cast<int>(unknown.readings.size());
     if (!fit.ok()) {
         result.error = "There is no calibration line: " + fit.error;
         return result;
     }
-    if (unknown.Readings.empty()) {
+    if (unknown.readings.empty()) {
         result.error = "The unknown has no absorbance reading.";
         return result;
     }
     double sum = 0;
-    for (const double reading : unknown.Readings) {
+    for (const double reading : unknown.readings) {
         if (!std::isfinite(reading)) {
             result.error = "The unknown has a reading that is not a number.";
             return result;
         }
         sum += reading;
     }
-    const double m = result.ReadingCount;
+    const double m = result.readingCount;
     const double y0 = sum / m;
-    const double a = fit.Intercept, b = fit.Slope;
-    result.MeanAbsorbance = y0;
-    result.Concentration = (y0 - a) / b;
-    result.Extrapolated =
-        result.Concentration < fit.MinConcentration || result.Concentration > fit.MaxConcentration;
-    if (fit.ErrorsAvailable && fit.ResidualSd) {
-        const double n = fit.StandardCount;
-        const double leverage = fit.ThroughOrigin ? y0 * y0 / (b * b * fit.SumSquares)
-                                                  : 1 / n + (y0 - fit.MeanAbsorbance) *
-                                                                (y0 - fit.MeanAbsorbance) /
-                                                                (b * b * fit.SumSquares);
-        result.ConcentrationUncertainty =
-            std::fabs(*fit.ResidualSd / b) * std::sqrt(1 / m + leverage);
+    const double a = fit.intercept, b = fit.slope;
+    result.meanAbsorbance = y0;
+    result.concentration = (y0 - a) / b;
+    result.extrapolated =
+        result.concentration < fit.minConcentration || result.concentration > fit.maxConcentration;
+    if (fit.errorsAvailable && fit.residualSd) {
+        const double n = fit.standardCount;
+        const double leverage = fit.throughOrigin ? y0 * y0 / (b * b * fit.sumSquares)
+                                                  : 1 / n + (y0 - fit.meanAbsorbance) *
+                                                                (y0 - fit.meanAbsorbance) /
+                                                                (b * b * fit.sumSquares);
+        result.concentrationUncertainty =
+            std::fabs(*fit.residualSd / b) * std::sqrt(1 / m + leverage);
     }
     return result;
 }
@@ -213,13 +213,13 @@ std::vector<UnknownResult> EvaluateUnknowns(const CalibrationFit& fit,
 
 std::string LimitReadingsNote(const BeerLambertSeries& series) {
     std::vector<std::string> labels;
-    for (const Standard& s : series.Standards)
-        if (s.AtLimit)
-            labels.push_back(s.Label);
-    for (const Unknown& u : series.Unknowns)
-        for (size_t i = 0; i < u.Readings.size(); ++i)
+    for (const Standard& s : series.standards)
+        if (s.atLimit)
+            labels.push_back(s.label);
+    for (const Unknown& u : series.unknowns)
+        for (size_t i = 0; i < u.readings.size(); ++i)
             if (u.readingAtLimit(i))
-                labels.push_back(u.Label);
+                labels.push_back(u.label);
     if (labels.empty())
         return {};
     std::string list;

@@ -12,49 +12,49 @@ namespace prismara {
 // wavelength, and the straight line A = a + b c fitted through the standards.
 
 struct Standard {
-    std::string Label;
-    double Concentration = 0; // in the series' unit
-    double Absorbance = 0;
+    std::string label;
+    double concentration = 0; // in the series' unit
+    double absorbance = 0;
     // Read where its photographs could not measure it (measurable_range.h): the absorbance is
     // only a lower bound. The program never adds such a reading; a series file may hold one
     // (series_file.h), and it is flagged wherever it is shown.
-    bool AtLimit = false;
+    bool atLimit = false;
 };
 
 // One sample of unknown concentration, read once or several times (replicates).
 struct Unknown {
-    std::string Label;
-    std::vector<double> Readings; // absorbances
-    // Which readings are only lower bounds (as Standard::AtLimit); empty when none is, else
+    std::string label;
+    std::vector<double> readings; // absorbances
+    // Which readings are only lower bounds (as Standard::atLimit); empty when none is, else
     // one per reading.
-    std::vector<bool> ReadingsAtLimit = {};
+    std::vector<bool> readingsAtLimit = {};
 
-    bool readingAtLimit(size_t i) const { return i < ReadingsAtLimit.size() && ReadingsAtLimit[i]; }
+    bool readingAtLimit(size_t i) const { return i < readingsAtLimit.size() && readingsAtLimit[i]; }
     bool anyAtLimit() const {
-        return std::find(ReadingsAtLimit.begin(), ReadingsAtLimit.end(), true) !=
-               ReadingsAtLimit.end();
+        return std::find(readingsAtLimit.begin(), readingsAtLimit.end(), true) !=
+               readingsAtLimit.end();
     }
-    // Adds a reading, keeping ReadingsAtLimit empty until one is only a bound.
+    // Adds a reading, keeping readingsAtLimit empty until one is only a bound.
     void addReading(double absorbance, bool atLimit = false) {
-        Readings.push_back(absorbance);
-        if (atLimit || !ReadingsAtLimit.empty()) {
-            ReadingsAtLimit.resize(Readings.size() - 1, false);
-            ReadingsAtLimit.push_back(atLimit);
+        readings.push_back(absorbance);
+        if (atLimit || !readingsAtLimit.empty()) {
+            readingsAtLimit.resize(readings.size() - 1, false);
+            readingsAtLimit.push_back(atLimit);
         }
     }
 };
 
 struct BeerLambertSeries {
-    double WavelengthNm = 0;
-    // How an absorbance is read from a curve at WavelengthNm: 0 interpolates linearly, k >= 1
+    double wavelengthNm = 0;
+    // How an absorbance is read from a curve at wavelengthNm: 0 interpolates linearly, k >= 1
     // takes the mean of the k points nearest to it (see AbsorbanceAtWavelength).
-    int MeanPoints = 0;
-    std::string ConcentrationUnit; // free text, e.g. "mg/L"
+    int meanPoints = 0;
+    std::string concentrationUnit; // free text, e.g. "mg/L"
     // Path length of the cell; when given, the molar absorptivity slope / l is reported too.
-    std::optional<double> PathLengthCm;
-    bool ThroughOrigin = false; // fit A = b c instead of A = a + b c
-    std::vector<Standard> Standards;
-    std::vector<Unknown> Unknowns;
+    std::optional<double> pathLengthCm;
+    bool throughOrigin = false; // fit A = b c instead of A = a + b c
+    std::vector<Standard> standards;
+    std::vector<Unknown> unknowns;
 };
 
 // The least-squares line through the standards.
@@ -74,32 +74,32 @@ struct BeerLambertSeries {
 // A single standard through the origin gives a slope (the one-point calibration b = y / x)
 // but no errors. The standard errors, s and every concentration uncertainty need at least
 // three standards with an intercept and two through the origin; with fewer the fit stands,
-// ErrorsAvailable is false and ErrorsMessage says why.
+// errorsAvailable is false and errorsMessage says why.
 struct CalibrationFit {
     std::string error; // empty when the fit succeeded
-    bool ThroughOrigin = false;
-    int StandardCount = 0;
-    double Slope = 0;     // absorbance per concentration unit
-    double Intercept = 0; // absorbance; exactly 0 through the origin
-    double RSquared = 0;
+    bool throughOrigin = false;
+    int standardCount = 0;
+    double slope = 0;     // absorbance per concentration unit
+    double intercept = 0; // absorbance; exactly 0 through the origin
+    double rSquared = 0;
 
-    bool ErrorsAvailable = false;
-    std::string ErrorsMessage;            // why not, when !ErrorsAvailable
-    std::optional<double> SlopeError;     // standard error of the slope
-    std::optional<double> InterceptError; // with an intercept only
-    std::optional<double> ResidualSd;     // s, the residual standard deviation
+    bool errorsAvailable = false;
+    std::string errorsMessage;            // why not, when !errorsAvailable
+    std::optional<double> slopeError;     // standard error of the slope
+    std::optional<double> interceptError; // with an intercept only
+    std::optional<double> residualSd;     // s, the residual standard deviation
 
     // Slope / path length, in absorbance per (concentration unit x cm), when a valid path
     // length (finite, > 0) was given; with its standard error when that is available.
-    std::optional<double> MolarAbsorptivity;
-    std::optional<double> MolarAbsorptivityError;
+    std::optional<double> molarAbsorptivity;
+    std::optional<double> molarAbsorptivityError;
 
     // What the unknowns' uncertainties need from the standards.
-    double MeanConcentration = 0; // x bar
-    double MeanAbsorbance = 0;    // y bar
-    double SumSquares = 0; // sum((x - x bar)^2) with an intercept, sum(x^2) through the origin
-    double MinConcentration = 0;
-    double MaxConcentration = 0;
+    double meanConcentration = 0; // x bar
+    double meanAbsorbance = 0;    // y bar
+    double sumSquares = 0; // sum((x - x bar)^2) with an intercept, sum(x^2) through the origin
+    double minConcentration = 0;
+    double maxConcentration = 0;
 
     bool ok() const { return error.empty(); }
 };
@@ -116,13 +116,13 @@ CalibrationFit FitCalibration(const BeerLambertSeries& series);
 //     s_x0 = (s / b) sqrt(1/m + y0^2 / (b^2 sum(x^2)))
 // for n standards; |s / b| is used so that the uncertainty is never negative.
 struct UnknownResult {
-    std::string Label;
+    std::string label;
     std::string error;                              // empty when the concentration was found
-    int ReadingCount = 0;                           // m
-    double MeanAbsorbance = 0;                      // y0
-    double Concentration = 0;                       // x0
-    std::optional<double> ConcentrationUncertainty; // s_x0, when the fit's errors are available
-    bool Extrapolated = false; // x0 outside [smallest, largest] standard concentration
+    int readingCount = 0;                           // m
+    double meanAbsorbance = 0;                      // y0
+    double concentration = 0;                       // x0
+    std::optional<double> concentrationUncertainty; // s_x0, when the fit's errors are available
+    bool extrapolated = false; // x0 outside [smallest, largest] standard concentration
 
     bool ok() const { return error.empty(); }
 };

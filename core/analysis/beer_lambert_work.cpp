@@ -43,21 +43,21 @@ FigureRounding RoundingBeside(const std::optional<double>& uncertainty) {
 }
 
 BeerLambertWork::BeerLambertWork() {
-    series_.ConcentrationUnit = "mg/L";
+    series_.concentrationUnit = "mg/L";
     fit_ = FitCalibration(series_);
 }
 
 void BeerLambertWork::Changed() {
     fit_ = FitCalibration(series_);
     unknownResults_ =
-        fit_.ok() ? EvaluateUnknowns(fit_, series_.Unknowns) : std::vector<UnknownResult>{};
+        fit_.ok() ? EvaluateUnknowns(fit_, series_.unknowns) : std::vector<UnknownResult>{};
     ++revision_;
 }
 
 void BeerLambertWork::setUnit(const std::string& unit) {
-    if (unit == series_.ConcentrationUnit)
+    if (unit == series_.concentrationUnit)
         return;
-    series_.ConcentrationUnit = unit;
+    series_.concentrationUnit = unit;
     Changed();
 }
 
@@ -65,8 +65,8 @@ SeriesChange BeerLambertWork::setPathLength(std::string_view typed) {
     const std::optional<double> cm = ParseEitherSeparator(typed);
     const bool valid = Trimmed(typed).empty() || (cm && *cm > 0);
     const std::optional<double> kept = valid && cm ? cm : std::nullopt;
-    if (kept != series_.PathLengthCm) {
-        series_.PathLengthCm = kept;
+    if (kept != series_.pathLengthCm) {
+        series_.pathLengthCm = kept;
         Changed();
     }
     if (!valid)
@@ -76,14 +76,14 @@ SeriesChange BeerLambertWork::setPathLength(std::string_view typed) {
 }
 
 void BeerLambertWork::setThroughOrigin(bool throughOrigin) {
-    if (throughOrigin == series_.ThroughOrigin)
+    if (throughOrigin == series_.throughOrigin)
         return;
-    series_.ThroughOrigin = throughOrigin;
+    series_.throughOrigin = throughOrigin;
     Changed();
 }
 
 SeriesChange BeerLambertWork::setMeanPoints(int meanPoints) {
-    if (meanPoints == series_.MeanPoints)
+    if (meanPoints == series_.meanPoints)
         return {};
     if (meanPoints < 0)
         return Refused(
@@ -92,7 +92,7 @@ SeriesChange BeerLambertWork::setMeanPoints(int meanPoints) {
     if (hasReadings())
         return Refused(SeriesRefusal::ReadingsFixed,
                        "Remove every reading to read the series another way.");
-    series_.MeanPoints = meanPoints;
+    series_.meanPoints = meanPoints;
     Changed();
     return {};
 }
@@ -105,12 +105,12 @@ SeriesChange BeerLambertWork::setWavelength(std::string_view typed) {
         return Refused(SeriesRefusal::Wavelength,
                        "Type the wavelength in nm at which the series is read, or leave it "
                        "empty to take the absorbance maximum.");
-    if (*nm == series_.WavelengthNm)
+    if (*nm == series_.wavelengthNm)
         return {};
     if (hasReadings())
         return Refused(SeriesRefusal::ReadingsFixed,
                        "Remove every reading to read the series at another wavelength.");
-    series_.WavelengthNm = *nm;
+    series_.wavelengthNm = *nm;
     Changed();
     return {};
 }
@@ -119,16 +119,16 @@ SeriesChange BeerLambertWork::ReadingWavelength(const RatioResults& ratio,
                                                 std::string_view typed) const {
     SeriesChange wavelength;
     if (hasReadings()) {
-        wavelength.WavelengthNm = series_.WavelengthNm;
+        wavelength.wavelengthNm = series_.wavelengthNm;
         return wavelength;
     }
     if (Trimmed(typed).empty()) {
-        const std::optional<double> top = SeriesDefaultWavelength(ratio, series_.MeanPoints);
+        const std::optional<double> top = SeriesDefaultWavelength(ratio, series_.meanPoints);
         if (!top)
             return Refused(SeriesRefusal::NoMaximum,
                            "This plot has no absorbance maximum to read the series at.  Type "
                            "the wavelength in nm.");
-        wavelength.WavelengthNm = *top;
+        wavelength.wavelengthNm = *top;
         return wavelength;
     }
     const std::optional<double> nm = ParseEitherSeparator(typed);
@@ -136,7 +136,7 @@ SeriesChange BeerLambertWork::ReadingWavelength(const RatioResults& ratio,
         return Refused(SeriesRefusal::Wavelength,
                        "Type the wavelength in nm at which the series is read, or leave it "
                        "empty to take the absorbance maximum.");
-    wavelength.WavelengthNm = *nm;
+    wavelength.wavelengthNm = *nm;
     return wavelength;
 }
 
@@ -148,22 +148,22 @@ SeriesChange BeerLambertWork::TakeReading(const RatioResults& ratio, std::string
     if (!reading.ok())
         return reading;
     const std::optional<double> a =
-        AbsorbanceAtWavelength(ratio, reading.WavelengthNm, series_.MeanPoints);
+        AbsorbanceAtWavelength(ratio, reading.wavelengthNm, series_.meanPoints);
     if (!a) {
         reading.refusal = SeriesRefusal::Unreadable;
         return reading;
     }
     // A reading that takes an unmeasured point is unusable once those points are marked so.
-    if (bounded && !AbsorbanceAtWavelength(MeasuredOnly(ratio, *range), reading.WavelengthNm,
-                                           series_.MeanPoints)) {
+    if (bounded && !AbsorbanceAtWavelength(MeasuredOnly(ratio, *range), reading.wavelengthNm,
+                                           series_.meanPoints)) {
         reading.refusal = SeriesRefusal::BeyondRange;
-        reading.Absorbance = *a;
-        reading.LowerBound = AbsorbanceAtWavelength(AtLowerBounds(ratio, *range),
-                                                    reading.WavelengthNm, series_.MeanPoints)
+        reading.absorbance = *a;
+        reading.lowerBound = AbsorbanceAtWavelength(AtLowerBounds(ratio, *range),
+                                                    reading.wavelengthNm, series_.meanPoints)
                                  .value_or(0.0);
         return reading;
     }
-    series_.WavelengthNm = reading.WavelengthNm;
+    series_.wavelengthNm = reading.wavelengthNm;
     absorbance = *a;
     return reading;
 }
@@ -176,15 +176,15 @@ SeriesChange BeerLambertWork::addStandard(const std::string& label, std::string_
     if (!c || *c < 0)
         return Refused(SeriesRefusal::Concentration,
                        "Type the standard's concentration in " +
-                           (series_.ConcentrationUnit.empty() ? std::string("its unit")
-                                                              : series_.ConcentrationUnit) +
+                           (series_.concentrationUnit.empty() ? std::string("its unit")
+                                                              : series_.concentrationUnit) +
                            " (a number, 0 or more).");
     double a = 0;
     SeriesChange reading = TakeReading(ratio, typedWavelength, range, a);
     if (!reading.ok())
         return reading;
-    series_.Standards.push_back(
-        {label.empty() ? "S" + std::to_string(series_.Standards.size() + 1) : label, *c, a});
+    series_.standards.push_back(
+        {label.empty() ? "S" + std::to_string(series_.standards.size() + 1) : label, *c, a});
     Changed();
     return reading;
 }
@@ -197,35 +197,35 @@ SeriesChange BeerLambertWork::addUnknown(const std::string& label, const RatioRe
     if (!reading.ok())
         return reading;
     const std::string name =
-        label.empty() ? "U" + std::to_string(series_.Unknowns.size() + 1) : label;
-    auto same = std::find_if(series_.Unknowns.begin(), series_.Unknowns.end(),
-                             [&](const Unknown& u) { return u.Label == name; });
+        label.empty() ? "U" + std::to_string(series_.unknowns.size() + 1) : label;
+    auto same = std::find_if(series_.unknowns.begin(), series_.unknowns.end(),
+                             [&](const Unknown& u) { return u.label == name; });
     Unknown& unknown =
-        same != series_.Unknowns.end() ? *same : series_.Unknowns.emplace_back(Unknown{name, {}});
+        same != series_.unknowns.end() ? *same : series_.unknowns.emplace_back(Unknown{name, {}});
     unknown.addReading(a);
     Changed();
     return reading;
 }
 
 void BeerLambertWork::removeStandards(std::vector<std::size_t> rows) {
-    if (EraseRows(series_.Standards, std::move(rows)))
+    if (EraseRows(series_.standards, std::move(rows)))
         Changed();
 }
 
 void BeerLambertWork::removeUnknowns(std::vector<std::size_t> rows) {
-    if (EraseRows(series_.Unknowns, std::move(rows)))
+    if (EraseRows(series_.unknowns, std::move(rows)))
         Changed();
 }
 
 SeriesChange BeerLambertWork::editStandard(std::size_t row, StandardCell cell,
                                            std::string_view text) {
-    if (row >= series_.Standards.size())
+    if (row >= series_.standards.size())
         return NoSuchRow();
-    Standard& s = series_.Standards[row];
+    Standard& s = series_.standards[row];
     if (cell == StandardCell::Label) {
-        if (s.Label == text)
+        if (s.label == text)
             return {};
-        s.Label = std::string(text);
+        s.label = std::string(text);
         Changed();
         return {};
     }
@@ -234,22 +234,22 @@ SeriesChange BeerLambertWork::editStandard(std::size_t row, StandardCell cell,
         return Refused(SeriesRefusal::CellConcentration, "A concentration is a number, 0 or more.");
     if (!value)
         return Refused(SeriesRefusal::CellAbsorbance, "An absorbance is a number.");
-    double& number = cell == StandardCell::Concentration ? s.Concentration : s.Absorbance;
+    double& number = cell == StandardCell::Concentration ? s.concentration : s.absorbance;
     if (number != *value) {
         number = *value;
         // A typed absorbance is the user's own measurement, no longer a photograph's bound.
         if (cell == StandardCell::Absorbance)
-            s.AtLimit = false;
+            s.atLimit = false;
         Changed();
     }
     return {};
 }
 
 SeriesChange BeerLambertWork::editUnknownLabel(std::size_t row, const std::string& label) {
-    if (row >= series_.Unknowns.size())
+    if (row >= series_.unknowns.size())
         return NoSuchRow();
-    if (series_.Unknowns[row].Label != label) {
-        series_.Unknowns[row].Label = label;
+    if (series_.unknowns[row].label != label) {
+        series_.unknowns[row].label = label;
         Changed();
     }
     return {};

@@ -20,7 +20,7 @@ enum class SeriesRefusal {
     Concentration,     // a new standard's concentration is not a number, 0 or more
     Wavelength,        // the typed wavelength is not a number above 0
     NoMaximum,         // nothing typed, and the curve has no band to read the series at
-    Unreadable,        // the curve has no absorbance at SeriesChange::WavelengthNm
+    Unreadable,        // the curve has no absorbance at SeriesChange::wavelengthNm
     CellConcentration, // an edited concentration is not a number, 0 or more
     CellAbsorbance,    // an edited absorbance is not a number
     PathLength,        // the typed path length is neither empty nor a number above 0
@@ -36,9 +36,9 @@ enum class SeriesRefusal {
 struct SeriesChange {
     SeriesRefusal refusal = SeriesRefusal::None;
     std::string error;
-    double WavelengthNm = 0; // Unreadable, BeyondRange: the wavelength that could not be read
-    double Absorbance = 0;   // BeyondRange: what the curve shows there
-    double LowerBound = 0;   // BeyondRange: what the photographs can say of it
+    double wavelengthNm = 0; // Unreadable, BeyondRange: the wavelength that could not be read
+    double absorbance = 0;   // BeyondRange: what the curve shows there
+    double lowerBound = 0;   // BeyondRange: what the photographs can say of it
 
     bool ok() const { return refusal == SeriesRefusal::None; }
 };
@@ -49,8 +49,8 @@ enum class StandardCell { Label, Concentration, Absorbance };
 // uncertainty both get the decimals that give the uncertainty two significant digits
 // (UncertaintyDecimals); alone, it keeps four significant digits.
 struct FigureRounding {
-    bool Decimals = false; // Digits counts decimals, else significant digits
-    int Digits = 4;
+    bool decimals = false; // Digits counts decimals, else significant digits
+    int digits = 4;
 };
 FigureRounding RoundingBeside(const std::optional<double>& uncertainty);
 
@@ -68,7 +68,7 @@ public:
     const std::vector<UnknownResult>& unknownResults() const { return unknownResults_; }
     // Increases with every change of the series; a command that changes nothing leaves it.
     std::uint64_t revision() const { return revision_; }
-    bool hasReadings() const { return !series_.Standards.empty() || !series_.Unknowns.empty(); }
+    bool hasReadings() const { return !series_.standards.empty() || !series_.unknowns.empty(); }
 
     // --- the settings ---
     void setUnit(const std::string& unit);

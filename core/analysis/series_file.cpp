@@ -51,15 +51,15 @@ void AddRow(std::string& out, const std::string& kind, const std::string& label,
 }
 
 bool AnyAtLimit(const BeerLambertSeries& series) {
-    return std::any_of(series.Standards.begin(), series.Standards.end(),
-                       [](const Standard& s) { return s.AtLimit; }) ||
-           std::any_of(series.Unknowns.begin(), series.Unknowns.end(),
+    return std::any_of(series.standards.begin(), series.standards.end(),
+                       [](const Standard& s) { return s.atLimit; }) ||
+           std::any_of(series.unknowns.begin(), series.unknowns.end(),
                        [](const Unknown& u) { return u.anyAtLimit(); });
 }
 
 // What the loader would refuse is never written, so every saved file loads again.
 std::string UnsavableValue(const BeerLambertSeries& series) {
-    if (!std::isfinite(series.WavelengthNm) || !(series.WavelengthNm > 0))
+    if (!std::isfinite(series.wavelengthNm) || !(series.wavelengthNm > 0))
         return "the wavelength is not a number above zero";
     return SeriesValueProblem(series);
 }
@@ -67,24 +67,24 @@ std::string UnsavableValue(const BeerLambertSeries& series) {
 } // namespace
 
 std::string SeriesValueProblem(const BeerLambertSeries& series) {
-    if (!std::isfinite(series.WavelengthNm) || series.WavelengthNm < 0)
+    if (!std::isfinite(series.wavelengthNm) || series.wavelengthNm < 0)
         return "the wavelength is not a number above zero";
-    if (series.MeanPoints < 0)
+    if (series.meanPoints < 0)
         return "the number of points to average is negative";
-    if (series.PathLengthCm &&
-        (!std::isfinite(*series.PathLengthCm) || !(*series.PathLengthCm > 0)))
+    if (series.pathLengthCm &&
+        (!std::isfinite(*series.pathLengthCm) || !(*series.pathLengthCm > 0)))
         return "the path length is not a number above zero";
-    for (size_t i = 0; i < series.Standards.size(); ++i) {
-        const Standard& s = series.Standards[i];
-        if (!std::isfinite(s.Concentration) || !std::isfinite(s.Absorbance))
-            return SeriesRowName("standard", s.Label, i) + " has a value that is not a number";
-        if (s.Concentration < 0)
-            return SeriesRowName("standard", s.Label, i) + " has a negative concentration";
+    for (size_t i = 0; i < series.standards.size(); ++i) {
+        const Standard& s = series.standards[i];
+        if (!std::isfinite(s.concentration) || !std::isfinite(s.absorbance))
+            return SeriesRowName("standard", s.label, i) + " has a value that is not a number";
+        if (s.concentration < 0)
+            return SeriesRowName("standard", s.label, i) + " has a negative concentration";
     }
-    for (size_t i = 0; i < series.Unknowns.size(); ++i)
-        for (const double reading : series.Unknowns[i].Readings)
+    for (size_t i = 0; i < series.unknowns.size(); ++i)
+        for (const double reading : series.unknowns[i].readings)
             if (!std::isfinite(reading))
-                return SeriesRowName("unknown", series.Unknowns[i].Label, i) +
+                return SeriesRowName("unknown", series.unknowns[i].label, i) +
                        " has a reading that is not a number";
     return {};
 }
@@ -224,13 +224,13 @@ std::string SeriesReader::setting(const Record& r) {
                               "other two empty.");
     const std::string& value = r.cells[1];
     if (name == "unit") {
-        series.ConcentrationUnit = value;
+        series.concentrationUnit = value;
         return {};
     }
     if (name == "through_origin") {
         if (value != "0" && value != "1")
             return AtLine(r.line, "through_origin must be 0 or 1, not " + Quoted(value) + ".");
-        series.ThroughOrigin = value == "1";
+        series.throughOrigin = value == "1";
         return {};
     }
     if (name == "mean_points") {
@@ -238,11 +238,11 @@ std::string SeriesReader::setting(const Record& r) {
         if (!k || *k < 0)
             return AtLine(r.line, "mean_points must be a whole number 0 or above, not " +
                                       Quoted(value) + ".");
-        series.MeanPoints = *k;
+        series.meanPoints = *k;
         return {};
     }
     if (name == "path_length_cm" && value.empty()) {
-        series.PathLengthCm.reset();
+        series.pathLengthCm.reset();
         return {};
     }
     double v = 0;
@@ -252,9 +252,9 @@ std::string SeriesReader::setting(const Record& r) {
     if (!(v > 0))
         return AtLine(r.line, "the " + name + " must be above zero.");
     if (name == "wavelength_nm")
-        series.WavelengthNm = v;
+        series.wavelengthNm = v;
     else
-        series.PathLengthCm = v;
+        series.pathLengthCm = v;
     return {};
 }
 
@@ -277,33 +277,33 @@ std::string SeriesReader::row(const Record& r) {
     if (kind == "standard") {
         unknownOpen_ = false;
         Standard s;
-        s.Label = r.cells[1];
-        if (std::string e = number(r, 2, "concentration", s.Concentration); !e.empty())
+        s.label = r.cells[1];
+        if (std::string e = number(r, 2, "concentration", s.concentration); !e.empty())
             return e;
-        if (s.Concentration < 0)
+        if (s.concentration < 0)
             return AtLine(r.line, "the concentration " + Quoted(r.cells[2]) + " is negative.");
-        if (std::string e = number(r, 3, "absorbance", s.Absorbance); !e.empty())
+        if (std::string e = number(r, 3, "absorbance", s.absorbance); !e.empty())
             return e;
-        if (std::string e = limit(r, s.AtLimit); !e.empty())
+        if (std::string e = limit(r, s.atLimit); !e.empty())
             return e;
-        series.Standards.push_back(std::move(s));
+        series.standards.push_back(std::move(s));
         return {};
     }
     if (kind == "unknown") {
         if (!r.cells[2].empty() || !r.cells[3].empty())
             return AtLine(r.line, "an unknown row holds only its label; its readings follow "
                                   "on reading rows.");
-        series.Unknowns.push_back(Unknown{r.cells[1], {}});
+        series.unknowns.push_back(Unknown{r.cells[1], {}});
         unknownOpen_ = true;
         return {};
     }
     // A reading.
     if (!unknownOpen_)
         return AtLine(r.line, "a reading row must follow an unknown row or another reading.");
-    Unknown& unknown = series.Unknowns.back();
-    if (!r.cells[1].empty() && r.cells[1] != unknown.Label)
+    Unknown& unknown = series.unknowns.back();
+    if (!r.cells[1].empty() && r.cells[1] != unknown.label)
         return AtLine(r.line, "the reading is labelled " + Quoted(r.cells[1]) +
-                                  " but belongs to the unknown " + Quoted(unknown.Label) + ".");
+                                  " but belongs to the unknown " + Quoted(unknown.label) + ".");
     if (!r.cells[2].empty())
         return AtLine(r.line, "a reading row leaves the concentration empty.");
     double reading = 0;
@@ -371,19 +371,19 @@ std::string SeriesCsvText(const BeerLambertSeries& series) {
         return limits ? std::optional<std::string>(atLimit ? "1" : "0") : std::nullopt;
     };
     std::string out = std::string(kSeriesCsvHeader) + (limits ? ",limit" : "") + kLineEnd;
-    AddRow(out, "wavelength_nm", RoundTripText(series.WavelengthNm), "", "", none);
-    AddRow(out, "mean_points", FormatInteger(series.MeanPoints), "", "", none);
-    AddRow(out, "unit", series.ConcentrationUnit, "", "", none);
-    AddRow(out, "path_length_cm", series.PathLengthCm ? RoundTripText(*series.PathLengthCm) : "",
+    AddRow(out, "wavelength_nm", RoundTripText(series.wavelengthNm), "", "", none);
+    AddRow(out, "mean_points", FormatInteger(series.meanPoints), "", "", none);
+    AddRow(out, "unit", series.concentrationUnit, "", "", none);
+    AddRow(out, "path_length_cm", series.pathLengthCm ? RoundTripText(*series.pathLengthCm) : "",
            "", "", none);
-    AddRow(out, "through_origin", series.ThroughOrigin ? "1" : "0", "", "", none);
-    for (const Standard& s : series.Standards)
-        AddRow(out, "standard", s.Label, RoundTripText(s.Concentration),
-               RoundTripText(s.Absorbance), limit(s.AtLimit));
-    for (const Unknown& u : series.Unknowns) {
-        AddRow(out, "unknown", u.Label, "", "", none);
-        for (size_t i = 0; i < u.Readings.size(); ++i)
-            AddRow(out, "reading", u.Label, "", RoundTripText(u.Readings[i]),
+    AddRow(out, "through_origin", series.throughOrigin ? "1" : "0", "", "", none);
+    for (const Standard& s : series.standards)
+        AddRow(out, "standard", s.label, RoundTripText(s.concentration),
+               RoundTripText(s.absorbance), limit(s.atLimit));
+    for (const Unknown& u : series.unknowns) {
+        AddRow(out, "unknown", u.label, "", "", none);
+        for (size_t i = 0; i < u.readings.size(); ++i)
+            AddRow(out, "reading", u.label, "", RoundTripText(u.readings[i]),
                    limit(u.readingAtLimit(i)));
     }
     AddRow(out, "end", "", "", "", none);
@@ -418,7 +418,7 @@ SeriesLoadResult ParseSeriesCsv(std::string_view text) {
     if (std::string error = reader.read(records); !error.empty())
         return Failed(error);
     SeriesLoadResult result;
-    result.Series = std::move(reader.series);
+    result.series = std::move(reader.series);
     return result;
 }
 

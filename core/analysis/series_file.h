@@ -42,7 +42,7 @@ inline constexpr size_t kMaxSeriesFileBytes = 1024 * 1024;
 std::string SeriesCsvText(const BeerLambertSeries& series);
 
 struct SeriesLoadResult {
-    std::optional<BeerLambertSeries> Series; // set exactly when error is empty
+    std::optional<BeerLambertSeries> series; // set exactly when error is empty
     std::string error;                       // names the line where the file goes wrong
 
     bool ok() const { return error.empty(); }

@@ -206,19 +206,19 @@ private:
                    "standards", "unknowns"}))
             return false;
         if (!bl["wavelength nm"].is_null() &&
-            !Real(bl["wavelength nm"], "the series' wavelength", series.WavelengthNm))
+            !Real(bl["wavelength nm"], "the series' wavelength", series.wavelengthNm))
             return false;
         if (!Int32(bl["mean points"], "the series' mean points", {INT32_MIN, INT32_MAX},
-                   series.MeanPoints) ||
-            !Text(bl["unit"], "the series' unit", series.ConcentrationUnit))
+                   series.meanPoints) ||
+            !Text(bl["unit"], "the series' unit", series.concentrationUnit))
             return false;
         if (!bl["path length cm"].is_null()) {
             double l = 0;
             if (!Real(bl["path length cm"], "the series' path length", l))
                 return false;
-            series.PathLengthCm = l;
+            series.pathLengthCm = l;
         }
-        if (!Boolean(bl["through origin"], "\"through origin\"", series.ThroughOrigin))
+        if (!Boolean(bl["through origin"], "\"through origin\"", series.throughOrigin))
             return false;
 
         const Json& standards = bl["standards"];
@@ -231,12 +231,12 @@ private:
             if (!(limited ? Keys(item, "a standard",
                                  {"label", "concentration", "absorbance", "at limit"})
                           : Keys(item, "a standard", {"label", "concentration", "absorbance"})) ||
-                !Text(item["label"], "a standard's label", s.Label) ||
-                !Real(item["concentration"], "a standard's concentration", s.Concentration) ||
-                !Real(item["absorbance"], "a standard's absorbance", s.Absorbance) ||
-                (limited && !Boolean(item["at limit"], "a standard's \"at limit\"", s.AtLimit)))
+                !Text(item["label"], "a standard's label", s.label) ||
+                !Real(item["concentration"], "a standard's concentration", s.concentration) ||
+                !Real(item["absorbance"], "a standard's absorbance", s.absorbance) ||
+                (limited && !Boolean(item["at limit"], "a standard's \"at limit\"", s.atLimit)))
                 return false;
-            series.Standards.push_back(std::move(s));
+            series.standards.push_back(std::move(s));
         }
 
         const Json& unknowns = bl["unknowns"];
@@ -247,7 +247,7 @@ private:
             const bool limited = item.is_object() && item.contains("readings at limit");
             if (!(limited ? Keys(item, "an unknown", {"label", "readings", "readings at limit"})
                           : Keys(item, "an unknown", {"label", "readings"})) ||
-                !Text(item["label"], "an unknown's label", u.Label))
+                !Text(item["label"], "an unknown's label", u.label))
                 return false;
             if (!item["readings"].is_array())
                 return Damaged("an unknown's \"readings\" is not a list");
@@ -255,21 +255,21 @@ private:
                 double reading = 0;
                 if (!Real(value, "an unknown's reading", reading))
                     return false;
-                u.Readings.push_back(reading);
+                u.readings.push_back(reading);
             }
             if (limited) {
                 const Json& flags = item["readings at limit"];
-                if (!flags.is_array() || flags.size() != u.Readings.size())
+                if (!flags.is_array() || flags.size() != u.readings.size())
                     return Damaged("an unknown's \"readings at limit\" is not a list of one "
                                    "flag a reading");
                 for (const Json& value : flags) {
                     bool atLimit = false;
                     if (!Boolean(value, "a reading's \"at limit\"", atLimit))
                         return false;
-                    u.ReadingsAtLimit.push_back(atLimit);
+                    u.readingsAtLimit.push_back(atLimit);
                 }
             }
-            series.Unknowns.push_back(std::move(u));
+            series.unknowns.push_back(std::move(u));
         }
         if (const std::string problem = SeriesValueProblem(series); !problem.empty())
             return Damaged("in the Beer-Lambert series, " + problem);
@@ -321,27 +321,27 @@ Ordered SideObject(const MeasurementSide& s) {
 
 Ordered SeriesObject(const BeerLambertSeries& series) {
     Ordered standards = Ordered::array();
-    for (const Standard& s : series.Standards) {
+    for (const Standard& s : series.standards) {
         Ordered standard = {
-            {"label", s.Label}, {"concentration", s.Concentration}, {"absorbance", s.Absorbance}};
-        if (s.AtLimit) // only then, so every other file stays as it was
+            {"label", s.label}, {"concentration", s.concentration}, {"absorbance", s.absorbance}};
+        if (s.atLimit) // only then, so every other file stays as it was
             standard["at limit"] = true;
         standards.push_back(std::move(standard));
     }
     Ordered unknowns = Ordered::array();
-    for (const Unknown& u : series.Unknowns) {
-        Ordered unknown = {{"label", u.Label}, {"readings", u.Readings}};
-        if (!u.ReadingsAtLimit.empty())
-            unknown["readings at limit"] = u.ReadingsAtLimit;
+    for (const Unknown& u : series.unknowns) {
+        Ordered unknown = {{"label", u.label}, {"readings", u.readings}};
+        if (!u.readingsAtLimit.empty())
+            unknown["readings at limit"] = u.readingsAtLimit;
         unknowns.push_back(std::move(unknown));
     }
     return {
         {"wavelength nm",
-         series.WavelengthNm == 0 ? Ordered(nullptr) : Ordered(series.WavelengthNm)},
-        {"mean points", series.MeanPoints},
-        {"unit", series.ConcentrationUnit},
-        {"path length cm", series.PathLengthCm ? Ordered(*series.PathLengthCm) : Ordered(nullptr)},
-        {"through origin", series.ThroughOrigin},
+         series.wavelengthNm == 0 ? Ordered(nullptr) : Ordered(series.wavelengthNm)},
+        {"mean points", series.meanPoints},
+        {"unit", series.concentrationUnit},
+        {"path length cm", series.pathLengthCm ? Ordered(*series.pathLengthCm) : Ordered(nullptr)},
+        {"through origin", series.throughOrigin},
         {"standards", std::move(standards)},
         {"unknowns", std::move(unknowns)}};
 }

@@ -51,7 +51,7 @@ struct Measurement {
     bool trustChecks = false;
     Trace trace = Trace::SampleIntensity;
     Abscissa abscissa = Abscissa::Pixel;
-    BeerLambertSeries series; // WavelengthNm 0: no wavelength chosen yet
+    BeerLambertSeries series; // wavelengthNm 0: no wavelength chosen yet
 
     MeasurementSide& side(Side s) { return s == Side::Sample ? sample : reference; }
     const MeasurementSide& side(Side s) const { return s == Side::Sample ? sample : reference; }

@@ -35,32 +35,32 @@ const std::vector<double> kMillerY = {2.1, 5.0, 9.0, 12.6, 17.3, 21.0, 24.7};
 TEST(BeerLambertFit, MillerMillerFluorescenceExampleWithIntercept) {
     const CalibrationFit fit = FitCalibration(Standards(kMillerX, kMillerY), false);
     ASSERT_TRUE(fit.ok()) << fit.error;
-    ASSERT_TRUE(fit.ErrorsAvailable);
-    EXPECT_NEAR(fit.Slope, 1.930357142857143, 1e-12);
-    EXPECT_NEAR(fit.Intercept, 1.5178571428571406, 1e-12);
-    EXPECT_NEAR(std::sqrt(fit.RSquared), 0.99887956534852, 1e-12);
-    EXPECT_NEAR(*fit.ResidualSd, 0.43284771324005317, 1e-12);
-    EXPECT_NEAR(*fit.SlopeError, 0.040900264457006445, 1e-12);
-    EXPECT_NEAR(*fit.InterceptError, 0.2949360013595481, 1e-12);
+    ASSERT_TRUE(fit.errorsAvailable);
+    EXPECT_NEAR(fit.slope, 1.930357142857143, 1e-12);
+    EXPECT_NEAR(fit.intercept, 1.5178571428571406, 1e-12);
+    EXPECT_NEAR(std::sqrt(fit.rSquared), 0.99887956534852, 1e-12);
+    EXPECT_NEAR(*fit.residualSd, 0.43284771324005317, 1e-12);
+    EXPECT_NEAR(*fit.slopeError, 0.040900264457006445, 1e-12);
+    EXPECT_NEAR(*fit.interceptError, 0.2949360013595481, 1e-12);
     // The book's rounded figures.
-    EXPECT_NEAR(fit.Slope, 1.93, 0.005);
-    EXPECT_NEAR(fit.Intercept, 1.52, 0.005);
-    EXPECT_NEAR(std::sqrt(fit.RSquared), 0.9989, 0.00005);
+    EXPECT_NEAR(fit.slope, 1.93, 0.005);
+    EXPECT_NEAR(fit.intercept, 1.52, 0.005);
+    EXPECT_NEAR(std::sqrt(fit.rSquared), 0.9989, 0.00005);
 
     const UnknownResult once = EvaluateUnknown(fit, {"U", {13.5}});
     ASSERT_TRUE(once.ok()) << once.error;
-    EXPECT_NEAR(once.Concentration, 6.207215541165588, 1e-12);
-    EXPECT_NEAR(*once.ConcentrationUncertainty, 0.23975422270299107, 1e-12);
-    EXPECT_NEAR(once.Concentration, 6.21, 0.005);
-    EXPECT_NEAR(*once.ConcentrationUncertainty, 0.24, 0.005);
-    EXPECT_FALSE(once.Extrapolated);
+    EXPECT_NEAR(once.concentration, 6.207215541165588, 1e-12);
+    EXPECT_NEAR(*once.concentrationUncertainty, 0.23975422270299107, 1e-12);
+    EXPECT_NEAR(once.concentration, 6.21, 0.005);
+    EXPECT_NEAR(*once.concentrationUncertainty, 0.24, 0.005);
+    EXPECT_FALSE(once.extrapolated);
 
     // Three replicates averaging 13.5: only the 1/m term shrinks (Python: 0.1547970095420476).
     const UnknownResult thrice = EvaluateUnknown(fit, {"U", {13.4, 13.5, 13.6}});
-    EXPECT_EQ(thrice.ReadingCount, 3);
-    EXPECT_NEAR(thrice.MeanAbsorbance, 13.5, 1e-12);
-    EXPECT_NEAR(thrice.Concentration, 6.207215541165588, 1e-12);
-    EXPECT_NEAR(*thrice.ConcentrationUncertainty, 0.1547970095420476, 1e-12);
+    EXPECT_EQ(thrice.readingCount, 3);
+    EXPECT_NEAR(thrice.meanAbsorbance, 13.5, 1e-12);
+    EXPECT_NEAR(thrice.concentration, 6.207215541165588, 1e-12);
+    EXPECT_NEAR(*thrice.concentrationUncertainty, 0.1547970095420476, 1e-12);
 }
 
 // Through the origin, by hand: sum(xy) = 766.4, sum(x^2) = 364, b = 766.4 / 364 = 2.105494505...
@@ -71,15 +71,15 @@ TEST(BeerLambertFit, MillerMillerFluorescenceExampleWithIntercept) {
 TEST(BeerLambertFit, MillerMillerDataThroughTheOrigin) {
     const CalibrationFit fit = FitCalibration(Standards(kMillerX, kMillerY), true);
     ASSERT_TRUE(fit.ok()) << fit.error;
-    EXPECT_EQ(fit.Intercept, 0.0);
-    EXPECT_FALSE(fit.InterceptError.has_value());
-    EXPECT_NEAR(fit.Slope, 766.4 / 364, 1e-12);
-    EXPECT_NEAR(*fit.ResidualSd, 0.9915485354577953, 1e-12);
-    EXPECT_NEAR(*fit.SlopeError, 0.051971264729711614, 1e-12);
-    EXPECT_NEAR(fit.RSquared, 0.9963576234206967, 1e-12);
+    EXPECT_EQ(fit.intercept, 0.0);
+    EXPECT_FALSE(fit.interceptError.has_value());
+    EXPECT_NEAR(fit.slope, 766.4 / 364, 1e-12);
+    EXPECT_NEAR(*fit.residualSd, 0.9915485354577953, 1e-12);
+    EXPECT_NEAR(*fit.slopeError, 0.051971264729711614, 1e-12);
+    EXPECT_NEAR(fit.rSquared, 0.9963576234206967, 1e-12);
     const UnknownResult u = EvaluateUnknown(fit, {"U", {13.5}});
-    EXPECT_NEAR(u.Concentration, 6.411795407098121, 1e-12);
-    EXPECT_NEAR(*u.ConcentrationUncertainty, 0.49681677980023253, 1e-12);
+    EXPECT_NEAR(u.concentration, 6.411795407098121, 1e-12);
+    EXPECT_NEAR(*u.concentrationUncertainty, 0.49681677980023253, 1e-12);
 }
 
 struct SmallCase {
@@ -109,14 +109,14 @@ TEST_P(SmallFits, StandOrAreRefusedClearly) {
         return;
     }
     ASSERT_TRUE(fit.ok()) << fit.error;
-    EXPECT_NEAR(fit.Slope, c.slope, 1e-12);
-    EXPECT_EQ(fit.ErrorsAvailable, c.errorsAvailable);
-    EXPECT_EQ(fit.SlopeError.has_value(), c.errorsAvailable);
-    EXPECT_EQ(fit.ErrorsMessage.empty(), c.errorsAvailable) << fit.ErrorsMessage;
-    const UnknownResult u = EvaluateUnknown(fit, {"U", {fit.Intercept + fit.Slope}});
+    EXPECT_NEAR(fit.slope, c.slope, 1e-12);
+    EXPECT_EQ(fit.errorsAvailable, c.errorsAvailable);
+    EXPECT_EQ(fit.slopeError.has_value(), c.errorsAvailable);
+    EXPECT_EQ(fit.errorsMessage.empty(), c.errorsAvailable) << fit.errorsMessage;
+    const UnknownResult u = EvaluateUnknown(fit, {"U", {fit.intercept + fit.slope}});
     ASSERT_TRUE(u.ok());
-    EXPECT_NEAR(u.Concentration, 1.0, 1e-12);
-    EXPECT_EQ(u.ConcentrationUncertainty.has_value(), c.errorsAvailable);
+    EXPECT_NEAR(u.concentration, 1.0, 1e-12);
+    EXPECT_EQ(u.concentrationUncertainty.has_value(), c.errorsAvailable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,25 +158,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BeerLambertFit, PathLengthGivesMolarAbsorptivity) {
     const CalibrationFit fit = FitCalibration(Standards(kMillerX, kMillerY), false, 0.5);
-    EXPECT_NEAR(*fit.MolarAbsorptivity, 2 * fit.Slope, 1e-12);
-    EXPECT_NEAR(*fit.MolarAbsorptivityError, 2 * *fit.SlopeError, 1e-12);
+    EXPECT_NEAR(*fit.molarAbsorptivity, 2 * fit.slope, 1e-12);
+    EXPECT_NEAR(*fit.molarAbsorptivityError, 2 * *fit.slopeError, 1e-12);
     for (const std::optional<double> invalid : {std::optional<double>{}, std::optional(0.0),
                                                 std::optional(-1.0), std::optional(double(NAN))})
         EXPECT_FALSE(FitCalibration(Standards(kMillerX, kMillerY), false, invalid)
-                         .MolarAbsorptivity.has_value());
+                         .molarAbsorptivity.has_value());
 }
 
 TEST(BeerLambertUnknown, OutsideTheStandardsIsExtrapolatedAndLessCertain) {
     const CalibrationFit fit = FitCalibration(Standards(kMillerX, kMillerY), false);
-    const UnknownResult inside = EvaluateUnknown(fit, {"in", {fit.Intercept + 12 * fit.Slope}});
+    const UnknownResult inside = EvaluateUnknown(fit, {"in", {fit.intercept + 12 * fit.slope}});
     const UnknownResult above = EvaluateUnknown(fit, {"above", {30.0}});
     const UnknownResult below = EvaluateUnknown(fit, {"below", {1.0}});
-    EXPECT_FALSE(inside.Extrapolated); // the top standard itself is inside the range
-    EXPECT_TRUE(above.Extrapolated);
-    EXPECT_TRUE(below.Extrapolated);
-    EXPECT_GT(above.Concentration, 12);
-    EXPECT_LT(below.Concentration, 0);
-    EXPECT_GT(*above.ConcentrationUncertainty, *inside.ConcentrationUncertainty);
+    EXPECT_FALSE(inside.extrapolated); // the top standard itself is inside the range
+    EXPECT_TRUE(above.extrapolated);
+    EXPECT_TRUE(below.extrapolated);
+    EXPECT_GT(above.concentration, 12);
+    EXPECT_LT(below.concentration, 0);
+    EXPECT_GT(*above.concentrationUncertainty, *inside.concentrationUncertainty);
 }
 
 TEST(BeerLambertUnknown, MissingOrBrokenReadingsAreRefused) {
@@ -187,7 +187,7 @@ TEST(BeerLambertUnknown, MissingOrBrokenReadingsAreRefused) {
     EXPECT_NE(results[0].error.find("no absorbance reading"), std::string::npos);
     EXPECT_NE(results[1].error.find("not a number"), std::string::npos);
     EXPECT_TRUE(results[2].ok());
-    EXPECT_EQ(results[2].Label, "fine");
+    EXPECT_EQ(results[2].label, "fine");
 }
 
 // ---- A modelled dye ----
@@ -241,19 +241,19 @@ DyeOutcome MeasureDyeSeries(uint32_t seed) {
     for (const double c : kDyeConcentrations)
         curves.push_back(DyeCurve(c, noise));
     BeerLambertSeries series;
-    series.MeanPoints = 5;
-    series.WavelengthNm = SimpleAbsorbanceMaximum(curves.back()).value();
+    series.meanPoints = 5;
+    series.wavelengthNm = SimpleAbsorbanceMaximum(curves.back()).value();
     for (size_t i = 0; i < curves.size(); ++i)
-        series.Standards.push_back(
+        series.standards.push_back(
             {"S", kDyeConcentrations[i],
-             AbsorbanceAtWavelength(curves[i], series.WavelengthNm, series.MeanPoints).value()});
+             AbsorbanceAtWavelength(curves[i], series.wavelengthNm, series.meanPoints).value()});
     Unknown unknown{"U", {}};
     for (int replicate = 0; replicate < 3; ++replicate)
-        unknown.Readings.push_back(AbsorbanceAtWavelength(DyeCurve(kUnknownConcentration, noise),
-                                                          series.WavelengthNm, series.MeanPoints)
+        unknown.readings.push_back(AbsorbanceAtWavelength(DyeCurve(kUnknownConcentration, noise),
+                                                          series.wavelengthNm, series.meanPoints)
                                        .value());
     DyeOutcome out{
-        series.WavelengthNm, kPeakSlope * Band(series.WavelengthNm), FitCalibration(series), {}};
+        series.wavelengthNm, kPeakSlope * Band(series.wavelengthNm), FitCalibration(series), {}};
     out.unknown = EvaluateUnknown(out.fit, unknown);
     return out;
 }
@@ -263,15 +263,15 @@ TEST(BeerLambertModel, DyeSeriesRecoversSlopeAndUnknown) {
     ASSERT_TRUE(d.fit.ok() && d.unknown.ok());
     EXPECT_NEAR(d.wavelength, kPeakNm, 10); // a noisy flat top; the slope is judged there
     // Within one standard error here (0.37); how often that holds is the next test's matter.
-    EXPECT_LE(std::fabs(d.fit.Slope - d.trueSlope), *d.fit.SlopeError);
-    EXPECT_NEAR(d.unknown.Concentration, kUnknownConcentration, 0.03 * kUnknownConcentration);
-    EXPECT_FALSE(d.unknown.Extrapolated);
+    EXPECT_LE(std::fabs(d.fit.slope - d.trueSlope), *d.fit.slopeError);
+    EXPECT_NEAR(d.unknown.concentration, kUnknownConcentration, 0.03 * kUnknownConcentration);
+    EXPECT_FALSE(d.unknown.extrapolated);
     std::printf("dye: lambda %.2f nm, slope %.5f +- %.5f (truth %.5f, %.2f SE), R2 %.6f, "
                 "unknown %.4f +- %.4f (truth %.1f, %.2f %%)\n",
-                d.wavelength, d.fit.Slope, *d.fit.SlopeError, d.trueSlope,
-                (d.fit.Slope - d.trueSlope) / *d.fit.SlopeError, d.fit.RSquared,
-                d.unknown.Concentration, *d.unknown.ConcentrationUncertainty, kUnknownConcentration,
-                100 * (d.unknown.Concentration / kUnknownConcentration - 1));
+                d.wavelength, d.fit.slope, *d.fit.slopeError, d.trueSlope,
+                (d.fit.slope - d.trueSlope) / *d.fit.slopeError, d.fit.rSquared,
+                d.unknown.concentration, *d.unknown.concentrationUncertainty, kUnknownConcentration,
+                100 * (d.unknown.concentration / kUnknownConcentration - 1));
 }
 
 // The standard errors must mean what they say: over many series the slope lies within one
@@ -284,8 +284,8 @@ TEST(BeerLambertModel, StandardErrorsHaveTheirCoverage) {
     for (uint32_t seed = 1; seed <= kSeries; ++seed) {
         const DyeOutcome d = MeasureDyeSeries(seed);
         ASSERT_TRUE(d.fit.ok() && d.unknown.ok());
-        withinOne += std::fabs(d.fit.Slope - d.trueSlope) <= *d.fit.SlopeError;
-        const double relative = std::fabs(d.unknown.Concentration / kUnknownConcentration - 1);
+        withinOne += std::fabs(d.fit.slope - d.trueSlope) <= *d.fit.slopeError;
+        const double relative = std::fabs(d.unknown.concentration / kUnknownConcentration - 1);
         unknownWithin3Percent += relative <= 0.03;
         worstUnknown = std::max(worstUnknown, relative);
     }

@@ -28,16 +28,16 @@ RatioResults DyeCurve(double concentration) {
 void ExpectUpToDate(const BeerLambertWork& work) {
     const CalibrationFit fit = FitCalibration(work.series());
     EXPECT_EQ(work.fit().error, fit.error);
-    EXPECT_EQ(work.fit().Slope, fit.Slope);
-    EXPECT_EQ(work.fit().Intercept, fit.Intercept);
-    EXPECT_EQ(work.fit().MolarAbsorptivity, fit.MolarAbsorptivity);
+    EXPECT_EQ(work.fit().slope, fit.slope);
+    EXPECT_EQ(work.fit().intercept, fit.intercept);
+    EXPECT_EQ(work.fit().molarAbsorptivity, fit.molarAbsorptivity);
     const std::vector<UnknownResult> unknowns =
-        fit.ok() ? EvaluateUnknowns(fit, work.series().Unknowns) : std::vector<UnknownResult>{};
+        fit.ok() ? EvaluateUnknowns(fit, work.series().unknowns) : std::vector<UnknownResult>{};
     ASSERT_EQ(work.unknownResults().size(), unknowns.size());
     for (size_t i = 0; i < unknowns.size(); ++i) {
-        EXPECT_EQ(work.unknownResults()[i].Label, unknowns[i].Label);
-        EXPECT_EQ(work.unknownResults()[i].Concentration, unknowns[i].Concentration);
-        EXPECT_EQ(work.unknownResults()[i].ReadingCount, unknowns[i].ReadingCount);
+        EXPECT_EQ(work.unknownResults()[i].label, unknowns[i].label);
+        EXPECT_EQ(work.unknownResults()[i].concentration, unknowns[i].concentration);
+        EXPECT_EQ(work.unknownResults()[i].readingCount, unknowns[i].readingCount);
     }
 }
 
@@ -53,8 +53,8 @@ BeerLambertWork ThreeStandardsAndTea() {
 TEST(BeerLambertWork, StartsEmptyInMilligramsPerLitre) {
     const BeerLambertWork work;
     EXPECT_FALSE(work.hasReadings());
-    EXPECT_EQ(work.series().ConcentrationUnit, "mg/L");
-    EXPECT_EQ(work.series().WavelengthNm, 0);
+    EXPECT_EQ(work.series().concentrationUnit, "mg/L");
+    EXPECT_EQ(work.series().wavelengthNm, 0);
     EXPECT_FALSE(work.fit().ok());
     EXPECT_TRUE(work.unknownResults().empty());
 }
@@ -92,24 +92,24 @@ TEST_P(FirstReading, FixesTheWavelengthOrIsRefusedChangingNothing) {
             // Unreadable names its wavelength, for the window to write; the others are worded.
             EXPECT_EQ(done.error.empty(), c.refusal == SeriesRefusal::Unreadable) << done.error;
             if (c.refusal == SeriesRefusal::Unreadable) {
-                EXPECT_EQ(done.WavelengthNm, c.nm);
+                EXPECT_EQ(done.wavelengthNm, c.nm);
             }
             continue;
         }
         EXPECT_GT(work.revision(), before);
-        EXPECT_EQ(work.series().WavelengthNm, c.nm);
+        EXPECT_EQ(work.series().wavelengthNm, c.nm);
         const double a = *AbsorbanceAtWavelength(curve, c.nm, c.meanPoints);
-        EXPECT_EQ(standard ? work.series().Standards.at(0).Absorbance
-                           : work.series().Unknowns.at(0).Readings.at(0),
+        EXPECT_EQ(standard ? work.series().standards.at(0).absorbance
+                           : work.series().unknowns.at(0).readings.at(0),
                   a);
         // Fixed from now on: another typed wavelength is passed over, and refused as a setting.
         EXPECT_TRUE(work.addUnknown("", curve, "600").ok());
-        EXPECT_EQ(work.series().WavelengthNm, c.nm);
-        EXPECT_EQ(work.series().Unknowns.back().Readings.back(), a);
+        EXPECT_EQ(work.series().wavelengthNm, c.nm);
+        EXPECT_EQ(work.series().unknowns.back().readings.back(), a);
         EXPECT_EQ(work.setWavelength("600").refusal, SeriesRefusal::ReadingsFixed);
         EXPECT_EQ(work.setMeanPoints(c.meanPoints + 1).refusal, SeriesRefusal::ReadingsFixed);
-        EXPECT_EQ(work.series().WavelengthNm, c.nm);
-        EXPECT_EQ(work.series().MeanPoints, c.meanPoints);
+        EXPECT_EQ(work.series().wavelengthNm, c.nm);
+        EXPECT_EQ(work.series().meanPoints, c.meanPoints);
     }
 }
 
@@ -142,19 +142,19 @@ TEST(BeerLambertWork, AReadingBeyondWhatThePhotographsCanMeasureIsRefused) {
     BeerLambertWork work;
     const SeriesChange refused = work.addStandard("", "3", curve, "530", &range);
     EXPECT_EQ(refused.refusal, SeriesRefusal::BeyondRange);
-    EXPECT_EQ(refused.WavelengthNm, 530);
-    EXPECT_NEAR(refused.Absorbance, 3.0, 1e-9);
-    EXPECT_EQ(refused.LowerBound, 2.0);
+    EXPECT_EQ(refused.wavelengthNm, 530);
+    EXPECT_NEAR(refused.absorbance, 3.0, 1e-9);
+    EXPECT_EQ(refused.lowerBound, 2.0);
     EXPECT_FALSE(work.hasReadings());
     EXPECT_EQ(work.addUnknown("U", curve, "530", &range).refusal, SeriesRefusal::BeyondRange);
 
     // With nothing typed, the default is a measured point's, never the bound's band.
     ASSERT_TRUE(work.addStandard("", "3", curve, "", &range).ok());
-    EXPECT_GT(std::fabs(work.series().WavelengthNm - 530), 5);
+    EXPECT_GT(std::fabs(work.series().wavelengthNm - 530), 5);
     // Without a range (the curve known measured) the top is read as ever.
     BeerLambertWork plain;
     ASSERT_TRUE(plain.addStandard("", "3", curve, "").ok());
-    EXPECT_EQ(plain.series().WavelengthNm, 530);
+    EXPECT_EQ(plain.series().wavelengthNm, 530);
 }
 
 TEST(BeerLambertWork, TheWavelengthIsFreeAgainOnceEveryReadingIsRemoved) {
@@ -164,9 +164,9 @@ TEST(BeerLambertWork, TheWavelengthIsFreeAgainOnceEveryReadingIsRemoved) {
     work.removeUnknowns({0});
     EXPECT_TRUE(work.setWavelength("600").ok());
     EXPECT_TRUE(work.setMeanPoints(5).ok());
-    EXPECT_EQ(work.series().WavelengthNm, 600);
+    EXPECT_EQ(work.series().wavelengthNm, 600);
     EXPECT_TRUE(work.addStandard("", "1", DyeCurve(1), "").ok()); // the field is left empty
-    EXPECT_EQ(work.series().WavelengthNm, 530);
+    EXPECT_EQ(work.series().wavelengthNm, 530);
 }
 
 // --- labels ---
@@ -188,8 +188,8 @@ TEST_P(UnknownLabels, ARepeatedLabelAddsAReplicate) {
     for (const std::string& label : GetParam().typed)
         ASSERT_TRUE(work.addUnknown(label, DyeCurve(1), "").ok());
     std::vector<std::pair<std::string, size_t>> unknowns;
-    for (const Unknown& u : work.series().Unknowns)
-        unknowns.emplace_back(u.Label, u.Readings.size());
+    for (const Unknown& u : work.series().unknowns)
+        unknowns.emplace_back(u.label, u.readings.size());
     EXPECT_EQ(unknowns, GetParam().unknowns);
 }
 
@@ -206,11 +206,11 @@ TEST(BeerLambertWork, StandardsAreNumberedAndNeedAConcentration) {
     BeerLambertWork work;
     for (const char* label : {"", "Blank", ""})
         ASSERT_TRUE(work.addStandard(label, "0,5", DyeCurve(0.5), "").ok());
-    ASSERT_EQ(work.series().Standards.size(), 3u);
-    EXPECT_EQ(work.series().Standards[0].Label, "S1");
-    EXPECT_EQ(work.series().Standards[1].Label, "Blank");
-    EXPECT_EQ(work.series().Standards[2].Label, "S3");
-    EXPECT_EQ(work.series().Standards[2].Concentration, 0.5);
+    ASSERT_EQ(work.series().standards.size(), 3u);
+    EXPECT_EQ(work.series().standards[0].label, "S1");
+    EXPECT_EQ(work.series().standards[1].label, "Blank");
+    EXPECT_EQ(work.series().standards[2].label, "S3");
+    EXPECT_EQ(work.series().standards[2].concentration, 0.5);
 
     const std::uint64_t before = work.revision();
     for (const char* typed : {"", "half", "-1", "1 mg"}) {
@@ -222,7 +222,7 @@ TEST(BeerLambertWork, StandardsAreNumberedAndNeedAConcentration) {
     work.setUnit("");
     EXPECT_EQ(work.addStandard("", "x", DyeCurve(1), "").error,
               "Type the standard's concentration in its unit (a number, 0 or more).");
-    EXPECT_EQ(work.series().Standards.size(), 3u);
+    EXPECT_EQ(work.series().standards.size(), 3u);
     EXPECT_EQ(work.revision(), before + 1); // the unit alone
 }
 
@@ -245,8 +245,8 @@ TEST_P(Removal, TakesTheRowsInAnyOrderAndPassesOverOthers) {
     const std::uint64_t before = work.revision();
     work.removeStandards(GetParam().rows);
     std::vector<std::string> left;
-    for (const Standard& s : work.series().Standards)
-        left.push_back(s.Label);
+    for (const Standard& s : work.series().standards)
+        left.push_back(s.label);
     EXPECT_EQ(left, GetParam().left);
     EXPECT_EQ(work.revision() > before, left.size() < 3);
     ExpectUpToDate(work);
@@ -287,24 +287,24 @@ TEST_P(StandardEdit, ChangesTheCellOrNothing) {
     EXPECT_EQ(done.error, c.error);
     if (done.ok()) {
         EXPECT_GT(work.revision(), before);
-        const Standard& s = work.series().Standards[c.row];
+        const Standard& s = work.series().standards[c.row];
         switch (c.cell) {
         case StandardCell::Label:
-            EXPECT_EQ(s.Label, c.text);
+            EXPECT_EQ(s.label, c.text);
             break;
         case StandardCell::Concentration:
-            EXPECT_EQ(s.Concentration, 2.5);
+            EXPECT_EQ(s.concentration, 2.5);
             break;
         case StandardCell::Absorbance:
-            EXPECT_EQ(s.Absorbance, 2.5);
+            EXPECT_EQ(s.absorbance, 2.5);
             break;
         }
     } else {
         EXPECT_EQ(work.revision(), before);
-        for (size_t i = 0; i < old.Standards.size(); ++i) {
-            EXPECT_EQ(work.series().Standards[i].Label, old.Standards[i].Label);
-            EXPECT_EQ(work.series().Standards[i].Concentration, old.Standards[i].Concentration);
-            EXPECT_EQ(work.series().Standards[i].Absorbance, old.Standards[i].Absorbance);
+        for (size_t i = 0; i < old.standards.size(); ++i) {
+            EXPECT_EQ(work.series().standards[i].label, old.standards[i].label);
+            EXPECT_EQ(work.series().standards[i].concentration, old.standards[i].concentration);
+            EXPECT_EQ(work.series().standards[i].absorbance, old.standards[i].absorbance);
         }
     }
     ExpectUpToDate(work);
@@ -393,18 +393,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BeerLambertWork, ReadsTheUnknownsBackFromTheLine) {
     BeerLambertWork work = ThreeStandardsAndTea();
     ASSERT_TRUE(work.fit().ok()) << work.fit().error;
-    EXPECT_NEAR(work.fit().Slope, 1, 1e-12);
+    EXPECT_NEAR(work.fit().slope, 1, 1e-12);
     ASSERT_EQ(work.unknownResults().size(), 1u);
-    EXPECT_NEAR(work.unknownResults()[0].Concentration, 0.8, 1e-12);
+    EXPECT_NEAR(work.unknownResults()[0].concentration, 0.8, 1e-12);
 
     // A path length shows the molar absorptivity; one that is not a number leaves none.
     EXPECT_TRUE(work.setPathLength("0,5").ok());
-    EXPECT_EQ(work.fit().MolarAbsorptivity, work.fit().Slope / 0.5);
+    EXPECT_EQ(work.fit().molarAbsorptivity, work.fit().slope / 0.5);
     for (const char* typed : {"0", "-1", "long"}) {
         const SeriesChange refused = work.setPathLength(typed);
         EXPECT_EQ(refused.error, "The path length is a number of cm above 0, or empty.");
-        EXPECT_FALSE(work.series().PathLengthCm.has_value());
-        EXPECT_FALSE(work.fit().MolarAbsorptivity.has_value());
+        EXPECT_FALSE(work.series().pathLengthCm.has_value());
+        EXPECT_FALSE(work.fit().molarAbsorptivity.has_value());
     }
 
     // Without a line, no unknown is read.
@@ -416,24 +416,24 @@ TEST(BeerLambertWork, ReadsTheUnknownsBackFromTheLine) {
 TEST(BeerLambertWork, ReplacingTakesTheWholeSeries) {
     BeerLambertWork work;
     BeerLambertSeries loaded;
-    loaded.WavelengthNm = 546;
-    loaded.MeanPoints = 3;
-    loaded.ConcentrationUnit = "mmol/L";
-    loaded.ThroughOrigin = true;
-    loaded.Standards = {{"A", 1, 0.2}, {"B", 2, 0.4}};
-    loaded.Unknowns = {{"U", {0.3, 0.31}}};
+    loaded.wavelengthNm = 546;
+    loaded.meanPoints = 3;
+    loaded.concentrationUnit = "mmol/L";
+    loaded.throughOrigin = true;
+    loaded.standards = {{"A", 1, 0.2}, {"B", 2, 0.4}};
+    loaded.unknowns = {{"U", {0.3, 0.31}}};
     work.replaceSeries(loaded);
     EXPECT_EQ(work.revision(), 1u);
-    EXPECT_EQ(work.series().ConcentrationUnit, "mmol/L");
-    EXPECT_EQ(work.series().MeanPoints, 3);
-    EXPECT_TRUE(work.fit().ThroughOrigin);
+    EXPECT_EQ(work.series().concentrationUnit, "mmol/L");
+    EXPECT_EQ(work.series().meanPoints, 3);
+    EXPECT_TRUE(work.fit().throughOrigin);
     ASSERT_EQ(work.unknownResults().size(), 1u);
-    EXPECT_EQ(work.unknownResults()[0].ReadingCount, 2);
+    EXPECT_EQ(work.unknownResults()[0].readingCount, 2);
     ExpectUpToDate(work);
     // Its wavelength holds for the next reading, whatever is typed.
     EXPECT_TRUE(work.addUnknown("", DyeCurve(1), "600").ok());
-    EXPECT_EQ(work.series().WavelengthNm, 546);
-    EXPECT_EQ(work.series().Unknowns[1].Readings[0], *AbsorbanceAtWavelength(DyeCurve(1), 546, 3));
+    EXPECT_EQ(work.series().wavelengthNm, 546);
+    EXPECT_EQ(work.series().unknowns[1].readings[0], *AbsorbanceAtWavelength(DyeCurve(1), 546, 3));
 }
 
 struct RoundingCase {
@@ -450,8 +450,8 @@ class Rounding : public testing::TestWithParam<RoundingCase> {};
 
 TEST_P(Rounding, GivesTheUncertaintyTwoSignificantDigits) {
     const FigureRounding r = RoundingBeside(GetParam().uncertainty);
-    EXPECT_EQ(r.Decimals, GetParam().rounding.Decimals);
-    EXPECT_EQ(r.Digits, GetParam().rounding.Digits);
+    EXPECT_EQ(r.decimals, GetParam().rounding.decimals);
+    EXPECT_EQ(r.digits, GetParam().rounding.digits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Rounding,

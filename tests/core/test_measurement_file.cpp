@@ -66,13 +66,13 @@ Measurement Full() {
     m.trustChecks = true;
     m.trace = Trace::Absorbance;
     m.abscissa = Abscissa::Wavelength;
-    m.series.WavelengthNm = 546.1;
-    m.series.MeanPoints = 3;
-    m.series.ConcentrationUnit = "µmol/L";
-    m.series.PathLengthCm = 0.5;
-    m.series.ThroughOrigin = true;
-    m.series.Standards = {{"blank", 0, 0.002}, {"S1, \"fresh\"", 2, 0.17}, {"S2", 4, 1.0 / 3}};
-    m.series.Unknowns = {{"tap\r\nwater", {0.331, 0.334}}, {"", {}}, {"U3", {1e-300, -0.01}}};
+    m.series.wavelengthNm = 546.1;
+    m.series.meanPoints = 3;
+    m.series.concentrationUnit = "µmol/L";
+    m.series.pathLengthCm = 0.5;
+    m.series.throughOrigin = true;
+    m.series.standards = {{"blank", 0, 0.002}, {"S1, \"fresh\"", 2, 0.17}, {"S2", 4, 1.0 / 3}};
+    m.series.unknowns = {{"tap\r\nwater", {0.331, 0.334}}, {"", {}}, {"U3", {1e-300, -0.01}}};
     return m;
 }
 
@@ -106,21 +106,21 @@ void ExpectSame(const Measurement& a, const Measurement& b) {
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.abscissa, b.abscissa);
     const BeerLambertSeries &s = a.series, &t = b.series;
-    EXPECT_EQ(s.WavelengthNm, t.WavelengthNm);
-    EXPECT_EQ(s.MeanPoints, t.MeanPoints);
-    EXPECT_EQ(s.ConcentrationUnit, t.ConcentrationUnit);
-    EXPECT_EQ(s.PathLengthCm, t.PathLengthCm);
-    EXPECT_EQ(s.ThroughOrigin, t.ThroughOrigin);
-    ASSERT_EQ(s.Standards.size(), t.Standards.size());
-    for (std::size_t i = 0; i < s.Standards.size(); ++i) {
-        EXPECT_EQ(s.Standards[i].Label, t.Standards[i].Label);
-        EXPECT_EQ(s.Standards[i].Concentration, t.Standards[i].Concentration);
-        EXPECT_EQ(s.Standards[i].Absorbance, t.Standards[i].Absorbance);
+    EXPECT_EQ(s.wavelengthNm, t.wavelengthNm);
+    EXPECT_EQ(s.meanPoints, t.meanPoints);
+    EXPECT_EQ(s.concentrationUnit, t.concentrationUnit);
+    EXPECT_EQ(s.pathLengthCm, t.pathLengthCm);
+    EXPECT_EQ(s.throughOrigin, t.throughOrigin);
+    ASSERT_EQ(s.standards.size(), t.standards.size());
+    for (std::size_t i = 0; i < s.standards.size(); ++i) {
+        EXPECT_EQ(s.standards[i].label, t.standards[i].label);
+        EXPECT_EQ(s.standards[i].concentration, t.standards[i].concentration);
+        EXPECT_EQ(s.standards[i].absorbance, t.standards[i].absorbance);
     }
-    ASSERT_EQ(s.Unknowns.size(), t.Unknowns.size());
-    for (std::size_t i = 0; i < s.Unknowns.size(); ++i) {
-        EXPECT_EQ(s.Unknowns[i].Label, t.Unknowns[i].Label);
-        EXPECT_EQ(s.Unknowns[i].Readings, t.Unknowns[i].Readings);
+    ASSERT_EQ(s.unknowns.size(), t.unknowns.size());
+    for (std::size_t i = 0; i < s.unknowns.size(); ++i) {
+        EXPECT_EQ(s.unknowns[i].label, t.unknowns[i].label);
+        EXPECT_EQ(s.unknowns[i].readings, t.unknowns[i].readings);
     }
 }
 

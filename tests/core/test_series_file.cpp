@@ -19,32 +19,32 @@ using namespace std::string_literals;
 
 BeerLambertSeries Example() {
     BeerLambertSeries s;
-    s.WavelengthNm = 527.3;
-    s.MeanPoints = 5;
-    s.ConcentrationUnit = "µmol/L";
-    s.PathLengthCm = 1;
-    s.ThroughOrigin = true;
-    s.Standards = {{"blank", 0, 0.002}, {"S1, \"fresh\"", 2, 0.17}, {"S2", 4, 1.0 / 3}};
-    s.Unknowns = {{"tap\r\nwater", {0.331, 0.334}}, {"", {}}, {"U3", {1e-300}}};
+    s.wavelengthNm = 527.3;
+    s.meanPoints = 5;
+    s.concentrationUnit = "µmol/L";
+    s.pathLengthCm = 1;
+    s.throughOrigin = true;
+    s.standards = {{"blank", 0, 0.002}, {"S1, \"fresh\"", 2, 0.17}, {"S2", 4, 1.0 / 3}};
+    s.unknowns = {{"tap\r\nwater", {0.331, 0.334}}, {"", {}}, {"U3", {1e-300}}};
     return s;
 }
 
 void ExpectSame(const BeerLambertSeries& a, const BeerLambertSeries& b) {
-    EXPECT_EQ(a.WavelengthNm, b.WavelengthNm);
-    EXPECT_EQ(a.MeanPoints, b.MeanPoints);
-    EXPECT_EQ(a.ConcentrationUnit, b.ConcentrationUnit);
-    EXPECT_EQ(a.PathLengthCm, b.PathLengthCm);
-    EXPECT_EQ(a.ThroughOrigin, b.ThroughOrigin);
-    ASSERT_EQ(a.Standards.size(), b.Standards.size());
-    for (size_t i = 0; i < a.Standards.size(); ++i) {
-        EXPECT_EQ(a.Standards[i].Label, b.Standards[i].Label);
-        EXPECT_EQ(a.Standards[i].Concentration, b.Standards[i].Concentration);
-        EXPECT_EQ(a.Standards[i].Absorbance, b.Standards[i].Absorbance);
+    EXPECT_EQ(a.wavelengthNm, b.wavelengthNm);
+    EXPECT_EQ(a.meanPoints, b.meanPoints);
+    EXPECT_EQ(a.concentrationUnit, b.concentrationUnit);
+    EXPECT_EQ(a.pathLengthCm, b.pathLengthCm);
+    EXPECT_EQ(a.throughOrigin, b.throughOrigin);
+    ASSERT_EQ(a.standards.size(), b.standards.size());
+    for (size_t i = 0; i < a.standards.size(); ++i) {
+        EXPECT_EQ(a.standards[i].label, b.standards[i].label);
+        EXPECT_EQ(a.standards[i].concentration, b.standards[i].concentration);
+        EXPECT_EQ(a.standards[i].absorbance, b.standards[i].absorbance);
     }
-    ASSERT_EQ(a.Unknowns.size(), b.Unknowns.size());
-    for (size_t i = 0; i < a.Unknowns.size(); ++i) {
-        EXPECT_EQ(a.Unknowns[i].Label, b.Unknowns[i].Label);
-        EXPECT_EQ(a.Unknowns[i].Readings, b.Unknowns[i].Readings);
+    ASSERT_EQ(a.unknowns.size(), b.unknowns.size());
+    for (size_t i = 0; i < a.unknowns.size(); ++i) {
+        EXPECT_EQ(a.unknowns[i].label, b.unknowns[i].label);
+        EXPECT_EQ(a.unknowns[i].readings, b.unknowns[i].readings);
     }
 }
 
@@ -72,20 +72,20 @@ TEST(SeriesFile, RoundTripsEveryValueExactly) {
     const BeerLambertSeries original = Example();
     const SeriesLoadResult text = ParseSeriesCsv(SeriesCsvText(original));
     ASSERT_TRUE(text.ok()) << text.error;
-    ExpectSame(*text.Series, original);
+    ExpectSame(*text.series, original);
 
     BeerLambertSeries plain; // no path length, with an intercept
-    plain.WavelengthNm = 600;
-    plain.ConcentrationUnit = "mg/L";
+    plain.wavelengthNm = 600;
+    plain.concentrationUnit = "mg/L";
     const SeriesLoadResult second = ParseSeriesCsv(SeriesCsvText(plain));
     ASSERT_TRUE(second.ok()) << second.error;
-    ExpectSame(*second.Series, plain);
+    ExpectSame(*second.series, plain);
 
     const std::string path = testing::TempDir() + "series_round_trip.csv";
     ASSERT_TRUE(SaveSeriesFile(path, original).ok());
     const SeriesLoadResult file = LoadSeriesFile(path);
     ASSERT_TRUE(file.ok()) << file.error;
-    ExpectSame(*file.Series, original);
+    ExpectSame(*file.series, original);
     ::unlink(path.c_str());
 }
 
@@ -103,11 +103,11 @@ TEST(SeriesFile, ReadsWhatASpreadsheetMayWrite) {
                                               "reading,,,0.5\n"
                                               "end,,,");
     ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.Series->WavelengthNm, 546);
-    EXPECT_EQ(r.Series->MeanPoints, 0);
-    EXPECT_FALSE(r.Series->PathLengthCm.has_value());
-    ASSERT_EQ(r.Series->Unknowns.size(), 1u);
-    EXPECT_EQ(r.Series->Unknowns[0].Readings, std::vector<double>{0.5});
+    EXPECT_EQ(r.series->wavelengthNm, 546);
+    EXPECT_EQ(r.series->meanPoints, 0);
+    EXPECT_FALSE(r.series->pathLengthCm.has_value());
+    ASSERT_EQ(r.series->unknowns.size(), 1u);
+    EXPECT_EQ(r.series->unknowns[0].readings, std::vector<double>{0.5});
 }
 
 struct DamagedCase {
@@ -128,7 +128,7 @@ class DamagedFiles : public testing::TestWithParam<DamagedCase> {};
 TEST_P(DamagedFiles, AreRefusedWholeNamingTheLine) {
     const SeriesLoadResult r = ParseSeriesCsv(GetParam().text);
     EXPECT_FALSE(r.ok());
-    EXPECT_FALSE(r.Series.has_value()); // never half a series
+    EXPECT_FALSE(r.series.has_value()); // never half a series
     EXPECT_NE(r.error.find(GetParam().error), std::string::npos) << r.error;
 }
 
@@ -217,20 +217,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SeriesFile, ReadingsThatAreOnlyBoundsKeepTheirFlagInAFifthColumn) {
     BeerLambertSeries series = Example();
-    ASSERT_GE(series.Standards.size(), 2u);
-    ASSERT_FALSE(series.Unknowns.empty());
-    series.Standards[1].AtLimit = true;
-    series.Unknowns[0].Readings = {0.3, 0.31};
-    series.Unknowns[0].ReadingsAtLimit = {false, true};
+    ASSERT_GE(series.standards.size(), 2u);
+    ASSERT_FALSE(series.unknowns.empty());
+    series.standards[1].atLimit = true;
+    series.unknowns[0].readings = {0.3, 0.31};
+    series.unknowns[0].readingsAtLimit = {false, true};
     const std::string text = SeriesCsvText(series);
     EXPECT_EQ(text.substr(0, text.find('\r')), "kind,label,concentration,absorbance,limit");
     const SeriesLoadResult back = ParseSeriesCsv(text);
     ASSERT_TRUE(back.ok()) << back.error;
-    EXPECT_FALSE(back.Series->Standards[0].AtLimit);
-    EXPECT_TRUE(back.Series->Standards[1].AtLimit);
-    EXPECT_EQ(back.Series->Unknowns[0].ReadingsAtLimit, (std::vector<bool>{false, true}));
-    EXPECT_EQ(SeriesCsvText(*back.Series), text);
-    EXPECT_NE(LimitReadingsNote(*back.Series).find("2 readings ("), std::string::npos);
+    EXPECT_FALSE(back.series->standards[0].atLimit);
+    EXPECT_TRUE(back.series->standards[1].atLimit);
+    EXPECT_EQ(back.series->unknowns[0].readingsAtLimit, (std::vector<bool>{false, true}));
+    EXPECT_EQ(SeriesCsvText(*back.series), text);
+    EXPECT_NE(LimitReadingsNote(*back.series).find("2 readings ("), std::string::npos);
 
     // Without a bound the file is the four-column one, and says nothing of limits.
     EXPECT_EQ(SeriesCsvText(Example()).find("limit"), std::string::npos);
@@ -263,16 +263,16 @@ TEST(SeriesFile, SavingRefusesWhatCouldNotBeReadBackAndKeepsTheOldFile) {
         std::function<void(BeerLambertSeries&)> spoil;
         const char* error;
     } cases[] = {
-        {[](BeerLambertSeries& s) { s.Standards[1].Absorbance = NAN; },
+        {[](BeerLambertSeries& s) { s.standards[1].absorbance = NAN; },
          "standard \"S1, \"fresh\"\" has a value that is not a number"},
-        {[](BeerLambertSeries& s) { s.Standards[0].Concentration = -1; },
+        {[](BeerLambertSeries& s) { s.standards[0].concentration = -1; },
          "standard \"blank\" has a negative concentration"},
-        {[](BeerLambertSeries& s) { s.Unknowns[2].Readings[0] = INFINITY; },
+        {[](BeerLambertSeries& s) { s.unknowns[2].readings[0] = INFINITY; },
          "unknown \"U3\" has a reading that is not a number"},
-        {[](BeerLambertSeries& s) { s.WavelengthNm = 0; }, "the wavelength is not a number above"},
-        {[](BeerLambertSeries& s) { s.PathLengthCm = -1; },
+        {[](BeerLambertSeries& s) { s.wavelengthNm = 0; }, "the wavelength is not a number above"},
+        {[](BeerLambertSeries& s) { s.pathLengthCm = -1; },
          "the path length is not a number above"},
-        {[](BeerLambertSeries& s) { s.MeanPoints = -2; }, "points to average is negative"},
+        {[](BeerLambertSeries& s) { s.meanPoints = -2; }, "points to average is negative"},
     };
     for (const auto& c : cases) {
         BeerLambertSeries broken = Example();

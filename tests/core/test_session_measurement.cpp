@@ -87,7 +87,7 @@ TEST(SessionMeasurement, RestoresEveryValueAndTheSameExport) {
     EXPECT_TRUE(restored.extractionOptions().linearise);
     EXPECT_EQ(restored.trace(), Trace::Absorbance);
     EXPECT_EQ(restored.abscissa(), Abscissa::Wavelength);
-    EXPECT_EQ(restored.beerLambert().series().Unknowns.size(), 1u);
+    EXPECT_EQ(restored.beerLambert().series().unknowns.size(), 1u);
     EXPECT_EQ(ExportOf(restored), ExportOf(session));
 }
 

@@ -10,15 +10,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const prismara::SeriesLoadResult loaded = prismara::ParseSeriesCsv(text);
-    if (loaded.ok() != loaded.Series.has_value())
+    if (loaded.ok() != loaded.series.has_value())
         std::abort();
     if (!loaded.ok())
         return 0;
-    const std::string written = prismara::SeriesCsvText(*loaded.Series);
+    const std::string written = prismara::SeriesCsvText(*loaded.series);
     const prismara::SeriesLoadResult again = prismara::ParseSeriesCsv(written);
-    if (!again.ok() || prismara::SeriesCsvText(*again.Series) != written)
+    if (!again.ok() || prismara::SeriesCsvText(*again.series) != written)
         std::abort();
-    const prismara::CalibrationFit fit = prismara::FitCalibration(*loaded.Series);
-    (void)prismara::EvaluateUnknowns(fit, loaded.Series->Unknowns);
+    const prismara::CalibrationFit fit = prismara::FitCalibration(*loaded.series);
+    (void)prismara::EvaluateUnknowns(fit, loaded.series->unknowns);
     return 0;
 }

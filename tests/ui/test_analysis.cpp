@@ -152,16 +152,16 @@ void AnalysisTest::seriesFromPhotographsGivesTheUnknown() {
     QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.shown.value(0).text));
 
     // Read at the first standard's absorbance maximum, the line of the model (A = c).
-    QVERIFY(std::fabs(s.series().WavelengthNm - 530) <= 1);
-    QCOMPARE(s.ui().wavelengthNm->text(), QString::number(s.series().WavelengthNm, 'f', 1));
+    QVERIFY(std::fabs(s.series().wavelengthNm - 530) <= 1);
+    QCOMPARE(s.ui().wavelengthNm->text(), QString::number(s.series().wavelengthNm, 'f', 1));
     QVERIFY(s.ui().wavelengthNm->isReadOnly());
     QCOMPARE(s.ui().standards->rowCount(), 3);
     QCOMPARE(s.ui().standards->item(2, 0)->text(), QString("S3"));
     const CalibrationFit& fit = s.fit();
     QVERIFY(fit.ok());
-    QVERIFY(fit.RSquared >= 0.998);
-    QVERIFY(std::fabs(fit.Slope - 1.0) <= 0.05);
-    QVERIFY(fit.SlopeError && fit.InterceptError);
+    QVERIFY(fit.rSquared >= 0.998);
+    QVERIFY(std::fabs(fit.slope - 1.0) <= 0.05);
+    QVERIFY(fit.slopeError && fit.interceptError);
     QVERIFY(s.ui().results->text().contains("R\u00b2 = "));
     QVERIFY(!s.ui().results->text().contains("uncentred"));
 
@@ -173,12 +173,12 @@ void AnalysisTest::seriesFromPhotographsGivesTheUnknown() {
     s.ui().addUnknownButton->click();
     QCOMPARE(s.unknownResults().size(), size_t(1));
     const UnknownResult& tea = s.unknownResults().front();
-    QCOMPARE(tea.ReadingCount, 2);
-    QVERIFY(std::fabs(tea.Concentration - 1.0) <= 0.03);
-    QVERIFY(tea.ConcentrationUncertainty && *tea.ConcentrationUncertainty > 0);
-    QVERIFY(!tea.Extrapolated);
-    QVERIFY(std::fabs(s.ui().unknowns->item(0, 2)->text().toDouble() - tea.Concentration) <=
-            *tea.ConcentrationUncertainty / 10);
+    QCOMPARE(tea.readingCount, 2);
+    QVERIFY(std::fabs(tea.concentration - 1.0) <= 0.03);
+    QVERIFY(tea.concentrationUncertainty && *tea.concentrationUncertainty > 0);
+    QVERIFY(!tea.extrapolated);
+    QVERIFY(std::fabs(s.ui().unknowns->item(0, 2)->text().toDouble() - tea.concentration) <=
+            *tea.concentrationUncertainty / 10);
 
     // An unknown stronger than the strongest standard left: the last photograph once its
     // standard is removed.
@@ -188,21 +188,21 @@ void AnalysisTest::seriesFromPhotographsGivesTheUnknown() {
     w.plotSample("150");
     s.ui().addUnknownButton->click();
     QCOMPARE(s.unknownResults().size(), size_t(2));
-    QVERIFY(s.unknownResults()[1].Extrapolated);
+    QVERIFY(s.unknownResults()[1].extrapolated);
     QVERIFY(s.ui().unknowns->item(1, 4)->text().startsWith("extrapolated"));
     QCOMPARE(s.ui().unknowns->item(1, 0)->text(), QString("U2"));
 
     // Through the origin: the uncentred R² says so beside it.
     s.ui().throughOrigin->setChecked(true);
-    QVERIFY(s.fit().ThroughOrigin);
-    QCOMPARE(s.fit().Intercept, 0.0);
+    QVERIFY(s.fit().throughOrigin);
+    QCOMPARE(s.fit().intercept, 0.0);
     QVERIFY(s.ui().results->text().contains("uncentred"));
 
     // A path length shows the molar absorptivity.
     s.ui().pathLengthCm->setText("2");
     emit s.ui().pathLengthCm->textEdited("2");
-    QVERIFY(s.fit().MolarAbsorptivity);
-    QCOMPARE(*s.fit().MolarAbsorptivity, s.fit().Slope / 2);
+    QVERIFY(s.fit().molarAbsorptivity);
+    QCOMPARE(*s.fit().molarAbsorptivity, s.fit().slope / 2);
     QVERIFY(s.ui().results->text().contains("\u03b5 = "));
 }
 
@@ -227,14 +227,14 @@ void AnalysisTest::readingsNeedACurrentRatioPlot() {
     QVERIFY(s.ui().plotState->text().startsWith("The plot is out of date"));
     s.ui().concentration->setText("1");
     s.addStandard();
-    QVERIFY(s.series().Standards.empty());
+    QVERIFY(s.series().standards.empty());
 
     // A standard without its concentration is refused with a message.
     w.makePlot();
     QVERIFY(s.ui().addStandardButton->isEnabled());
     s.ui().concentration->clear();
     s.addStandard();
-    QVERIFY(s.series().Standards.empty());
+    QVERIFY(s.series().standards.empty());
     QCOMPARE(w.dialogs.messages().size(), 1);
 }
 
@@ -245,20 +245,20 @@ void AnalysisTest::seriesRowsEditAndRemove() {
     BeerLambertWindow& s = w.series();
     s.ui().standards->item(1, 1)->setText("2");
     s.ui().standards->item(0, 0)->setText("Blank-ish");
-    QTRY_COMPARE(s.series().Standards[1].Concentration, 2.0);
-    QCOMPARE(s.series().Standards[0].Label, std::string("Blank-ish"));
+    QTRY_COMPARE(s.series().standards[1].concentration, 2.0);
+    QCOMPARE(s.series().standards[0].label, std::string("Blank-ish"));
     s.ui().standards->item(1, 1)->setText("minus one");
     QCOMPARE(w.dialogs.messages().size(), 1);
     QTRY_COMPARE(s.ui().standards->item(1, 1)->text(), QString("2")); // put back
-    QCOMPARE(s.series().Standards[1].Concentration, 2.0);
+    QCOMPARE(s.series().standards[1].concentration, 2.0);
 
     s.ui().standards->selectRow(0);
     s.ui().removeStandardButton->click();
-    QCOMPARE(s.series().Standards.size(), size_t(1));
-    QVERIFY(!s.fit().ErrorsAvailable); // one standard with an intercept: no line
+    QCOMPARE(s.series().standards.size(), size_t(1));
+    QVERIFY(!s.fit().errorsAvailable); // one standard with an intercept: no line
     s.ui().standards->selectRow(0);
     s.ui().removeStandardButton->click();
-    QVERIFY(s.series().Standards.empty());
+    QVERIFY(s.series().standards.empty());
     QVERIFY(!s.ui().wavelengthNm->isReadOnly()); // free to read at another wavelength again
 }
 
@@ -279,7 +279,7 @@ void AnalysisTest::seriesSavesAndLoadsAsCsv() {
     QVERIFY(w.dialogs.errors().isEmpty());
     QCOMPARE(w.dialogs.saveRequests.back().defaultSuffix, QString("csv"));
     const std::string saved = SeriesCsvText(s.series());
-    QCOMPARE(s.series().ConcentrationUnit, std::string("mmol/L"));
+    QCOMPARE(s.series().concentrationUnit, std::string("mmol/L"));
 
     // Into a fresh window of the other edition: the same series, fit and unknowns.
     DyeWindow other(true);
@@ -288,8 +288,8 @@ void AnalysisTest::seriesSavesAndLoadsAsCsv() {
     t.ui().loadSeriesButton->click();
     QVERIFY(other.dialogs.errors().isEmpty());
     QCOMPARE(SeriesCsvText(t.series()), saved);
-    QCOMPARE(t.fit().Slope, s.fit().Slope);
-    QCOMPARE(t.unknownResults().front().Concentration, s.unknownResults().front().Concentration);
+    QCOMPARE(t.fit().slope, s.fit().slope);
+    QCOMPARE(t.unknownResults().front().concentration, s.unknownResults().front().concentration);
     QCOMPARE(t.ui().unit->text(), QString("mmol/L"));
     QVERIFY(t.ui().throughOrigin->isChecked());
 
@@ -490,10 +490,10 @@ void AnalysisTest::closingTheSeriesWindowWithAnUnsavedSeriesAsks() {
     QCOMPARE(series.close(), closes);
     QCOMPARE(series.isVisible(), !closes);
     QCOMPARE(asked(), unsaved ? 1 : 0);
-    QCOMPARE(int(series.series().Standards.size()), standardsLeft);
+    QCOMPARE(int(series.series().standards.size()), standardsLeft);
     QCOMPARE(series.ui().standards->rowCount(), standardsLeft);
     if (fileChosen)
-        QCOMPARE(LoadSeriesFile(dir.filePath("series.csv").toStdString()).Series->Standards.size(),
+        QCOMPARE(LoadSeriesFile(dir.filePath("series.csv").toStdString()).series->standards.size(),
                  std::size_t(1));
     // Closed: the series is saved or thrown away, and quitting asks nothing more.
     if (closes) {

@@ -125,7 +125,7 @@ void MarkerOverlayTest::overlayGivesWhatAPenDrawsIntoACopy() {
                 painter.drawLine(stroke.line);
             }
         }
-        const MarkerOverlay overlay = MarkerOverlay::Rasterize(size, strokes);
+        const MarkerOverlay overlay = MarkerOverlay::rasterize(size, strokes);
         QCOMPARE(ShownArea(picture, overlay, picture.rect()), copy);
         // A part, partly beyond the picture: what lies beyond is zero, as copy() gives.
         const QRect part(random.bounded(size.width() + 20) - 10,
@@ -198,7 +198,7 @@ void MarkerOverlayTest::reductionByBandsIsTheWholeCopyReducedWithinALevel() {
     QImage picture = Noise(size, random);
     if (grey)
         picture = picture.convertToFormat(QImage::Format_Grayscale8);
-    const MarkerOverlay overlay = MarkerOverlay::Rasterize(size, Strokes(size, random));
+    const MarkerOverlay overlay = MarkerOverlay::rasterize(size, Strokes(size, random));
     const QImage whole = ShownArea(picture, overlay, picture.rect())
                              .scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const qsizetype bandBytes = qsizetype(bandRows) * size.width() * 4;

@@ -108,7 +108,7 @@ void MeasurementWindowTest::savedMeasurementRunsInTheCliToTheSameExportAndSeries
     QTemporaryDir dir;
     DyeMeasurement w;
     QVERIFY2(w.dialogs.shown.isEmpty(), qPrintable(w.dialogs.messages().join('|')));
-    QCOMPARE(w.series().series().Standards.size(), size_t(3));
+    QCOMPARE(w.series().series().standards.size(), size_t(3));
     QVERIFY(MainWindowProbe(*w.window).session().isFitted(Side::Reference));
     QVERIFY(MainWindowProbe(*w.window).session().hasUnsavedWork());
     const QString exported = dir.filePath("window.txt");
@@ -135,11 +135,11 @@ void MeasurementWindowTest::savedMeasurementRunsInTheCliToTheSameExportAndSeries
     const UnknownResult& tea = w.series().unknownResults().front();
     const QStringList lines = QString::fromUtf8(Contents(results)).split('\n');
     QVERIFY(lines.size() > 7);
-    QCOMPARE(lines[1], QString::fromStdString("slope\t" + Number(fit.Slope) + "\t" +
-                                              Number(*fit.SlopeError)));
-    QCOMPARE(lines[3], QString::fromStdString("R2\t" + Number(fit.RSquared) + "\t"));
-    QVERIFY(lines[6].startsWith(QString::fromStdString("Tea\t" + Number(tea.Concentration) + "\t" +
-                                                       Number(*tea.ConcentrationUncertainty))));
+    QCOMPARE(lines[1], QString::fromStdString("slope\t" + Number(fit.slope) + "\t" +
+                                              Number(*fit.slopeError)));
+    QCOMPARE(lines[3], QString::fromStdString("R2\t" + Number(fit.rSquared) + "\t"));
+    QVERIFY(lines[6].startsWith(QString::fromStdString("Tea\t" + Number(tea.concentration) + "\t" +
+                                                       Number(*tea.concentrationUncertainty))));
 }
 
 void MeasurementWindowTest::reopenedMeasurementPlotsTheSamePicture() {
@@ -159,7 +159,7 @@ void MeasurementWindowTest::reopenedMeasurementPlotsTheSamePicture() {
     QVERIFY(probe.ui().lineariseAction->isChecked() && probe.ui().backgroundAction->isChecked());
     QCOMPARE(probe.ui().traceGroup->itemIndex(), kAbsorbance);
     QCOMPARE(probe.fields(0).redX->text(), QString("350"));
-    QCOMPARE(probe.session().beerLambert().series().Standards.size(), size_t(3));
+    QCOMPARE(probe.session().beerLambert().series().standards.size(), size_t(3));
     reopened.makePlot();
     QCOMPARE(reopened.plot().grab().toImage(), before);
 }

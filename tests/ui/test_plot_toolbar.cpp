@@ -162,7 +162,7 @@ void PlotToolBarTest::dataCursorFindsTheNearestVisiblePoint() {
 
     // Through the toolbar and a click on the plot: the readout in the channel's colour.
     s.tools().DataCursor->trigger();
-    PlotDataCursor& cursor = s.plot.DataCursor();
+    PlotDataCursor& cursor = s.plot.dataCursor();
     QVERIFY(cursor.visible());
     QTest::mouseClick(s.plot.customPlot(), Qt::LeftButton, {}, s.pixel(88, 14).toPoint());
     QCOMPARE(cursor.point(0), (std::optional<ChannelPoint>(ChannelPoint{1, 4, 90, 12})));
@@ -189,10 +189,10 @@ void PlotToolBarTest::dragModesAndTheDataCursorExcludeEachOther() {
     tools.DataCursor->trigger(); // leaves zoom mode: a click now reads values
     QCOMPARE(pressed(), QString("--C"));
     QCOMPARE(s.plot.dragMode(), SpectrumPlot::DragMode::None);
-    QVERIFY(s.plot.DataCursor().visible());
+    QVERIFY(s.plot.dataCursor().visible());
     tools.ScrollMode->trigger(); // and the reverse
     QCOMPARE(pressed(), QString("S--"));
-    QVERIFY(!s.plot.DataCursor().visible());
+    QVERIFY(!s.plot.dataCursor().visible());
     tools.ZoomMode->trigger();
     QCOMPARE(pressed(), QString("-Z-"));
     tools.ZoomMode->trigger(); // off again: nothing pressed
@@ -211,7 +211,7 @@ void PlotToolBarTest::twoCursorReadouts() {
     QFETCH(int, readout);
     SmallPlot s;
     s.tools().CursorMenu->actions()[readout]->trigger();
-    PlotDataCursor& cursor = s.plot.DataCursor();
+    PlotDataCursor& cursor = s.plot.dataCursor();
     QVERIFY(cursor.visible());
     QVERIFY(cursor.placeAt(0, s.pixel(30, 30)));
     QVERIFY(cursor.placeAt(1, s.pixel(70, 70)));

@@ -67,7 +67,7 @@ AboutDialog::AboutDialog(bool classic, QWidget* parent) : QDialog(parent) {
     KeepTitleWhole(*this);
 }
 
-void AboutDialog::CentreOver(const QWidget& owner) {
+void AboutDialog::centreOver(const QWidget& owner) {
     CentreWindowOver(*this, owner);
 }
 

@@ -18,7 +18,7 @@ class AboutDialog : public QDialog {
 public:
     explicit AboutDialog(bool classic, QWidget* parent = nullptr);
     // Places the window so that its centre is the centre of `owner`.
-    void CentreOver(const QWidget& owner);
+    void centreOver(const QWidget& owner);
 
     QLabel* titleText = nullptr;
     QLabel* subtitleText = nullptr;

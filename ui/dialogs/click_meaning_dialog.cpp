@@ -96,7 +96,7 @@ ClickMeaning ClickMeaningDialog::meaningOf(int result) const {
     return answered ? clickMeaning_ : ClickMeaning::Neither;
 }
 
-void ClickMeaningDialog::CentreOver(const QWidget& owner) {
+void ClickMeaningDialog::centreOver(const QWidget& owner) {
     CentreWindowOver(*this, owner);
 }
 

@@ -29,7 +29,7 @@ public:
     // What a dialog that ended with `result` says the click meant.
     ClickMeaning meaningOf(int result) const;
     // Places the dialog so that its centre is the centre of `owner`.
-    void CentreOver(const QWidget& owner);
+    void centreOver(const QWidget& owner);
 
     QLabel* heading = nullptr;
     WrappingButton* blueEndButton = nullptr;

@@ -124,13 +124,13 @@ LineCalibrationDialog::LineCalibrationDialog(LineCalibrationHost& host, Side sid
     : QDialog(parent), host_(host), side_(side) {
     setObjectName(QStringLiteral("lineCalibrationDialog"));
     setWindowTitle(QStringLiteral("Calibrate with Known Lines"));
-    BuildControls();
-    Restore(host_.rememberedChoices());
-    Reload();
+    buildControls();
+    restoreChoices(host_.rememberedChoices());
+    reload();
     KeepTitleWhole(*this);
 }
 
-void LineCalibrationDialog::BuildControls() {
+void LineCalibrationDialog::buildControls() {
     auto* layout = new QVBoxLayout(this);
 
     // Two columns of choices, so the dialog fits a 1920 x 1080 screen at 150 %.
@@ -202,7 +202,7 @@ void LineCalibrationDialog::BuildControls() {
     ui_.plot->graph(2)->setScatterStyle(QCPScatterStyle(
         QCPScatterStyle::ssDisc, QPen(QColor(200, 0, 0)), QBrush(QColor(200, 0, 0)), 8));
     connect(ui_.plot, &QCustomPlot::mousePress, this,
-            [this](QMouseEvent* event) { PlotClicked(event); });
+            [this](QMouseEvent* event) { plotClicked(event); });
     layout->addWidget(ui_.plot, 1);
 
     // Two lines as written: a wrapped label's height is not known to the dialog's layout until
@@ -262,7 +262,7 @@ void LineCalibrationDialog::BuildControls() {
     ui_.saveButton = buttons->addButton(QStringLiteral("Sa&ve…"), QDialogButtonBox::ActionRole);
     ui_.loadButton = buttons->addButton(QStringLiteral("L&oad…"), QDialogButtonBox::ActionRole);
     ui_.closeButton = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
-    // Only a checked fit is the default button (ShowState): Enter must not apply a guess.
+    // Only a checked fit is the default button (showState): Enter must not apply a guess.
     for (QPushButton* b : {ui_.applyButton, ui_.saveButton, ui_.loadButton, ui_.closeButton})
         b->setAutoDefault(false);
     layout->addWidget(buttons);
@@ -295,7 +295,7 @@ void LineCalibrationDialog::BuildControls() {
     connect(ui_.closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void LineCalibrationDialog::Restore(const LineCalibrationChoices& choices) {
+void LineCalibrationDialog::restoreChoices(const LineCalibrationChoices& choices) {
     const auto sets = LineSets();
     int index = int(sets.size()); // typed
     for (size_t k = 0; k < sets.size(); ++k)
@@ -310,7 +310,7 @@ void LineCalibrationDialog::Restore(const LineCalibrationChoices& choices) {
     ui_.degreeChoice->setCurrentIndex(degree_);
 }
 
-LineCalibrationChoices LineCalibrationDialog::Choices() const {
+LineCalibrationChoices LineCalibrationDialog::currentChoices() const {
     LineCalibrationChoices choices;
     const int index = ui_.lineSetChoice->currentIndex();
     const auto sets = LineSets();
@@ -323,30 +323,30 @@ LineCalibrationChoices LineCalibrationDialog::Choices() const {
 }
 
 void LineCalibrationDialog::done(int result) {
-    host_.rememberChoices(Choices());
+    host_.rememberChoices(currentChoices());
     QDialog::done(result);
 }
 
 // Where the side's calibration (its fit, or the straight line between its typed ends) puts
 // the band's strongest line, against the one line chosen.
-void LineCalibrationDialog::CheckTheLine(const SpectralLine& line) {
+void LineCalibrationDialog::checkTheLine(const SpectralLine& line) {
     const auto count = static_cast<int64_t>(series_.total.size());
     const std::optional<DispersionFit> fit = series_.fit;
     const WavelengthGuess wavelengths =
         fit ? WavelengthGuess([f = *fit](double i) { return FittedWavelength(f, i); })
             : StraightLineGuess(series_.blueNm, series_.redNm, count);
-    if (auto check = CheckLine(series_.total, ChosenKind(), wavelengths)) {
+    if (auto check = CheckLine(series_.total, chosenKind(), wavelengths)) {
         if (fit)
             check->u = WavelengthUncertainty(*fit, check->peak.position);
         notes_.push_back(LineCheckText(line, *check));
     }
 }
 
-bool LineCalibrationDialog::TypedChosen() const {
+bool LineCalibrationDialog::typedChosen() const {
     return ui_.lineSetChoice->currentIndex() == int(LineSets().size());
 }
 
-LineKind LineCalibrationDialog::ChosenKind() const {
+LineKind LineCalibrationDialog::chosenKind() const {
     const int index = ui_.lineSetChoice->currentIndex();
     const auto sets = LineSets();
     if (index >= 0 && size_t(index) < sets.size())
@@ -354,7 +354,7 @@ LineKind LineCalibrationDialog::ChosenKind() const {
     return ui_.typedKindChoice->currentIndex() == 1 ? LineKind::Absorption : LineKind::Emission;
 }
 
-std::vector<SpectralLine> LineCalibrationDialog::ChosenLines(std::string& problem) const {
+std::vector<SpectralLine> LineCalibrationDialog::chosenLines(std::string& problem) const {
     const int index = ui_.lineSetChoice->currentIndex();
     const auto sets = LineSets();
     if (index >= 0 && size_t(index) < sets.size()) {
@@ -372,19 +372,19 @@ std::vector<SpectralLine> LineCalibrationDialog::ChosenLines(std::string& proble
         return {};
     }
     // Named as prismara-cli names typed lines, so that their files read alike.
-    const char* name = ChosenKind() == LineKind::Absorption ? "dip" : "line";
+    const char* name = chosenKind() == LineKind::Absorption ? "dip" : "line";
     std::vector<SpectralLine> lines;
     for (const double nm : list.wavelengths)
         lines.push_back({name, nm, 0.0});
     return lines;
 }
 
-void LineCalibrationDialog::Reload() {
+void LineCalibrationDialog::reload() {
     series_ = host_.seriesOf(side_);
-    Identify();
+    identify();
 }
 
-void LineCalibrationDialog::Identify() {
+void LineCalibrationDialog::identify() {
     loaded_.reset();
     rows_.clear();
     notes_.clear();
@@ -392,19 +392,19 @@ void LineCalibrationDialog::Identify() {
     identification_ = LineIdentification{};
     std::string problem = series_.problem;
     const std::vector<SpectralLine> lines =
-        problem.empty() ? ChosenLines(problem) : std::vector<SpectralLine>{};
+        problem.empty() ? chosenLines(problem) : std::vector<SpectralLine>{};
     if (!problem.empty()) {
         notes_.push_back(problem);
-        Refit();
+        refit();
         return;
     }
-    IdentificationRequest request{series_.total, ChosenKind(), lines, degree_, std::nullopt};
+    IdentificationRequest request{series_.total, chosenKind(), lines, degree_, std::nullopt};
     request.colours = &series_.colours;
     if (ui_.hintBox->isChecked())
         request.hint = TypedEnds{series_.blueNm, series_.redNm};
     identification_ = IdentifyLines(request);
     if (lines.size() == 1)
-        CheckTheLine(lines.front());
+        checkTheLine(lines.front());
     const double last = double(series_.total.size()) - 1;
     for (const Peak& peak : identification_.peaks)
         if (peak.position >= 1 && peak.position <= last - 1)
@@ -437,10 +437,10 @@ void LineCalibrationDialog::Identify() {
     std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
         return a.line.wavelength < b.line.wavelength;
     });
-    Refit();
+    refit();
 }
 
-void LineCalibrationDialog::Refit() {
+void LineCalibrationDialog::refit() {
     std::vector<LinePosition> positions;
     for (const Row& row : rows_)
         if (row.peak && !row.line.patternOnly)
@@ -454,7 +454,7 @@ void LineCalibrationDialog::Refit() {
     // With no degree the lines check, the fit says why at the lowest.
     fit_ = series_.problem.empty() ? FitDispersion(positions, std::max(degree, 1), count)
                                    : DispersionFitResult{};
-    ShowState();
+    showState();
 }
 
 bool LineCalibrationDialog::applicable() const {
@@ -479,7 +479,7 @@ bool LineCalibrationDialog::checked() const {
                        [](double r) { return std::fabs(r) <= kLargestLineResidual; });
 }
 
-std::optional<SideCalibration> LineCalibrationDialog::Calibration() const {
+std::optional<SideCalibration> LineCalibrationDialog::calibrationToApply() const {
     if (loaded_)
         return loaded_;
     if (!applicable())
@@ -492,10 +492,10 @@ std::optional<SideCalibration> LineCalibrationDialog::Calibration() const {
             lines.push_back(
                 {row.line.label, row.line.wavelength, row.peak->position,
                  row.line.wavelength - FittedWavelength(*fit_.fit, row.peak->position)});
-    return SideCalibrationOf(series_.band, fit_, lines, ChosenKind(), 0, 0);
+    return SideCalibrationOf(series_.band, fit_, lines, chosenKind(), 0, 0);
 }
 
-std::optional<PeakColour> LineCalibrationDialog::RecordedColourOf(const Row& row) const {
+std::optional<PeakColour> LineCalibrationDialog::recordedColourOf(const Row& row) const {
     if (!row.peak || !witness_)
         return std::nullopt;
     for (std::size_t j = 0; j < peaks_.size(); ++j)
@@ -504,7 +504,7 @@ std::optional<PeakColour> LineCalibrationDialog::RecordedColourOf(const Row& row
     return std::nullopt;
 }
 
-std::optional<double> LineCalibrationDialog::ExpectedIndex(double wavelength) const {
+std::optional<double> LineCalibrationDialog::expectedIndex(double wavelength) const {
     const auto count = static_cast<int64_t>(series_.total.size());
     if (count < 2)
         return std::nullopt;
@@ -533,10 +533,10 @@ std::optional<double> LineCalibrationDialog::ExpectedIndex(double wavelength) co
 // above them could be squeezed under them: each is held to its height at the width it has.
 void LineCalibrationDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    HoldWrappedLabels();
+    holdWrappedLabels();
 }
 
-void LineCalibrationDialog::HoldWrappedLabels() {
+void LineCalibrationDialog::holdWrappedLabels() {
     // Before the dialog is first shown its labels have no width of their own yet.
     if (!isVisible())
         return;
@@ -545,7 +545,7 @@ void LineCalibrationDialog::HoldWrappedLabels() {
             label->setMinimumHeight(label->heightForWidth(label->width()));
 }
 
-void LineCalibrationDialog::ShowIdentification() {
+void LineCalibrationDialog::showIdentification() {
     QString text;
     if (loaded_) {
         text = QStringLiteral("Lines and fit loaded from a file.");
@@ -561,13 +561,13 @@ void LineCalibrationDialog::ShowIdentification() {
     if (!loaded_ && AnyByHand(rows_))
         text += QStringLiteral(" Lines placed by hand since.");
     ui_.identificationLabel->setText(text.trimmed());
-    HoldWrappedLabels();
+    holdWrappedLabels();
 }
 
-void LineCalibrationDialog::ShowState() {
+void LineCalibrationDialog::showState() {
     updating_ = true;
     for (Row& row : rows_)
-        row.expected = ExpectedIndex(row.line.wavelength);
+        row.expected = expectedIndex(row.line.wavelength);
     const int chosen = std::max(0, ui_.table->currentRow());
     ui_.table->setRowCount(int(rows_.size()));
     size_t fitted = 0;
@@ -608,7 +608,7 @@ void LineCalibrationDialog::ShowState() {
                 item->setToolTip(QStringLiteral("Recognises the lamp's pattern; too broad a "
                                                 "feature to be fitted."));
             if (c == kColourColumn) {
-                const std::optional<PeakColour> recorded = RecordedColourOf(row);
+                const std::optional<PeakColour> recorded = recordedColourOf(row);
                 item->setIcon(Swatch(recorded, row.line.wavelength));
                 item->setToolTip(recorded ? QStringLiteral("Recorded (left) and expected (right)")
                                           : QStringLiteral("No colour recorded: the peak is "
@@ -656,19 +656,19 @@ void LineCalibrationDialog::ShowState() {
     for (const std::string& warning : fit_.warnings)
         ui_.messageList->addItem(QStringLiteral("warning: ") + QString::fromStdString(warning));
 
-    const bool usable = Calibration().has_value();
+    const bool usable = calibrationToApply().has_value();
     ui_.applyButton->setEnabled(usable);
     ui_.applyButton->setDefault(usable && checked());
     ui_.saveButton->setEnabled(usable);
-    ui_.typedWavelengths->setEnabled(TypedChosen());
-    ui_.typedKindChoice->setEnabled(TypedChosen());
-    ShowIdentification();
-    ShowPeakChoice();
-    ShowPlot();
+    ui_.typedWavelengths->setEnabled(typedChosen());
+    ui_.typedKindChoice->setEnabled(typedChosen());
+    showIdentification();
+    showPeakChoice();
+    showPlot();
     updating_ = false;
 }
 
-void LineCalibrationDialog::ShowPeakChoice() {
+void LineCalibrationDialog::showPeakChoice() {
     ui_.peakChoice->clear();
     ui_.peakChoice->addItem(QStringLiteral("none"), -1.0);
     const auto count = static_cast<int64_t>(series_.total.size());
@@ -689,7 +689,7 @@ void LineCalibrationDialog::ShowPeakChoice() {
     ui_.clearButton->setEnabled(!rows_.empty());
 }
 
-void LineCalibrationDialog::ShowPlot() {
+void LineCalibrationDialog::showPlot() {
     QVector<double> x, y;
     for (size_t i = 0; i < series_.total.size(); ++i) {
         x.push_back(double(i));
@@ -762,7 +762,7 @@ QPoint LineCalibrationDialog::plotPositionOf(double index) const {
                   int(std::lround(ui_.plot->yAxis->coordToPixel(y))));
 }
 
-void LineCalibrationDialog::PlotClicked(QMouseEvent* event) {
+void LineCalibrationDialog::plotClicked(QMouseEvent* event) {
     // A click on the curve's area (its edges included), not on an axis's labels.
     if (!ui_.plot->axisRect()->rect().adjusted(-2, -2, 2, 2).contains(event->position().toPoint()))
         return;
@@ -772,34 +772,34 @@ void LineCalibrationDialog::PlotClicked(QMouseEvent* event) {
 void LineCalibrationDialog::chooseSide(Side side) {
     side_ = side;
     ui_.sideChoice->setCurrentIndex(IndexOf(side));
-    Reload();
+    reload();
 }
 
 void LineCalibrationDialog::chooseLineSet(int index) {
     ui_.lineSetChoice->setCurrentIndex(index);
-    if (TypedChosen()) {
+    if (typedChosen()) {
         ui_.typedWavelengths->setEnabled(true);
         ui_.typedWavelengths->setFocus();
     }
-    Identify(); // an absorption set looks for dips
+    identify(); // an absorption set looks for dips
 }
 
 void LineCalibrationDialog::setTypedWavelengths(const QString& text) {
     if (ui_.typedWavelengths->text() != text)
         ui_.typedWavelengths->setText(text);
-    if (TypedChosen())
-        Identify();
+    if (typedChosen())
+        identify();
 }
 
 void LineCalibrationDialog::setTypedDips(bool dips) {
     ui_.typedKindChoice->setCurrentIndex(dips ? 1 : 0);
-    if (TypedChosen())
-        Identify();
+    if (typedChosen())
+        identify();
 }
 
 void LineCalibrationDialog::useTypedEndsAsHint(bool use) {
     ui_.hintBox->setChecked(use);
-    Identify();
+    identify();
 }
 
 void LineCalibrationDialog::chooseDegree(int degree) {
@@ -809,9 +809,9 @@ void LineCalibrationDialog::chooseDegree(int degree) {
     // as many lines again as it has coefficients, plus one to check them.
     if (AnyByHand(rows_)) {
         loaded_.reset();
-        Refit();
+        refit();
     } else {
-        Identify();
+        identify();
     }
 }
 
@@ -823,7 +823,7 @@ void LineCalibrationDialog::chooseLine(int row) {
         ui_.table->setCurrentCell(row, 0);
         updating_ = false;
     }
-    ShowPeakChoice();
+    showPeakChoice();
 }
 
 void LineCalibrationDialog::assignPeakNear(double index) {
@@ -834,7 +834,7 @@ void LineCalibrationDialog::assignPeakNear(double index) {
                                     [&](const Peak& p) { return p.position == index; });
     const std::optional<Peak> top =
         exact != peaks_.end() ? std::optional<Peak>(*exact)
-                              : NearestLineTop(series_.total, ChosenKind(), index, peaks_);
+                              : NearestLineTop(series_.total, chosenKind(), index, peaks_);
     if (!top)
         return;
     // A peak takes at most one line: the one the user gives it now.
@@ -844,7 +844,7 @@ void LineCalibrationDialog::assignPeakNear(double index) {
     rows_[size_t(row)].peak = *top;
     rows_[size_t(row)].byHand = true;
     loaded_.reset();
-    Refit();
+    refit();
 }
 
 void LineCalibrationDialog::clearAssignment() {
@@ -854,11 +854,11 @@ void LineCalibrationDialog::clearAssignment() {
     rows_[size_t(row)].peak.reset();
     rows_[size_t(row)].byHand = false;
     loaded_.reset();
-    Refit();
+    refit();
 }
 
 void LineCalibrationDialog::apply() {
-    const std::optional<SideCalibration> calibration = Calibration();
+    const std::optional<SideCalibration> calibration = calibrationToApply();
     if (!calibration)
         return;
     host_.applyCalibration(side_, *calibration);
@@ -866,7 +866,7 @@ void LineCalibrationDialog::apply() {
 }
 
 void LineCalibrationDialog::save() {
-    if (const std::optional<SideCalibration> calibration = Calibration())
+    if (const std::optional<SideCalibration> calibration = calibrationToApply())
         host_.saveCalibration(side_, *calibration);
 }
 
@@ -901,7 +901,7 @@ void LineCalibrationDialog::load() {
                      std::to_string(calibration->band.spectrumWidth) + "; Apply gives the " +
                      std::string(SideName(side_)) + " side its points");
     loaded_ = std::move(calibration);
-    ShowState();
+    showState();
 }
 
 } // namespace prismara::ui

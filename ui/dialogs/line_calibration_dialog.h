@@ -137,25 +137,25 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void BuildControls();
-    void Restore(const LineCalibrationChoices& choices);
-    LineCalibrationChoices Choices() const;
-    void Reload();    // the side's series and a fresh identification
-    void Identify();  // the core's identification of the chosen lines
-    void Refit();     // the fit of the rows with a peak
-    void ShowState(); // the table, plot, RMS, messages and buttons
-    void ShowIdentification();
-    void HoldWrappedLabels();
-    void ShowPlot();
-    void ShowPeakChoice();
-    void PlotClicked(QMouseEvent* event);
-    std::vector<SpectralLine> ChosenLines(std::string& problem) const;
-    LineKind ChosenKind() const;
-    bool TypedChosen() const;
-    void CheckTheLine(const SpectralLine& line);
-    std::optional<double> ExpectedIndex(double wavelength) const;
-    std::optional<PeakColour> RecordedColourOf(const Row& row) const;
-    std::optional<SideCalibration> Calibration() const;
+    void buildControls();
+    void restoreChoices(const LineCalibrationChoices& choices);
+    LineCalibrationChoices currentChoices() const;
+    void reload();    // the side's series and a fresh identification
+    void identify();  // the core's identification of the chosen lines
+    void refit();     // the fit of the rows with a peak
+    void showState(); // the table, plot, RMS, messages and buttons
+    void showIdentification();
+    void holdWrappedLabels();
+    void showPlot();
+    void showPeakChoice();
+    void plotClicked(QMouseEvent* event);
+    std::vector<SpectralLine> chosenLines(std::string& problem) const;
+    LineKind chosenKind() const;
+    bool typedChosen() const;
+    void checkTheLine(const SpectralLine& line);
+    std::optional<double> expectedIndex(double wavelength) const;
+    std::optional<PeakColour> recordedColourOf(const Row& row) const;
+    std::optional<SideCalibration> calibrationToApply() const;
 
     Controls ui_;
     LineCalibrationHost& host_;

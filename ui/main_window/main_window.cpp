@@ -94,7 +94,7 @@ CheckedEdit* MainWindowControls::field(Field which) const {
 }
 
 void MainWindow::WindowMessageSink::showMessage(const std::string& text) {
-    window_.ShowMessage(QString::fromStdString(text));
+    window_.showMessage(QString::fromStdString(text));
 }
 
 MainWindow::MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
@@ -102,11 +102,11 @@ MainWindow::MainWindow(const EditionSettings& edition, UserDialogs& dialogs,
     : QMainWindow(parent), session_(edition), dialogs_(dialogs), separators_(separators) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowIcon(ProgramIcon());
-    BuildControls();
-    BuildMenu();
-    SetTabOrder();
-    ConnectHandlers();
-    SetStartState();
+    buildControls();
+    buildMenu();
+    orderTabs();
+    connectHandlers();
+    setStartState();
     // From here on every field, choice, marker and the title show the session, told by it.
     session_.addListener(*this);
     sessionChanged(SessionChange{true, true, true, true});
@@ -129,14 +129,14 @@ void MainWindow::setDialogs(AboutDialog* about, ClickMeaningDialog* clickMeaning
     clickMeaningDialog_ = clickMeaning;
 }
 
-void MainWindow::SetGeometry(QWidget* widget, const char* name) {
+void MainWindow::placeControl(QWidget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(ControlGeometry(QString::fromLatin1(name), session_.edition().isClassic()));
 }
 
-void MainWindow::BuildControls() {
+void MainWindow::buildControls() {
     // Controls keep their designed places at the designed size; a larger window gives its
-    // extra room to the pictures and the plot (GrowWithTheWindow), and a smaller one (a laptop
+    // extra room to the pictures and the plot (growWithTheWindow), and a smaller one (a laptop
     // at 150 %) scrolls the designed area whole.
     ui_.clientScroller = new DesignedAreaScroller(this);
     ui_.clientScroller->setObjectName(QStringLiteral("clientScroller"));
@@ -151,9 +151,9 @@ void MainWindow::BuildControls() {
     for (Side side : kBothSides)
         panels_[size_t(IndexOf(side))] = std::make_unique<SidePanel>(
             side, ui_, ui_.clientArea,
-            [this](QWidget* widget, const char* name) { SetGeometry(widget, name); });
-    SidePanel& sample = PanelOf(Side::Sample);
-    SidePanel& reference = PanelOf(Side::Reference);
+            [this](QWidget* widget, const char* name) { placeControl(widget, name); });
+    SidePanel& sample = panelOf(Side::Sample);
+    SidePanel& reference = panelOf(Side::Reference);
     sample.buildPicture();
     reference.buildPicture();
     sample.buildBrowser();
@@ -164,9 +164,9 @@ void MainWindow::BuildControls() {
     ui_.dividerBars = {MakeRedBar(ui_.clientArea, QString(27, QLatin1Char('_')), false),
                        MakeRedBar(ui_.clientArea, bars, true),
                        MakeRedBar(ui_.clientArea, bars, true)};
-    SetGeometry(ui_.dividerBars[0], "dividerBar");
-    SetGeometry(ui_.dividerBars[1], "sampleBar");
-    SetGeometry(ui_.dividerBars[2], "referenceBar");
+    placeControl(ui_.dividerBars[0], "dividerBar");
+    placeControl(ui_.dividerBars[1], "sampleBar");
+    placeControl(ui_.dividerBars[2], "referenceBar");
 
     // Our fonts are a little wider than the ones the layout was drawn for: let a caption
     // grow to the right rather than be cut.
@@ -177,7 +177,7 @@ void MainWindow::BuildControls() {
             font.setPixelSize(13);
             label->setFont(font);
         }
-        SetGeometry(label, name);
+        placeControl(label, name);
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
         return label;
     };
@@ -187,33 +187,33 @@ void MainWindow::BuildControls() {
     sample.buildCaptions(caption);
     reference.buildCaptions(caption);
 
-    // The fields are empty until they show the session's values (ShowFields).
+    // The fields are empty until they show the session's values (showFields).
     sample.buildFields();
     ui_.bandWidthEdit = new CheckedEdit(ui_.clientArea);
-    SetGeometry(ui_.bandWidthEdit, "bandWidthEdit");
+    placeControl(ui_.bandWidthEdit, "bandWidthEdit");
     reference.buildFields();
     ui_.sampleFields.bandWidth = ui_.referenceFields.bandWidth = ui_.bandWidthEdit;
 
     ui_.bandWidthArrows = new UpDownControl(ui_.clientArea);
     ui_.bandWidthArrows->setRange(kMinBandWidth, kMaxBandWidth);
     ui_.bandWidthArrows->setPosition(1);
-    SetGeometry(ui_.bandWidthArrows, "bandWidthArrows");
+    placeControl(ui_.bandWidthArrows, "bandWidthArrows");
 
     plotPanel_ =
         std::make_unique<PlotPanel>(ui_, ui_.clientArea, [this](QWidget* widget, const char* name) {
-            SetGeometry(widget, name);
+            placeControl(widget, name);
         });
     plotPanel_->build(session_.edition().isClassic());
     // The plot's own tools show their dialogs and print like the rest of the window.
-    ui_.plot->setServices(&dialogs_, [this]() -> QPrinter& { return Printer(); });
-    GrowWithTheWindow();
+    ui_.plot->setServices(&dialogs_, [this]() -> QPrinter& { return programPrinter(); });
+    growWithTheWindow();
 }
 
-void MainWindow::BuildMenu() {
+void MainWindow::buildMenu() {
     BuildWindowMenus(*menuBar(), ui_, session_.edition().isClassic());
 }
 
-void MainWindow::SetTabOrder() {
+void MainWindow::orderTabs() {
     // The five steps in their order: the photographs, each side's ends and wavelengths, the
     // width, what to plot, Make Plot, the export.
     QWidget* order[] = {ui_.sampleDrives,
@@ -243,7 +243,7 @@ void MainWindow::SetTabOrder() {
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
-void MainWindow::ConnectHandlers() {
+void MainWindow::connectHandlers() {
     auto safely = [this](auto handler) { return [this, handler] { guarded(handler); }; };
     auto asCommand = [this](auto handler) { return [this, handler] { command(handler); }; };
     connect(ui_.makePlotButton, &QPushButton::clicked, this, asCommand([this] { makePlot(); }));
@@ -277,12 +277,12 @@ void MainWindow::ConnectHandlers() {
             [this](QPoint pixel) { guarded([&] { referencePictureClicked(pixel); }); });
     for (int n = 1; n <= kFieldCount; ++n) {
         ui_.field(Field(n))->onFocusLeft = [this, n](Qt::FocusReason reason) {
-            FieldLeft(Field(n), reason);
+            fieldLeft(Field(n), reason);
         };
         // Enter takes the field as leaving it does; the focus stays.
         ui_.field(Field(n))->onKey = [this, n](int key) {
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                guarded([this] { CommitFocusedField(); });
+                guarded([this] { commitFocusedField(); });
                 return true;
             }
             if (Field(n) != Field::BandWidth || (key != Qt::Key_Up && key != Qt::Key_Down))
@@ -293,33 +293,33 @@ void MainWindow::ConnectHandlers() {
     }
     connect(ui_.bandWidthArrows, &UpDownControl::stepRequested, this,
             [this](int direction) { guarded([&] { stepBandWidth(direction); }); });
-    ConnectChoices();
-    ConnectMeasurementCommands();
-    ConnectViewAndPlotCommands();
-    ConnectIntensityOptions();
-    ConnectCalibrationCommands();
-    ConnectAnalysisCommands();
+    connectChoices();
+    connectMeasurementCommands();
+    connectViewAndPlotCommands();
+    connectIntensityOptions();
+    connectCalibrationCommands();
+    connectAnalysisCommands();
     connectDrops();
 }
 
-char MainWindow::WavelengthSeparator() const {
+char MainWindow::wavelengthSeparator() const {
     return session_.edition().isClassic() ? '.' : decimalSeparator_;
 }
 
-double MainWindow::ParseWavelengthField(const CheckedEdit* field) const {
+double MainWindow::parseWavelengthField(const CheckedEdit* field) const {
     const QString text = field->text();
-    const std::optional<double> value = ParseReal(text.toStdString(), WavelengthSeparator());
+    const std::optional<double> value = ParseReal(text.toStdString(), wavelengthSeparator());
     if (!value)
         throw ConversionError(
             QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
     return *value;
 }
 
-QString MainWindow::FormatWavelengthField(double value) const {
-    return QString::fromStdString(FormatWavelength(value, WavelengthSeparator()));
+QString MainWindow::formatWavelengthField(double value) const {
+    return QString::fromStdString(FormatWavelength(value, wavelengthSeparator()));
 }
 
-void MainWindow::SetStartState() {
+void MainWindow::setStartState() {
     ui_.sampleFiles->setNameFilters(kPictureMask);
     ui_.referenceFiles->setNameFilters(kPictureMask);
     if (!session_.edition().isClassic())
@@ -334,11 +334,11 @@ void MainWindow::SetStartState() {
     session_.markSaved(); // a fresh start is nothing to keep
 }
 
-void MainWindow::ShowMessage(const QString& text) {
+void MainWindow::showMessage(const QString& text) {
     dialogs_.showMessage(this, text);
 }
 
-QPrinter& MainWindow::Printer() {
+QPrinter& MainWindow::programPrinter() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     } else if (printer_->printerState() != QPrinter::Idle) {

@@ -12,7 +12,7 @@
 #include "edition.h"
 #include "measurement_session.h"
 #include "message_sink.h"
-#include "plot_plugin.h"
+#include "plugin_interface.h"
 #include "spectrum.h"
 #include "transmittance.h"
 
@@ -145,100 +145,100 @@ private:
     };
 
     // --- start-up ---
-    void BuildControls();
-    void BuildMenu();
-    void SetTabOrder();
-    void ConnectHandlers();
-    void SetStartState();
-    void SetGeometry(QWidget* widget, const char* name);
+    void buildControls();
+    void buildMenu();
+    void orderTabs();
+    void connectHandlers();
+    void setStartState();
+    void placeControl(QWidget* widget, const char* name);
     // The menus' commands connected, each group in its own file (the menus: window_menus.h).
-    void ConnectIntensityOptions();    // main_window_intensity_options.cpp
-    void ConnectCalibrationCommands(); // main_window_calibration.cpp
-    void ConnectAnalysisCommands();    // main_window_analysis.cpp
+    void connectIntensityOptions();    // main_window_intensity_options.cpp
+    void connectCalibrationCommands(); // main_window_calibration.cpp
+    void connectAnalysisCommands();    // main_window_analysis.cpp
     // A photograph dropped on a side's pane loads into that side, a measurement dropped
     // anywhere opens (main_window_drops.cpp).
     void connectDrops();
     // Zooming the pictures, the plot's commands, the pointer's readout and the window's growth
     // (main_window_view.cpp).
-    void ConnectViewAndPlotCommands();
-    void GrowWithTheWindow();
-    PicturePane* ZoomTarget() const;
-    void ShowPointerReadout(Side side, QPoint pixel);
-    static bool KeepsChoices(); // whether this run keeps the user's choices in its settings
+    void connectViewAndPlotCommands();
+    void growWithTheWindow();
+    PicturePane* zoomTarget() const;
+    void showPointerReadout(Side side, QPoint pixel);
+    static bool keepsChoices(); // whether this run keeps the user's choices in its settings
     // What the lab report needs beside the session, the student's line asked for when there is
     // none yet; nothing when there is no plot or the question was cancelled.
-    std::optional<ReportRequest> LabReportRequest();
+    std::optional<ReportRequest> labReportRequest();
     // The student's line as far as it is known (typed this run, or remembered); never asks.
-    QString KnownStudentLine();
+    QString knownStudentLine();
     // The intensity options' choices into the session and the settings.
-    void IntensityOptionsChanged();
+    void intensityOptionsChanged();
     // Make Plot tells the analysis windows that the plot changed: its marks go while it runs,
     // then the series window looks at the session's plot again.
-    void ForgetPlottedTrace();
-    void NotePlottedTrace();
+    void forgetPlottedTrace();
+    void notePlottedTrace();
 
     // --- the session shown (main_window_session_view.cpp) ---
     void sessionChanged(const SessionChange& change) override;
-    void ShowFields();  // each field the session's value, but for one being typed in
-    void ShowChoices(); // the trace, abscissa and intensity options
-    void ShowMarkers(); // over each side's photograph, where they moved
-    void ShowPlotFreshness();
-    void ShowTitle(); // the measurement's file and whether it has unsaved changes
-    QString SessionFieldText(Field field) const;
+    void showFields();  // each field the session's value, but for one being typed in
+    void showChoices(); // the trace, abscissa and intensity options
+    void showMarkers(); // over each side's photograph, where they moved
+    void showPlotFreshness();
+    void showTitle(); // the measurement's file and whether it has unsaved changes
+    QString sessionFieldText(Field field) const;
 
     // --- side parameters and markers ---
-    void DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
+    void drawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
                              const TSpectrum& spectrum);
-    void PickSpectrumPoint(Side side, QPoint pixel);
-    void LoadThroughOpenDialog(Side side);
+    void pickSpectrumPoint(Side side, QPoint pixel);
+    void loadThroughOpenDialog(Side side);
 
     // --- parameter entry ---
     template <typename T, typename Format>
-    bool ApplyFieldCheck(CheckedEdit* field, const FieldCheck<T>& check, const Format& format);
-    bool CheckIntegerEdit(CheckedEdit* field, Limits<int32_t> limits);
-    bool CheckRealEdit(CheckedEdit* field, Limits<double> limits);
+    bool applyFieldCheck(CheckedEdit* field, const FieldCheck<T>& check, const Format& format);
+    bool checkIntegerEdit(CheckedEdit* field, Limits<int32_t> limits);
+    bool checkRealEdit(CheckedEdit* field, Limits<double> limits);
     // The checked text of a field, as the session command it stands for.
-    void TakeField(Field field);
+    void takeField(Field field);
     // A parameter field lost the keyboard focus: checks it as the user leaving it, and
     // drops or completes the mouse click that took the focus away.
-    void FieldLeft(Field field, Qt::FocusReason reason);
+    void fieldLeft(Field field, Qt::FocusReason reason);
     // The field with the keyboard focus checked as if left; true when there is none, or it
     // was accepted.
-    bool CommitFocusedField();
-    double ParseWavelengthField(const CheckedEdit* field) const;
-    QString FormatWavelengthField(double value) const;
-    char WavelengthSeparator() const;
+    bool commitFocusedField();
+    double parseWavelengthField(const CheckedEdit* field) const;
+    QString formatWavelengthField(double value) const;
+    char wavelengthSeparator() const;
 
     // The two groups' choices into the session.
-    void ConnectChoices();
+    void connectChoices();
     // --- calibration from known lines ---
-    std::array<QString, 6> SideFieldTexts(Side side) const;    // blue nm, x, y, red nm, x, y
-    std::array<QString, 6> SessionFieldTexts(Side side) const; // the session's, as shown
-    bool SetSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
-    void ApplySideCalibration(Side side, const SideCalibration& given);
-    SideCalibration OnSidePhotograph(Side side, SideCalibration calibration);
-    std::optional<SideCalibration> ReadCalibrationThroughDialog();
-    void WriteCalibrationThroughDialog(const SideCalibration& calibration);
+    std::array<QString, 6> sideFieldTexts(Side side) const;    // blue nm, x, y, red nm, x, y
+    std::array<QString, 6> sessionFieldTexts(Side side) const; // the session's, as shown
+    bool setSideFields(Side side, const std::array<QString, 6>& texts); // as if typed
+    void applySideCalibration(Side side, const SideCalibration& given);
+    SideCalibration onSidePhotograph(Side side, SideCalibration calibration);
+    std::optional<SideCalibration> readCalibrationThroughDialog();
+    void writeCalibrationThroughDialog(const SideCalibration& calibration);
     // --- measurement files (main_window_measurement.cpp) ---
-    void ConnectMeasurementCommands();
-    void RememberMeasurement(const QString& fileName); // first in the recent list
-    void UpdateRecentMeasurements();
+    void connectMeasurementCommands();
+    void rememberMeasurement(const QString& fileName); // first in the recent list
+    void updateRecentMeasurements();
 
-    void ShowMessage(const QString& text);
-    QPrinter& Printer(); // the one printer of the run
+    void showMessage(const QString& text);
+    QPrinter& programPrinter(); // the one printer of the run
 
     // Per side: its picture control, the session's pixels wrapped without a copy, loaded flag
     // and record.
-    PictureControl* PictureOf(Side side) const {
+    PictureControl* pictureOf(Side side) const {
         return side == Side::Sample ? ui_.samplePicture : ui_.referencePicture;
     }
-    SidePanel& PanelOf(Side side) const { return *panels_[size_t(IndexOf(side))]; }
-    PicturePane* PaneOf(Side side) const {
+    SidePanel& panelOf(Side side) const { return *panels_[size_t(IndexOf(side))]; }
+    PicturePane* paneOf(Side side) const {
         return side == Side::Sample ? ui_.sampleScroll : ui_.referenceScroll;
     }
-    QImage BitmapOf(Side side) const;
-    bool LoadedOf(Side side) const { return session_.loaded(side); }
-    const TSpectrum& SpectrumOf(Side side) const { return session_.spectrum(side); }
+    QImage bitmapOf(Side side) const;
+    bool loadedOf(Side side) const { return session_.loaded(side); }
+    const TSpectrum& spectrumOf(Side side) const { return session_.spectrum(side); }
 
     // The measurement, whole: photographs, calibrations, options, plot and series. First, as
     // the window is built for its edition.
@@ -295,7 +295,7 @@ template <typename Handler> void MainWindow::guarded(Handler&& handler) {
 template <typename Handler> void MainWindow::command(Handler&& handler) {
     const MeasurementSession::Batch batch(session_); // the field and the command told as one
     bool committed = false;
-    guarded([&] { committed = CommitFocusedField(); });
+    guarded([&] { committed = commitFocusedField(); });
     if (committed)
         guarded(std::forward<Handler>(handler));
 }

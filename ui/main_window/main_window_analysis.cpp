@@ -33,14 +33,14 @@ QString TraceName(Trace trace) {
 
 } // namespace
 
-void MainWindow::ConnectAnalysisCommands() {
+void MainWindow::connectAnalysisCommands() {
     connect(ui_.peaksAction, &QAction::triggered, this,
             [this] { command([this] { findPeaks(); }); });
     connect(ui_.beerLambertAction, &QAction::triggered, this,
             [this] { command([this] { showBeerLambertSeries(); }); });
 }
 
-void MainWindow::ForgetPlottedTrace() {
+void MainWindow::forgetPlottedTrace() {
     ClearPeakMarks(*ui_.plot);
     // The listed peaks were those of the plot now replaced.
     if (peakTable_)
@@ -49,7 +49,7 @@ void MainWindow::ForgetPlottedTrace() {
         seriesWindow_->plotChanged();
 }
 
-void MainWindow::NotePlottedTrace() {
+void MainWindow::notePlottedTrace() {
     if (seriesWindow_)
         seriesWindow_->plotChanged();
 }
@@ -58,7 +58,7 @@ void MainWindow::findPeaks() {
     const MeasurementSession::Batch batch(session_);
     const std::optional<TracePlan>& plotted = session_.plotted();
     if (!plotted || plotted->trace == Trace::BothIntensities) {
-        ShowMessage(QStringLiteral("Peaks are found on one trace.  Plot the sample's or the "
+        showMessage(QStringLiteral("Peaks are found on one trace.  Plot the sample's or the "
                                    "reference's intensity, the transmittance or the absorbance "
                                    "first."));
         return;
@@ -80,7 +80,7 @@ void MainWindow::findPeaks() {
 void MainWindow::showBeerLambertSeries() {
     if (!seriesWindow_) {
         seriesWindow_ = new BeerLambertWindow(
-            session_, dialogs_, [this]() -> QPrinter& { return Printer(); }, this);
+            session_, dialogs_, [this]() -> QPrinter& { return programPrinter(); }, this);
     }
     seriesWindow_->show();
     seriesWindow_->raise();

@@ -24,7 +24,7 @@ Side OtherSide(Side side) {
     return side == Side::Sample ? Side::Reference : Side::Sample;
 }
 
-// The fields of a side in SideFieldTexts' order.
+// The fields of a side in sideFieldTexts' order.
 std::array<Field, 6> FieldsOf(Side side) {
     if (side == Side::Sample)
         return {Field::SampleBlueNm, Field::SampleBlueX, Field::SampleBlueY,
@@ -43,16 +43,16 @@ public:
     SideLineSeries seriesOf(Side side) override { return w_.session_.bandTotals(side); }
 
     void applyCalibration(Side side, const SideCalibration& calibration) override {
-        w_.guarded([&] { w_.ApplySideCalibration(side, calibration); });
+        w_.guarded([&] { w_.applySideCalibration(side, calibration); });
     }
 
     void saveCalibration(Side side, const SideCalibration& calibration) override {
         w_.guarded(
-            [&] { w_.WriteCalibrationThroughDialog(w_.OnSidePhotograph(side, calibration)); });
+            [&] { w_.writeCalibrationThroughDialog(w_.onSidePhotograph(side, calibration)); });
     }
 
     std::optional<SideCalibration> readCalibration() override {
-        return w_.ReadCalibrationThroughDialog();
+        return w_.readCalibrationThroughDialog();
     }
 
     void showMessage(QWidget* parent, const QString& text) override {
@@ -61,7 +61,7 @@ public:
 
     LineCalibrationChoices rememberedChoices() override {
         LineCalibrationChoices choices;
-        if (!MainWindow::KeepsChoices())
+        if (!MainWindow::keepsChoices())
             return choices;
         const QSettings settings;
         choices.lamp =
@@ -73,7 +73,7 @@ public:
     }
 
     void rememberChoices(const LineCalibrationChoices& choices) override {
-        if (!MainWindow::KeepsChoices())
+        if (!MainWindow::keepsChoices())
             return;
         QSettings settings;
         settings.setValue(kLampKey, QString::fromStdString(choices.lamp));
@@ -86,7 +86,7 @@ private:
     MainWindow& w_;
 };
 
-void MainWindow::ConnectCalibrationCommands() {
+void MainWindow::connectCalibrationCommands() {
     // Commands like the others: the field being edited is taken first.
     auto on = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, [this, handler] { command(handler); });
@@ -104,19 +104,19 @@ void MainWindow::calibrateWithLines() {
     const MeasurementSession::Batch batch(session_);
     // The side with a photograph, the sample when both or neither have one.
     const Side side =
-        !LoadedOf(Side::Sample) && LoadedOf(Side::Reference) ? Side::Reference : Side::Sample;
+        !loadedOf(Side::Sample) && loadedOf(Side::Reference) ? Side::Reference : Side::Sample;
     WindowCalibrationHost host(*this);
     LineCalibrationDialog dialog(host, side, this);
     dialogs_.execModal(dialog);
 }
 
-std::array<QString, 6> MainWindow::SideFieldTexts(Side side) const {
+std::array<QString, 6> MainWindow::sideFieldTexts(Side side) const {
     const SideFields& f = ui_.fieldsOf(side);
     return {f.blueNm->text(), f.blueX->text(), f.blueY->text(),
             f.redNm->text(),  f.redX->text(),  f.redY->text()};
 }
 
-bool MainWindow::SetSideFields(Side side, const std::array<QString, 6>& texts) {
+bool MainWindow::setSideFields(Side side, const std::array<QString, 6>& texts) {
     const std::array<Field, 6> fields = FieldsOf(side);
     std::array<bool, 6> changed{};
     for (size_t k = 0; k < 6; ++k) {
@@ -131,27 +131,27 @@ bool MainWindow::SetSideFields(Side side, const std::array<QString, 6>& texts) {
     return true;
 }
 
-std::array<QString, 6> MainWindow::SessionFieldTexts(Side side) const {
-    return SidePanel::sessionTexts(session_, side, WavelengthSeparator());
+std::array<QString, 6> MainWindow::sessionFieldTexts(Side side) const {
+    return SidePanel::sessionTexts(session_, side, wavelengthSeparator());
 }
 
-SideCalibration MainWindow::OnSidePhotograph(Side side, SideCalibration calibration) {
+SideCalibration MainWindow::onSidePhotograph(Side side, SideCalibration calibration) {
     // A new fit is made on the side's photograph; one from a file keeps the size it names.
-    if (LoadedOf(side) && calibration.photographWidth == 0) {
+    if (loadedOf(side) && calibration.photographWidth == 0) {
         calibration.photographWidth = session_.picture(side).width;
         calibration.photographHeight = session_.picture(side).height;
     }
     return calibration;
 }
 
-void MainWindow::ApplySideCalibration(Side side, const SideCalibration& given) {
-    const std::string problem = session_.applyCalibration(side, OnSidePhotograph(side, given));
+void MainWindow::applySideCalibration(Side side, const SideCalibration& given) {
+    const std::string problem = session_.applyCalibration(side, onSidePhotograph(side, given));
     if (!problem.empty()) {
-        ShowMessage(QString::fromStdString(problem));
+        showMessage(QString::fromStdString(problem));
         return;
     }
     // The fields show the fitted ends as if typed; a field refused leaves the side two-point.
-    if (!SetSideFields(side, SessionFieldTexts(side)))
+    if (!setSideFields(side, sessionFieldTexts(side)))
         session_.clearCalibration(side);
 }
 
@@ -159,15 +159,15 @@ void MainWindow::copyCalibration(Side from) {
     const MeasurementSession::Batch batch(session_);
     const Side to = OtherSide(from);
     if (session_.isFitted(from)) {
-        ApplySideCalibration(to, *session_.calibration(from));
+        applySideCalibration(to, *session_.calibration(from));
         return;
     }
     // A two-point calibration: its end points and wavelengths as they are typed.
     session_.clearCalibration(to);
-    SetSideFields(to, SideFieldTexts(from));
+    setSideFields(to, sideFieldTexts(from));
 }
 
-std::optional<SideCalibration> MainWindow::ReadCalibrationThroughDialog() {
+std::optional<SideCalibration> MainWindow::readCalibrationThroughDialog() {
     OpenFileRequest request;
     request.caption = QStringLiteral("Load Calibration");
     request.filter = QStringLiteral("Calibration Files (*.json) | *.json");
@@ -180,13 +180,13 @@ std::optional<SideCalibration> MainWindow::ReadCalibrationThroughDialog() {
     calibrationFileName_ = *chosen;
     const CalibrationReading reading = ReadCalibrationFile(chosen->toStdString());
     if (!reading.ok()) {
-        ShowMessage(QString::fromStdString(reading.error));
+        showMessage(QString::fromStdString(reading.error));
         return std::nullopt;
     }
     return reading.calibration;
 }
 
-void MainWindow::WriteCalibrationThroughDialog(const SideCalibration& calibration) {
+void MainWindow::writeCalibrationThroughDialog(const SideCalibration& calibration) {
     SaveFileRequest request;
     request.defaultSuffix = QStringLiteral("json");
     request.fileName =
@@ -199,23 +199,23 @@ void MainWindow::WriteCalibrationThroughDialog(const SideCalibration& calibratio
     calibrationFileName_ = *chosen;
     const FileResult saved = WriteCalibrationFile(chosen->toStdString(), calibration);
     if (!saved.ok())
-        ShowMessage(QString::fromStdString(saved.error));
+        showMessage(QString::fromStdString(saved.error));
 }
 
 void MainWindow::loadCalibration(Side side) {
     const MeasurementSession::Batch batch(session_);
-    if (const std::optional<SideCalibration> calibration = ReadCalibrationThroughDialog())
-        ApplySideCalibration(side, *calibration);
+    if (const std::optional<SideCalibration> calibration = readCalibrationThroughDialog())
+        applySideCalibration(side, *calibration);
 }
 
 void MainWindow::saveCalibration(Side side) {
     if (!session_.isFitted(side)) {
-        ShowMessage(QStringLiteral("The %1 side has no calibration from known lines to save: "
+        showMessage(QStringLiteral("The %1 side has no calibration from known lines to save: "
                                    "calibrate it with known lines or load a calibration first.")
                         .arg(QLatin1String(SideName(side))));
         return;
     }
-    WriteCalibrationThroughDialog(*session_.calibration(side));
+    writeCalibrationThroughDialog(*session_.calibration(side));
 }
 
 } // namespace prismara::ui

@@ -69,7 +69,7 @@ void MainWindow::connectDrops() {
     new FileDropTarget(*this, isMeasurement, open);
     for (Side side : kBothSides)
         new FileDropTarget(
-            *PaneOf(side),
+            *paneOf(side),
             [isMeasurement](const QString& file) {
                 return isMeasurement(file) || MatchesPatterns(file, PhotographPatterns());
             },

@@ -77,7 +77,7 @@ void MainWindow::exportJcamp() {
     // The owner is the student's line once the lab report has asked for it.
     const JcampExport jcamp = SessionJcampText(
         session_, *plotted,
-        JcampOriginNow(session_.edition().programName, KnownStudentLine().toStdString()));
+        JcampOriginNow(session_.edition().programName, knownStudentLine().toStdString()));
     if (!jcamp.ok())
         throw std::runtime_error(jcamp.error);
     SaveFileRequest request;

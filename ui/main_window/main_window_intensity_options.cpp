@@ -18,13 +18,13 @@ const QString kBackgroundKey = QStringLiteral("Measure/SubtractBackground");
 
 // The choices are kept between runs in the program's settings. A program that has not named
 // its maker (the window tests) keeps none, so it never reads or changes a user's choices.
-bool MainWindow::KeepsChoices() {
+bool MainWindow::keepsChoices() {
     return !QCoreApplication::organizationName().isEmpty();
 }
 
-void MainWindow::ConnectIntensityOptions() {
+void MainWindow::connectIntensityOptions() {
     // The choices kept from the last run.
-    if (KeepsChoices()) {
+    if (keepsChoices()) {
         const QSettings settings;
         ui_.lineariseAction->setChecked(settings.value(kLineariseKey, false).toBool());
         ui_.backgroundAction->setChecked(settings.value(kBackgroundKey, false).toBool());
@@ -42,28 +42,28 @@ void MainWindow::ConnectIntensityOptions() {
             // refuses leaves the option as it was.
             const MeasurementSession::Batch batch(session_);
             bool committed = false;
-            guarded([&] { committed = CommitFocusedField(); });
+            guarded([&] { committed = commitFocusedField(); });
             if (!committed) {
                 const QSignalBlocker quiet(action);
                 action->setChecked(!checked);
                 return;
             }
-            IntensityOptionsChanged();
+            intensityOptionsChanged();
         });
 }
 
-void MainWindow::IntensityOptionsChanged() {
+void MainWindow::intensityOptionsChanged() {
     ExtractionOptions options;
     options.linearise = ui_.lineariseAction->isChecked();
     options.subtractBackground = ui_.backgroundAction->isChecked();
     // Taken at the next Make Plot; the plot shown keeps the numbers it was made with.
     session_.setExtractionOptions(options);
-    if (KeepsChoices()) {
+    if (keepsChoices()) {
         QSettings settings;
         settings.setValue(kLineariseKey, options.linearise);
         settings.setValue(kBackgroundKey, options.subtractBackground);
     }
-    // The strips beside the band show while the background is subtracted (ShowMarkers).
+    // The strips beside the band show while the background is subtracted (showMarkers).
 }
 
 } // namespace prismara::ui

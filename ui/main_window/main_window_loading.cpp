@@ -100,7 +100,7 @@ public:
 
 } // namespace
 
-void MainWindow::LoadThroughOpenDialog(Side side) {
+void MainWindow::loadThroughOpenDialog(Side side) {
     OpenFileRequest request;
     request.filter = QStringLiteral("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG");
     // Our file systems tell letter cases apart: a photo.jpg or a .jpeg must show too.
@@ -116,7 +116,7 @@ void MainWindow::LoadThroughOpenDialog(Side side) {
 
 void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     const MeasurementSession::Batch batch(session_);
-    PictureControl* pane = PictureOf(side);
+    PictureControl* pane = pictureOf(side);
 
     const PictureKind kind = KindOf(FileName);
     if (kind != PictureKind::Jpeg && kind != PictureKind::Png) {
@@ -128,10 +128,10 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         if (other.isNull()) {
             pane->clearPicture();
         } else {
-            PaneOf(side)->showNewPicture(other.size());
+            paneOf(side)->showNewPicture(other.size());
             pane->setPicture(std::move(other));
         }
-        ShowMessage(kNotAJpeg);
+        showMessage(kNotAJpeg);
         session_.refusePhotograph(side);
         return;
     }
@@ -147,7 +147,7 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
         break; // a truncated file shows what it holds, the rest filled in grey
     case DecodeStatus::NotJpeg:
         pane->clearPicture();
-        ShowMessage(kNotAJpeg);
+        showMessage(kNotAJpeg);
         session_.refusePhotograph(side);
         return;
     case DecodeStatus::NotPng: // names the file and what it starts with
@@ -158,11 +158,11 @@ void MainWindow::loadSpectrumImage(const QString& FileName, Side side) {
     }
 
     // The old pixels are gone, and the pane shared them: it takes the new ones at once.
-    const QImage working = BitmapOf(side);
+    const QImage working = bitmapOf(side);
     pane->setMarkedPicture(working, {});
-    PaneOf(side)->showNewPicture(working.size()); // the whole of a large photograph
+    paneOf(side)->showNewPicture(working.size()); // the whole of a large photograph
     (side == Side::Sample ? ui_.sampleFiles : ui_.referenceFiles)->showLoaded(FileName);
-    // The markers over the new picture follow when the command ends (ShowMarkers).
+    // The markers over the new picture follow when the command ends (showMarkers).
     ui_.makePlotButton->setEnabled(true);
     ui_.exportButton->setEnabled(true);
 }
@@ -174,10 +174,10 @@ void MainWindow::referenceFileChosen() {
     loadSpectrumImage(ui_.referenceFiles->selectedPath(), Side::Reference);
 }
 void MainWindow::loadSampleFromDialog() {
-    LoadThroughOpenDialog(Side::Sample);
+    loadThroughOpenDialog(Side::Sample);
 }
 void MainWindow::loadReferenceFromDialog() {
-    LoadThroughOpenDialog(Side::Reference);
+    loadThroughOpenDialog(Side::Reference);
 }
 
 } // namespace prismara::ui

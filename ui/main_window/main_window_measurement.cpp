@@ -26,12 +26,12 @@ constexpr int kRecentCount = 6;
 
 } // namespace
 
-void MainWindow::ConnectMeasurementCommands() {
+void MainWindow::connectMeasurementCommands() {
     connect(ui_.openMeasurementAction, &QAction::triggered, this,
             [this] { command([this] { openMeasurement(); }); });
     connect(ui_.saveMeasurementAction, &QAction::triggered, this,
             [this] { command([this] { saveMeasurement(); }); });
-    UpdateRecentMeasurements();
+    updateRecentMeasurements();
 }
 
 void MainWindow::saveMeasurement() {
@@ -49,11 +49,11 @@ void MainWindow::saveMeasurement() {
     const std::string path = NativePath(*chosen);
     const FileResult saved = WriteMeasurementFile(path, MeasurementOfSession(session_, path));
     if (!saved.ok()) {
-        ShowMessage(QString::fromStdString(saved.error));
+        showMessage(QString::fromStdString(saved.error));
         return;
     }
     session_.markSavedAs(path);
-    RememberMeasurement(*chosen);
+    rememberMeasurement(*chosen);
 }
 
 void MainWindow::openMeasurement() {
@@ -73,7 +73,7 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
     const std::string path = NativePath(fileName);
     const MeasurementReading reading = ReadMeasurementFile(path);
     if (!reading.ok()) {
-        ShowMessage(QString::fromStdString(reading.error));
+        showMessage(QString::fromStdString(reading.error));
         return false;
     }
     // Restored into a session of its own: a refusal leaves the window's exactly as it was.
@@ -86,7 +86,7 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
             session_ = std::move(*restored);
             break;
         }
-        ShowMessage(QString::fromStdString(result.error));
+        showMessage(QString::fromStdString(result.error));
         if (!result.missing)
             return false;
         // A moved photograph is found by its bytes: the one the user points at must be it.
@@ -113,24 +113,24 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
     // before, out of date, until Make Plot shows this one.
     for (Side side : kBothSides) {
         drawnMarkers_[size_t(IndexOf(side))].reset();
-        if (LoadedOf(side))
-            PaneOf(side)->showNewPicture(BitmapOf(side).size());
+        if (loadedOf(side))
+            paneOf(side)->showNewPicture(bitmapOf(side).size());
         else
-            PictureOf(side)->clearPicture();
+            pictureOf(side)->clearPicture();
     }
-    ShowMarkers();
-    const bool any = LoadedOf(Side::Sample) || LoadedOf(Side::Reference);
+    showMarkers();
+    const bool any = loadedOf(Side::Sample) || loadedOf(Side::Reference);
     ui_.makePlotButton->setEnabled(any);
     ui_.exportButton->setEnabled(any);
     if (seriesWindow_)
         seriesWindow_->refresh();
-    ForgetPlottedTrace();
-    RememberMeasurement(fileName);
+    forgetPlottedTrace();
+    rememberMeasurement(fileName);
     return true;
 }
 
-void MainWindow::RememberMeasurement(const QString& fileName) {
-    if (!KeepsChoices())
+void MainWindow::rememberMeasurement(const QString& fileName) {
+    if (!keepsChoices())
         return;
     QSettings settings;
     QStringList recent = settings.value(kRecentKey).toStringList();
@@ -140,14 +140,14 @@ void MainWindow::RememberMeasurement(const QString& fileName) {
     while (recent.size() > kRecentCount)
         recent.removeLast();
     settings.setValue(kRecentKey, recent);
-    UpdateRecentMeasurements();
+    updateRecentMeasurements();
 }
 
-void MainWindow::UpdateRecentMeasurements() {
+void MainWindow::updateRecentMeasurements() {
     QMenu* menu = ui_.recentMeasurementsMenu;
     menu->clear();
     const QStringList recent =
-        KeepsChoices() ? QSettings().value(kRecentKey).toStringList() : QStringList();
+        keepsChoices() ? QSettings().value(kRecentKey).toStringList() : QStringList();
     for (int i = 0; i < recent.size(); ++i) {
         const QString file = recent.at(i);
         QAction* action =

@@ -12,7 +12,7 @@
 namespace prismara::ui {
 
 void MainWindow::printFromMenu() {
-    QPrinter& printer = Printer();
+    QPrinter& printer = programPrinter();
     if (!dialogs_.execPrintDialog(this, printer))
         return;
     // Opening the painter starts the job and its first page.
@@ -25,7 +25,7 @@ void MainWindow::printFromMenu() {
         QPainter& job;
         ~EndJob() { job.end(); }
     } endJob{job};
-    ShowMessage(session_.edition().isClassic()
+    showMessage(session_.edition().isClassic()
                     ? QStringLiteral("Printing not yet coded.  Sorry, this is beta software.  "
                                      "Printing from graphics window may work.")
                     : QStringLiteral("Printing numbers not coded.\rClick the \"Generate "
@@ -36,7 +36,7 @@ void MainWindow::printFromMenu() {
 
 void MainWindow::printSetup() {
     // The choice stays with the one printer of the run; its outcome needs no answer here.
-    dialogs_.execPrintSetup(this, Printer());
+    dialogs_.execPrintSetup(this, programPrinter());
 }
 
 void MainWindow::exitProgram() {
@@ -72,7 +72,7 @@ void MainWindow::showAbout() {
     if (!aboutDialog_)
         return;
     if (!aboutDialog_->isVisible()) {
-        aboutDialog_->CentreOver(*this);
+        aboutDialog_->centreOver(*this);
         aboutDialog_->show();
     }
     aboutDialog_->raise();

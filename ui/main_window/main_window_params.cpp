@@ -110,29 +110,29 @@ int32_t ParseIntegerField(const CheckedEdit* field) {
 
 // Shows what a check says and writes back what the field keeps; false when it was refused.
 template <typename T, typename Format>
-bool MainWindow::ApplyFieldCheck(CheckedEdit* field, const FieldCheck<T>& check,
+bool MainWindow::applyFieldCheck(CheckedEdit* field, const FieldCheck<T>& check,
                                  const Format& format) {
     if (!check.message.empty())
-        ShowMessage(QString::fromStdString(check.message));
+        showMessage(QString::fromStdString(check.message));
     if (!check.value)
         return false;
     field->setText(format(*check.value));
     return true;
 }
 
-bool MainWindow::CheckIntegerEdit(CheckedEdit* field, Limits<int32_t> limits) {
-    return ApplyFieldCheck(
+bool MainWindow::checkIntegerEdit(CheckedEdit* field, Limits<int32_t> limits) {
+    return applyFieldCheck(
         field,
         CheckIntegerField(ParseInteger(field->text().toStdString()), limits, session_.edition()),
         Text);
 }
 
-bool MainWindow::CheckRealEdit(CheckedEdit* field, Limits<double> limits) {
-    const char separator = WavelengthSeparator();
-    return ApplyFieldCheck(
+bool MainWindow::checkRealEdit(CheckedEdit* field, Limits<double> limits) {
+    const char separator = wavelengthSeparator();
+    return applyFieldCheck(
         field,
         CheckWavelengthField(ParseReal(field->text().toStdString(), separator), limits, separator),
-        [this](double value) { return FormatWavelengthField(value); });
+        [this](double value) { return formatWavelengthField(value); });
 }
 
 bool MainWindow::checkField(Field which) {
@@ -142,21 +142,21 @@ bool MainWindow::checkField(Field which) {
         return true;
     bool accepted = false;
     if (which == Field::BandWidth) {
-        accepted = CheckIntegerEdit(field, kTypedBandWidthLimits);
+        accepted = checkIntegerEdit(field, kTypedBandWidthLimits);
     } else {
         // Each wavelength is bounded by the other end's, as the session has it.
         const Side side = which < Field::BandWidth ? Side::Sample : Side::Reference;
         const SideFields& fields = ui_.fieldsOf(side);
-        const PictureControl* picture = PictureOf(side);
+        const PictureControl* picture = pictureOf(side);
         const auto [blueNm, redNm] = session_.typedWavelengths(side);
         if (field == fields.blueNm)
-            accepted = CheckRealEdit(field, BlueWavelengthLimits(redNm));
+            accepted = checkRealEdit(field, BlueWavelengthLimits(redNm));
         else if (field == fields.redNm)
-            accepted = CheckRealEdit(field, RedWavelengthLimits(blueNm));
+            accepted = checkRealEdit(field, RedWavelengthLimits(blueNm));
         else if (field == fields.blueX || field == fields.redX)
-            accepted = CheckIntegerEdit(field, CoordinateLimits(picture->naturalSize().width()));
+            accepted = checkIntegerEdit(field, CoordinateLimits(picture->naturalSize().width()));
         else
-            accepted = CheckIntegerEdit(field, CoordinateLimits(picture->naturalSize().height()));
+            accepted = checkIntegerEdit(field, CoordinateLimits(picture->naturalSize().height()));
     }
     if (!accepted) {
         // Its text is still the user's, not the session's: the fields' redraw leaves it.
@@ -164,11 +164,11 @@ bool MainWindow::checkField(Field which) {
         field->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    TakeField(which);
+    takeField(which);
     return true;
 }
 
-void MainWindow::TakeField(Field which) {
+void MainWindow::takeField(Field which) {
     const CheckedEdit* field = ui_.field(which);
     if (which == Field::BandWidth) {
         session_.setBandWidth(ParseIntegerField(field));
@@ -176,14 +176,14 @@ void MainWindow::TakeField(Field which) {
     }
     const Side side = which < Field::BandWidth ? Side::Sample : Side::Reference;
     const SideFields& fields = ui_.fieldsOf(side);
-    const TSpectrum& s = SpectrumOf(side);
+    const TSpectrum& s = spectrumOf(side);
     const auto [blueNm, redNm] = session_.typedWavelengths(side);
     if (field == fields.blueNm) {
-        session_.setWavelengths(side, ParseWavelengthField(field), redNm);
+        session_.setWavelengths(side, parseWavelengthField(field), redNm);
         return;
     }
     if (field == fields.redNm) {
-        session_.setWavelengths(side, blueNm, ParseWavelengthField(field));
+        session_.setWavelengths(side, blueNm, parseWavelengthField(field));
         return;
     }
     const int32_t value = ParseIntegerField(field);
@@ -197,7 +197,7 @@ void MainWindow::TakeField(Field which) {
         session_.setRedEnd(side, s.RedX, value);
 }
 
-void MainWindow::FieldLeft(Field field, Qt::FocusReason reason) {
+void MainWindow::fieldLeft(Field field, Qt::FocusReason reason) {
     // Another window, a popup or the menu bar taking the focus is not the user leaving the
     // field; the field keeps its text until it is really left.
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
@@ -224,7 +224,7 @@ void MainWindow::FieldLeft(Field field, Qt::FocusReason reason) {
     }
 }
 
-bool MainWindow::CommitFocusedField() {
+bool MainWindow::commitFocusedField() {
     // Within a check, the field is being taken already.
     if (checkingField_)
         return true;

@@ -7,19 +7,19 @@
 namespace prismara::ui {
 
 void MainWindow::samplePictureClicked(QPoint pixel) {
-    PickSpectrumPoint(Side::Sample, pixel);
+    pickSpectrumPoint(Side::Sample, pixel);
 }
 void MainWindow::referencePictureClicked(QPoint pixel) {
-    PickSpectrumPoint(Side::Reference, pixel);
+    pickSpectrumPoint(Side::Reference, pixel);
 }
 
-void MainWindow::PickSpectrumPoint(Side side, QPoint pixel) {
+void MainWindow::pickSpectrumPoint(Side side, QPoint pixel) {
     const MeasurementSession::Batch batch(session_);
     if (!clickMeaningDialog_)
         return;
     // `pixel` is the picture pixel under the pointer: the picture control lies inside the
     // scroll box's viewport, so scrolling is already accounted for.
-    clickMeaningDialog_->CentreOver(*this);
+    clickMeaningDialog_->centreOver(*this);
     const ClickMeaning meaning =
         clickMeaningDialog_->meaningOf(dialogs_.execModal(*clickMeaningDialog_));
     if (meaning == ClickMeaning::Neither)

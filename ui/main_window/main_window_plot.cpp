@@ -8,13 +8,13 @@ namespace prismara::ui {
 
 void MainWindow::makePlot() {
     const MeasurementSession::Batch batch(session_);
-    ForgetPlottedTrace();
-    session_.setNoteDecimalSeparator(WavelengthSeparator()); // notes read like the fields
+    forgetPlottedTrace();
+    session_.setNoteDecimalSeparator(wavelengthSeparator()); // notes read like the fields
     const PlotDescription description = session_.makePlot();
     for (const std::string& message : description.messages)
-        ShowMessage(QString::fromStdString(message));
+        showMessage(QString::fromStdString(message));
     plotPanel_->show(description);
-    NotePlottedTrace();
+    notePlottedTrace();
 }
 
 } // namespace prismara::ui

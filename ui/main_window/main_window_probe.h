@@ -14,37 +14,37 @@ public:
     explicit MainWindowProbe(MainWindow& window) : w_(window) {}
 
     const MainWindowControls& ui() const { return w_.ui_; }
-    const SideFields& fields(int side) const { return w_.ui_.fieldsOf(SideAt(side)); }
-    PictureControl* picture(int side) const { return w_.PictureOf(SideAt(side)); }
+    const SideFields& fields(int side) const { return w_.ui_.fieldsOf(sideAt(side)); }
+    PictureControl* picture(int side) const { return w_.pictureOf(sideAt(side)); }
     QScrollArea* scroll(int side) const {
         return side == 0 ? w_.ui_.sampleScroll : w_.ui_.referenceScroll;
     }
 
     MeasurementSession& session() { return w_.session_; }
-    const TSpectrum& spectrum(int side) const { return w_.SpectrumOf(SideAt(side)); }
+    const TSpectrum& spectrum(int side) const { return w_.spectrumOf(sideAt(side)); }
     const TSpectrum& sample() const { return spectrum(0); }
     const TSpectrum& reference() const { return spectrum(1); }
     const RatioResults& ratio() const { return w_.session_.ratio(); }
 
     // The session's pixels of the side, wrapped read-only.
-    QImage workingPicture(int side) const { return w_.BitmapOf(SideAt(side)); }
-    bool loaded(int side) const { return w_.LoadedOf(SideAt(side)); }
+    QImage workingPicture(int side) const { return w_.bitmapOf(sideAt(side)); }
+    bool loaded(int side) const { return w_.loadedOf(sideAt(side)); }
     // Puts a picture on the side as if it had been loaded (copied into the session).
     void setWorkingPicture(int side, const QImage& picture) {
         QImage converted;
         // The pane shares the session's pixels, which are about to change: it keeps its own
         // until the markers are drawn again.
-        PictureControl* pane = w_.PictureOf(SideAt(side));
+        PictureControl* pane = w_.pictureOf(sideAt(side));
         if (pane->marked())
             pane->setMarkedPicture(pane->picture().copy(), pane->strokes());
-        w_.session_.setPicture(SideAt(side), ExtractionView(picture, converted));
+        w_.session_.setPicture(sideAt(side), ExtractionView(picture, converted));
     }
-    void unload(int side) { w_.session_.refusePhotograph(SideAt(side)); }
+    void unload(int side) { w_.session_.refusePhotograph(sideAt(side)); }
 
     QString& exportFileName() { return w_.exportFileName_; }
     QString& csvExportFileName() { return w_.csvExportFileName_; }
     QString& lastOpenedFile() { return w_.lastOpenedFile_; }
-    QPrinter& printer() { return w_.Printer(); }
+    QPrinter& printer() { return w_.programPrinter(); }
     PeakTableWindow* peakTable() { return w_.peakTable_; }
     BeerLambertWindow* seriesWindow() { return w_.seriesWindow_; }
 
@@ -59,15 +59,15 @@ public:
                                 Field(first + 2), Field(first + 4), Field(first + 5),
                                 Field::BandWidth};
         for (Field field : fields)
-            if (w_.ui_.field(field)->text() != w_.SessionFieldText(field))
-                w_.TakeField(field);
+            if (w_.ui_.field(field)->text() != w_.sessionFieldText(field))
+                w_.takeField(field);
     }
     void loadSpectrumImage(const QString& fileName, int side) {
-        w_.loadSpectrumImage(fileName, SideAt(side));
+        w_.loadSpectrumImage(fileName, sideAt(side));
     }
 
 private:
-    static Side SideAt(int index) { return index == 0 ? Side::Sample : Side::Reference; }
+    static Side sideAt(int index) { return index == 0 ? Side::Sample : Side::Reference; }
 
     MainWindow& w_;
 };

@@ -41,22 +41,22 @@ std::optional<QString> AskReportTitle(UserDialogs& dialogs, QWidget* parent) {
 
 } // namespace
 
-QString MainWindow::KnownStudentLine() {
-    if (reportTitle_.isEmpty() && KeepsChoices())
+QString MainWindow::knownStudentLine() {
+    if (reportTitle_.isEmpty() && keepsChoices())
         reportTitle_ = QSettings().value(kReportTitleKey).toString();
     return reportTitle_;
 }
 
-std::optional<ReportRequest> MainWindow::LabReportRequest() {
+std::optional<ReportRequest> MainWindow::labReportRequest() {
     // Refused before anything is asked.
     if (const QString refusal = LabReportRefusal(session_); !refusal.isEmpty())
         throw std::runtime_error(refusal.toStdString());
-    if (KnownStudentLine().isEmpty()) {
+    if (knownStudentLine().isEmpty()) {
         const std::optional<QString> asked = AskReportTitle(dialogs_, this);
         if (!asked)
             return std::nullopt;
         reportTitle_ = *asked;
-        if (KeepsChoices())
+        if (keepsChoices())
             QSettings().setValue(kReportTitleKey, reportTitle_);
     }
     return ReportRequest{
@@ -65,7 +65,7 @@ std::optional<ReportRequest> MainWindow::LabReportRequest() {
 }
 
 void MainWindow::saveLabReport() {
-    const std::optional<ReportRequest> request = LabReportRequest();
+    const std::optional<ReportRequest> request = labReportRequest();
     if (!request)
         return;
     SaveFileRequest save;
@@ -81,10 +81,10 @@ void MainWindow::saveLabReport() {
 }
 
 void MainWindow::printLabReport() {
-    const std::optional<ReportRequest> request = LabReportRequest();
+    const std::optional<ReportRequest> request = labReportRequest();
     if (!request)
         return;
-    QPrinter& printer = Printer();
+    QPrinter& printer = programPrinter();
     if (!dialogs_.execPrintDialog(this, printer))
         return;
     const QString failure = PaintLabReport(printer, session_, *request);

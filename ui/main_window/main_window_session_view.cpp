@@ -20,38 +20,38 @@ void MainWindow::sessionChanged(const SessionChange& change) {
     // Told at the end of a command, when nothing is left to catch an error.
     try {
         if (change.values) {
-            ShowFields();
-            ShowChoices();
-            ShowMarkers();
+            showFields();
+            showChoices();
+            showMarkers();
         }
         if (change.values || change.plot)
-            ShowPlotFreshness();
+            showPlotFreshness();
         if (change.values || change.saved)
-            ShowTitle();
+            showTitle();
     } catch (const std::exception& error) {
         dialogs_.showError(this, QString::fromStdString(error.what()));
     }
 }
 
-QString MainWindow::SessionFieldText(Field field) const {
+QString MainWindow::sessionFieldText(Field field) const {
     if (field == Field::BandWidth)
         return QString::fromStdString(FormatInteger(session_.bandWidth()));
     const bool sample = field < Field::BandWidth;
     const int index =
         sample ? int(field) - int(Field::SampleBlueNm) : int(field) - int(Field::ReferenceBlueNm);
-    return SessionFieldTexts(sample ? Side::Sample : Side::Reference)[size_t(index)];
+    return sessionFieldTexts(sample ? Side::Sample : Side::Reference)[size_t(index)];
 }
 
-void MainWindow::ShowFields() {
+void MainWindow::showFields() {
     for (Side side : kBothSides)
-        PanelOf(side).showFields(session_, WavelengthSeparator());
+        panelOf(side).showFields(session_, wavelengthSeparator());
     // The band width is both sides': shown beside them.
-    const QString width = SessionFieldText(Field::BandWidth);
+    const QString width = sessionFieldText(Field::BandWidth);
     if (!ui_.bandWidthEdit->isModified() && ui_.bandWidthEdit->text() != width)
         ui_.bandWidthEdit->setText(width);
 }
 
-void MainWindow::ShowChoices() {
+void MainWindow::showChoices() {
     plotPanel_->showChoices(session_);
     const QSignalBlocker quietLinearise(ui_.lineariseAction);
     const QSignalBlocker quietBackground(ui_.backgroundAction);
@@ -59,16 +59,16 @@ void MainWindow::ShowChoices() {
     ui_.backgroundAction->setChecked(session_.extractionOptions().subtractBackground);
 }
 
-void MainWindow::ShowMarkers() {
+void MainWindow::showMarkers() {
     for (Side side : kBothSides) {
         std::optional<DrawnMarkers>& drawn = drawnMarkers_[size_t(IndexOf(side))];
         // A side without a photograph keeps its pane as it is: redrawing it would paint a
         // photograph whose load was refused, or measure the ends against an empty picture.
-        if (!LoadedOf(side)) {
+        if (!loadedOf(side)) {
             drawn.reset();
             continue;
         }
-        const TSpectrum& s = SpectrumOf(side);
+        const TSpectrum& s = spectrumOf(side);
         const DrawnMarkers now{session_.photographNumber(side),
                                s.BlueX,
                                s.BlueY,
@@ -79,11 +79,11 @@ void MainWindow::ShowMarkers() {
         if (drawn == now)
             continue;
         drawn = now;
-        DrawSpectrumMarkers(BitmapOf(side), PictureOf(side), s);
+        drawSpectrumMarkers(bitmapOf(side), pictureOf(side), s);
     }
 }
 
-void MainWindow::ShowPlotFreshness() {
+void MainWindow::showPlotFreshness() {
     const bool outOfDate = plotPanel_->showFreshness(session_);
     if (outOfDate && peakTable_)
         peakTable_->setOutOfDate(true);
@@ -91,7 +91,7 @@ void MainWindow::ShowPlotFreshness() {
         seriesWindow_->plotChanged();
 }
 
-void MainWindow::ShowTitle() {
+void MainWindow::showTitle() {
     // Qt's way: the file for the platform, "[*]" where the mark of unsaved changes goes.
     const QString file = QFile::decodeName(QByteArray::fromStdString(session_.fileName()));
     setWindowFilePath(file);
@@ -102,7 +102,7 @@ void MainWindow::ShowTitle() {
     setWindowModified(session_.hasUnsavedWork());
 }
 
-void MainWindow::ConnectChoices() {
+void MainWindow::connectChoices() {
     for (int i = 0; i < ui_.traceGroup->count(); ++i)
         connect(ui_.traceGroup->button(i), &QAbstractButton::toggled, this, [this] {
             guarded([this] {

@@ -8,12 +8,12 @@
 
 namespace prismara::ui {
 
-QImage MainWindow::BitmapOf(Side side) const {
+QImage MainWindow::bitmapOf(Side side) const {
     // Read-only: the image shows the session's rows and never copies them.
     return PictureViewImage(session_.picture(side));
 }
 
-void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
+void MainWindow::drawSpectrumMarkers(const QImage& workingBitmap, PictureControl* picture,
                                      const TSpectrum& spectrum) {
     // The pane shares the working bitmap's pixels and lays the markers over them; the bitmap
     // stays clean.
@@ -27,7 +27,7 @@ void MainWindow::DrawSpectrumMarkers(const QImage& workingBitmap, PictureControl
         if (toldFor == session_.photographNumber(side))
             return;
         toldFor = session_.photographNumber(side);
-        ShowMessage(QStringLiteral("Not showing spectrum location in image.  Current drawing "
+        showMessage(QStringLiteral("Not showing spectrum location in image.  Current drawing "
                                    "parameters exceed image size.  Please retry setting spectrum "
                                    "location."));
         return;

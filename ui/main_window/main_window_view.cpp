@@ -25,13 +25,13 @@ const QString kMaximizedKey = QStringLiteral("mainWindow/maximized");
 
 } // namespace
 
-void MainWindow::ConnectViewAndPlotCommands() {
+void MainWindow::connectViewAndPlotCommands() {
     auto asCommand = [this](auto handler) { return [this, handler] { command(handler); }; };
-    connect(ui_.zoomInAction, &QAction::triggered, this, [this] { ZoomTarget()->zoomStep(+1); });
-    connect(ui_.zoomOutAction, &QAction::triggered, this, [this] { ZoomTarget()->zoomStep(-1); });
-    connect(ui_.fitToPaneAction, &QAction::triggered, this, [this] { ZoomTarget()->fitToPane(); });
+    connect(ui_.zoomInAction, &QAction::triggered, this, [this] { zoomTarget()->zoomStep(+1); });
+    connect(ui_.zoomOutAction, &QAction::triggered, this, [this] { zoomTarget()->zoomStep(-1); });
+    connect(ui_.fitToPaneAction, &QAction::triggered, this, [this] { zoomTarget()->fitToPane(); });
     connect(ui_.naturalSizeAction, &QAction::triggered, this,
-            [this] { ZoomTarget()->showNaturalSize(); });
+            [this] { zoomTarget()->showNaturalSize(); });
     // The commands do what their buttons do, and nothing while the buttons are disabled.
     connect(ui_.makePlotAction, &QAction::triggered, this, [this] {
         if (ui_.makePlotButton->isEnabled())
@@ -58,24 +58,24 @@ void MainWindow::ConnectViewAndPlotCommands() {
         pane->setContextMenu(ui_.viewMenu);
         connect(pane, &PicturePane::activated, this, [this, pane] { zoomTarget_ = pane; });
         connect(pane->picture(), &PictureControl::pointerMoved, this,
-                [this, side](QPoint pixel) { ShowPointerReadout(side, pixel); });
+                [this, side](QPoint pixel) { showPointerReadout(side, pixel); });
         connect(pane->picture(), &PictureControl::pointerLeft, ui_.pointerReadout, &QLabel::clear);
     }
 }
 
-PicturePane* MainWindow::ZoomTarget() const {
+PicturePane* MainWindow::zoomTarget() const {
     return zoomTarget_ ? zoomTarget_ : ui_.sampleScroll;
 }
 
-void MainWindow::ShowPointerReadout(Side side, QPoint pixel) {
+void MainWindow::showPointerReadout(Side side, QPoint pixel) {
     // The clean photograph's values, not the markers'; a picture shown only to be refused
     // has no working copy and reads from the pane.
-    const QImage& picture = LoadedOf(side) ? BitmapOf(side) : PictureOf(side)->picture();
+    const QImage& picture = loadedOf(side) ? bitmapOf(side) : pictureOf(side)->picture();
     ui_.pointerReadout->setText(
         PixelReadoutText(QString::fromLatin1(prismara::SideTitle(side)), picture, pixel));
 }
 
-void MainWindow::GrowWithTheWindow() {
+void MainWindow::growWithTheWindow() {
     // The status line sits below the client area, which keeps its designed size.
     ui_.pointerReadout = new QLabel(this);
     ui_.pointerReadout->setObjectName(QStringLiteral("pointerReadout"));

@@ -8,7 +8,7 @@
 
 namespace prismara::ui {
 
-MarkerOverlay MarkerOverlay::Rasterize(QSize size, const QList<MarkerStroke>& strokes) {
+MarkerOverlay MarkerOverlay::rasterize(QSize size, const QList<MarkerStroke>& strokes) {
     MarkerOverlay overlay;
     if (strokes.isEmpty() || size.isEmpty())
         return overlay;

@@ -24,7 +24,7 @@ public:
     MarkerOverlay() = default;
     // The strokes as a painter draws them, in order, into a picture of `size`. Up to 255 of
     // them; more are left out.
-    static MarkerOverlay Rasterize(QSize size, const QList<MarkerStroke>& strokes);
+    static MarkerOverlay rasterize(QSize size, const QList<MarkerStroke>& strokes);
     bool isEmpty() const { return runs_.empty(); }
     // Paints the covered pixels into `tile`, a 32-bit image of the picture's part whose top left
     // pixel is `origin`.

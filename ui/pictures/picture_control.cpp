@@ -26,7 +26,7 @@ void PictureControl::setPicture(QImage image) {
     strokes_.clear();
     reduced_ = QImage();
     if (!picture_.isNull())
-        TakeZoomedSize();
+        takeZoomedSize();
     update();
 }
 
@@ -38,13 +38,13 @@ void PictureControl::setMarkedPicture(QImage image, const QList<MarkerStroke>& s
     marked_ = true;
     strokes_ = strokes;
     try {
-        overlay_ = MarkerOverlay::Rasterize(picture_.size(), strokes_);
+        overlay_ = MarkerOverlay::rasterize(picture_.size(), strokes_);
     } catch (const std::bad_alloc&) {
         // As the copy the markers were once drawn into: no memory shows the picture without.
     }
     // The control takes the picture's size in every case: its size bounds the coordinates.
     if (!picture_.isNull())
-        TakeZoomedSize();
+        takeZoomedSize();
     update();
 }
 
@@ -65,11 +65,11 @@ void PictureControl::setZoom(double zoom) {
     zoom_ = zoom;
     reduced_ = QImage();
     if (!picture_.isNull())
-        TakeZoomedSize();
+        takeZoomedSize();
     update();
 }
 
-void PictureControl::TakeZoomedSize() {
+void PictureControl::takeZoomedSize() {
     naturalSize_ = picture_.size();
     const QSize size = ZoomedSize(picture_.size(), zoom_);
     if (size == this->size())

@@ -62,7 +62,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void TakeZoomedSize();
+    void takeZoomedSize();
 
     QImage picture_;
     bool marked_ = false; // shown as 32-bit colours under the overlay

@@ -57,18 +57,18 @@ PicturePane::PicturePane(PictureControl* picture, QWidget* parent)
     setWidget(canvas_);
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    connect(picture_, &PictureControl::pointerMoved, this, &PicturePane::PointerMoved);
+    connect(picture_, &PictureControl::pointerMoved, this, &PicturePane::showMagnifierAt);
     connect(picture_, &PictureControl::pointerLeft, magnifier_, &QWidget::hide);
-    connect(picture_, &PictureControl::sizeChanged, this, &PicturePane::FollowPictureSize);
+    connect(picture_, &PictureControl::sizeChanged, this, &PicturePane::followPictureSize);
 }
 
-void PicturePane::FollowPictureSize() {
+void PicturePane::followPictureSize() {
     if (fitting_)
-        Refit();
+        refit();
     canvas_->resize(picture_->size() + room_);
 }
 
-void PicturePane::ScrollTo(QPoint scroll) {
+void PicturePane::scrollTo(QPoint scroll) {
     // Room only for what the picture's own scroll range cannot reach. A scroll bar that comes
     // or goes with the new room changes the viewport, hence the second look.
     for (int look = 0; look < 2; ++look) {
@@ -90,22 +90,22 @@ void PicturePane::showNewPicture(QSize pictureSize) {
     const QSize room = maximumViewportSize();
     fitting_ = pictureSize.width() > room.width() || pictureSize.height() > room.height();
     picture_->setZoom(fitting_ ? FitZoom(pictureSize, room) : 1.0);
-    ScrollTo(QPoint(0, 0));
+    scrollTo(QPoint(0, 0));
 }
 
 void PicturePane::fitToPane() {
     fitting_ = true;
-    Refit();
+    refit();
 }
 
 void PicturePane::showNaturalSize() {
     fitting_ = false;
-    zoomAt(1.0, Anchor());
+    zoomAt(1.0, anchor());
 }
 
 void PicturePane::zoomStep(int direction) {
     fitting_ = false;
-    zoomAt(NextZoom(zoom(), direction), Anchor());
+    zoomAt(NextZoom(zoom(), direction), anchor());
 }
 
 void PicturePane::zoomAt(double zoom, QPointF viewportPoint) {
@@ -116,10 +116,10 @@ void PicturePane::zoomAt(double zoom, QPointF viewportPoint) {
     picture_->setZoom(zoom);
     const QPoint kept = ScrollKeepingPoint(viewportPoint, scroll, before, picture_->shownScale());
     // Left of or above the picture is out of reach: the picture stays at the top left.
-    ScrollTo(QPoint(std::max(0, kept.x()), std::max(0, kept.y())));
+    scrollTo(QPoint(std::max(0, kept.x()), std::max(0, kept.y())));
 }
 
-void PicturePane::Refit() {
+void PicturePane::refit() {
     if (picture_->picture().isNull())
         return;
     room_ = QSize(0, 0); // a fitted picture needs no room beyond it, nor scroll bars
@@ -127,14 +127,14 @@ void PicturePane::Refit() {
     canvas_->resize(picture_->size());
 }
 
-QPointF PicturePane::Anchor() const {
+QPointF PicturePane::anchor() const {
     const QPointF pointer = viewport()->mapFromGlobal(QCursor::pos());
     if (viewport()->rect().contains(pointer.toPoint()))
         return pointer;
     return QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0);
 }
 
-void PicturePane::PointerMoved(QPoint pixel) {
+void PicturePane::showMagnifierAt(QPoint pixel) {
     // The magnifier sits in the corner farthest from the pointer, so it never hides the
     // neighbourhood it shows.
     const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
@@ -163,7 +163,7 @@ void PicturePane::wheelEvent(QWheelEvent* event) {
 void PicturePane::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     if (fitting_)
-        Refit();
+        refit();
 }
 
 void PicturePane::contextMenuEvent(QContextMenuEvent* event) {

@@ -69,12 +69,12 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
-    void Refit();
-    void PointerMoved(QPoint pixel);
-    QPointF Anchor() const;
-    void FollowPictureSize();
+    void refit();
+    void showMagnifierAt(QPoint pixel);
+    QPointF anchor() const;
+    void followPictureSize();
     // Gives the canvas the room that `scroll` needs, beyond the picture, and scrolls there.
-    void ScrollTo(QPoint scroll);
+    void scrollTo(QPoint scroll);
 
     QWidget* canvas_;
     PictureControl* picture_;

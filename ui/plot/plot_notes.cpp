@@ -114,7 +114,7 @@ PlotNotes::PlotNotes(QCustomPlot& plot, QVBoxLayout& layout, QWidget& owner)
     owner.installEventFilter(this);
 }
 
-std::vector<std::size_t> PlotNotes::ShownOrder() const {
+std::vector<std::size_t> PlotNotes::shownOrder() const {
     std::vector<std::size_t> order(static_cast<std::size_t>(lines_.size()));
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -129,7 +129,7 @@ std::vector<std::size_t> PlotNotes::ShownOrder() const {
 
 QStringList PlotNotes::shownLines() const {
     QStringList shown;
-    for (std::size_t i : ShownOrder())
+    for (std::size_t i : shownOrder())
         shown << lines_.at(static_cast<qsizetype>(i));
     return shown;
 }
@@ -138,11 +138,11 @@ void PlotNotes::setLines(const QStringList& lines, const std::vector<NoteKey>& k
     lines_ = lines;
     keys_ = keys;
     QString html;
-    for (std::size_t i : ShownOrder()) {
+    for (std::size_t i : shownOrder()) {
         // The key: a square in the colour of the shading the note explains.
         QString key = QStringLiteral("&nbsp;&nbsp;&nbsp;");
         if (i < keys_.size() && keys_[i].shading) {
-            QColor colour = PlotShading::ColourOf(*keys_[i].shading);
+            QColor colour = PlotShading::colourOf(*keys_[i].shading);
             colour.setAlpha(255);
             key = QStringLiteral("<span style=\"color:%1\">&#9632;</span>").arg(colour.name());
         }
@@ -151,11 +151,11 @@ void PlotNotes::setLines(const QStringList& lines, const std::vector<NoteKey>& k
     }
     text_->setText(html);
     panel_->setVisible(!lines_.isEmpty());
-    FitPanel();
+    fitPanel();
     plot_.replot(QCustomPlot::rpQueuedReplot);
 }
 
-void PlotNotes::FitPanel() {
+void PlotNotes::fitPanel() {
     if (lines_.isEmpty())
         return;
     // The room the axes and the panel share: everything under the plot's top edge.
@@ -169,7 +169,7 @@ void PlotNotes::FitPanel() {
 
 bool PlotNotes::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &owner_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        FitPanel();
+        fitPanel();
     return QObject::eventFilter(watched, event);
 }
 

@@ -60,8 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::vector<std::size_t> ShownOrder() const;
-    void FitPanel();
+    std::vector<std::size_t> shownOrder() const;
+    void fitPanel();
 
     QCustomPlot& plot_;
     QWidget& owner_;

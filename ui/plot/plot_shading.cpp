@@ -19,7 +19,7 @@ QCPLayer* ShadingLayer(QCustomPlot& plot) {
 
 } // namespace
 
-QColor PlotShading::ColourOf(ShadedRange::Kind kind) {
+QColor PlotShading::colourOf(ShadedRange::Kind kind) {
     switch (kind) {
     case ShadedRange::Kind::OverExposed:
         return QColor(255, 80, 80, 80);
@@ -50,7 +50,7 @@ void PlotShading::setRanges(const std::vector<ShadedRange>& ranges) {
         band->topLeft->setCoords(range.from, 0);
         band->bottomRight->setCoords(range.to, 1);
         band->setPen(Qt::NoPen);
-        band->setBrush(ColourOf(range.kind));
+        band->setBrush(colourOf(range.kind));
         bands_.push_back(band);
     }
     plot_.replot(QCustomPlot::rpQueuedReplot);

@@ -25,7 +25,7 @@ public:
     // Replaces the bands; none clears them.
     void setRanges(const std::vector<ShadedRange>& ranges);
 
-    static QColor ColourOf(ShadedRange::Kind kind);
+    static QColor colourOf(ShadedRange::Kind kind);
 
 private:
     QCustomPlot& plot_;

@@ -195,9 +195,9 @@ PlotToolBar::PlotToolBar(SpectrumPlot& plot) : QToolBar(&plot), plot_(plot) {
         item->setChecked(i == 0);
         readouts->addAction(item);
         connect(item, &QAction::triggered, this, [this, i] {
-            plot_.DataCursor().setReadout(static_cast<CursorReadout>(i));
-            if (!plot_.DataCursor().visible())
-                plot_.DataCursor().setVisible(true);
+            plot_.dataCursor().setReadout(static_cast<CursorReadout>(i));
+            if (!plot_.dataCursor().visible())
+                plot_.dataCursor().setVisible(true);
             syncWithPlot();
         });
     }
@@ -211,7 +211,7 @@ PlotToolBar::PlotToolBar(SpectrumPlot& plot) : QToolBar(&plot), plot_(plot) {
     // never be taken by a mode the user no longer sees pressed.
     auto chooseDragMode = [this](bool on, SpectrumPlot::DragMode mode) {
         if (on)
-            plot_.DataCursor().setVisible(false);
+            plot_.dataCursor().setVisible(false);
         plot_.setDragMode(on ? mode : SpectrumPlot::DragMode::None);
         syncWithPlot();
     };
@@ -225,7 +225,7 @@ PlotToolBar::PlotToolBar(SpectrumPlot& plot) : QToolBar(&plot), plot_(plot) {
     connect(DataCursor, &QAction::triggered, this, [this](bool on) {
         if (on)
             plot_.setDragMode(SpectrumPlot::DragMode::None);
-        plot_.DataCursor().setVisible(on);
+        plot_.dataCursor().setVisible(on);
         syncWithPlot();
     });
     connect(Edit, &QAction::triggered, this, [this] { editPlot(); });
@@ -262,7 +262,7 @@ void PlotToolBar::syncWithPlot() {
     Pause->setChecked(plot_.paused());
     ScrollMode->setChecked(plot_.dragMode() == SpectrumPlot::DragMode::Scroll);
     ZoomMode->setChecked(plot_.dragMode() == SpectrumPlot::DragMode::Zoom);
-    DataCursor->setChecked(plot_.DataCursor().visible());
+    DataCursor->setChecked(plot_.dataCursor().visible());
 }
 
 void PlotToolBar::editPlot() {

@@ -12,12 +12,12 @@ QString SeriesWavelength(double nm) {
 }
 
 QString SeriesUnit(const BeerLambertSeries& series) {
-    return series.ConcentrationUnit.empty() ? QStringLiteral("unit")
-                                            : QString::fromStdString(series.ConcentrationUnit);
+    return series.concentrationUnit.empty() ? QStringLiteral("unit")
+                                            : QString::fromStdString(series.concentrationUnit);
 }
 
 QString RoundedFigure(double value, FigureRounding rounding) {
-    return QString::number(value, rounding.Decimals ? 'f' : 'g', rounding.Digits);
+    return QString::number(value, rounding.decimals ? 'f' : 'g', rounding.digits);
 }
 
 QString WithError(double value, const std::optional<double>& error) {
@@ -29,37 +29,37 @@ QString WithError(double value, const std::optional<double>& error) {
 }
 
 QString SeriesEquation(const CalibrationFit& fit) {
-    const FigureRounding a = RoundingBeside(fit.InterceptError);
-    const FigureRounding b = RoundingBeside(fit.SlopeError);
-    return fit.ThroughOrigin
-               ? QStringLiteral("A = %1\u00b7c").arg(RoundedFigure(fit.Slope, b))
+    const FigureRounding a = RoundingBeside(fit.interceptError);
+    const FigureRounding b = RoundingBeside(fit.slopeError);
+    return fit.throughOrigin
+               ? QStringLiteral("A = %1\u00b7c").arg(RoundedFigure(fit.slope, b))
                : QStringLiteral("A = %1 + %2\u00b7c")
-                     .arg(RoundedFigure(fit.Intercept, a), RoundedFigure(fit.Slope, b));
+                     .arg(RoundedFigure(fit.intercept, a), RoundedFigure(fit.slope, b));
 }
 
 QStringList SeriesFitLines(const BeerLambertSeries& series, const CalibrationFit& fit) {
     const QString unit = SeriesUnit(series);
     QStringList lines;
     lines << QStringLiteral("At %1 nm, %2 standard(s):")
-                 .arg(SeriesWavelength(series.WavelengthNm))
-                 .arg(fit.StandardCount);
-    lines << QStringLiteral("Slope b = %1 per %2").arg(WithError(fit.Slope, fit.SlopeError), unit);
-    lines << (fit.ThroughOrigin ? QStringLiteral("Intercept a = 0 (line through the origin)")
+                 .arg(SeriesWavelength(series.wavelengthNm))
+                 .arg(fit.standardCount);
+    lines << QStringLiteral("Slope b = %1 per %2").arg(WithError(fit.slope, fit.slopeError), unit);
+    lines << (fit.throughOrigin ? QStringLiteral("Intercept a = 0 (line through the origin)")
                                 : QStringLiteral("Intercept a = %1")
-                                      .arg(WithError(fit.Intercept, fit.InterceptError)));
-    lines << (fit.ThroughOrigin
+                                      .arg(WithError(fit.intercept, fit.interceptError)));
+    lines << (fit.throughOrigin
                   ? QStringLiteral("R\u00b2 = %1 (uncentred, as spreadsheets compute it through "
                                    "the origin; not comparable with a centred R\u00b2)")
-                        .arg(QString::number(fit.RSquared, 'f', 5))
-                  : QStringLiteral("R\u00b2 = %1").arg(QString::number(fit.RSquared, 'f', 5)));
-    if (fit.MolarAbsorptivity)
+                        .arg(QString::number(fit.rSquared, 'f', 5))
+                  : QStringLiteral("R\u00b2 = %1").arg(QString::number(fit.rSquared, 'f', 5)));
+    if (fit.molarAbsorptivity)
         lines << QStringLiteral("\u03b5 = b / l = %1 per (%2 \u00b7 cm)")
-                     .arg(WithError(*fit.MolarAbsorptivity, fit.MolarAbsorptivityError), unit);
-    if (fit.ResidualSd)
+                     .arg(WithError(*fit.molarAbsorptivity, fit.molarAbsorptivityError), unit);
+    if (fit.residualSd)
         lines << QStringLiteral("Residual standard deviation s = %1")
-                     .arg(SeriesNumber(*fit.ResidualSd, 2));
-    if (!fit.ErrorsAvailable)
-        lines << QString::fromStdString(fit.ErrorsMessage);
+                     .arg(SeriesNumber(*fit.residualSd, 2));
+    if (!fit.errorsAvailable)
+        lines << QString::fromStdString(fit.errorsMessage);
     if (const std::string limits = LimitReadingsNote(series); !limits.empty())
         lines << QString::fromStdString(limits);
     lines << QStringLiteral("Uncertainties are standard uncertainties (one standard deviation).");
@@ -72,8 +72,8 @@ QStringList StandardTableHeadings(const QString& unit) {
 }
 
 QStringList StandardTableCells(const Standard& standard) {
-    return {QString::fromStdString(standard.Label), SeriesNumber(standard.Concentration, 15),
-            SeriesNumber(standard.Absorbance)};
+    return {QString::fromStdString(standard.label), SeriesNumber(standard.concentration, 15),
+            SeriesNumber(standard.absorbance)};
 }
 
 QStringList UnknownTableHeadings(const QString& unit) {
@@ -84,31 +84,31 @@ QStringList UnknownTableHeadings(const QString& unit) {
 
 QStringList UnknownTableCells(const Unknown& unknown, const UnknownResult* result) {
     QStringList readings;
-    for (size_t i = 0; i < unknown.Readings.size(); ++i) // a bound shows as one
+    for (size_t i = 0; i < unknown.readings.size(); ++i) // a bound shows as one
         readings << (unknown.readingAtLimit(i) ? QStringLiteral("\u2265 ") : QString()) +
-                        SeriesNumber(unknown.Readings[i]);
+                        SeriesNumber(unknown.readings[i]);
     QString concentration = QStringLiteral("-"), uncertainty = QStringLiteral("-"), note;
     if (result != nullptr && result->ok()) {
-        const FigureRounding rounding = RoundingBeside(result->ConcentrationUncertainty);
-        concentration = RoundedFigure(result->Concentration, rounding);
-        if (result->ConcentrationUncertainty)
-            uncertainty = RoundedFigure(*result->ConcentrationUncertainty, rounding);
-        if (result->Extrapolated)
+        const FigureRounding rounding = RoundingBeside(result->concentrationUncertainty);
+        concentration = RoundedFigure(result->concentration, rounding);
+        if (result->concentrationUncertainty)
+            uncertainty = RoundedFigure(*result->concentrationUncertainty, rounding);
+        if (result->extrapolated)
             note = QStringLiteral("extrapolated: outside the standards");
     } else if (result != nullptr) {
         note = QString::fromStdString(result->error);
     }
-    return {QString::fromStdString(unknown.Label), readings.join(QStringLiteral("; ")),
+    return {QString::fromStdString(unknown.label), readings.join(QStringLiteral("; ")),
             concentration, uncertainty, note};
 }
 
 QString UnknownResultLine(const UnknownResult& result, const QString& unit) {
-    const QString label = QString::fromStdString(result.Label);
+    const QString label = QString::fromStdString(result.label);
     if (!result.ok())
         return QStringLiteral("%1: %2").arg(label, QString::fromStdString(result.error));
     return QStringLiteral("%1: c = %2 %3%4")
-        .arg(label, WithError(result.Concentration, result.ConcentrationUncertainty), unit,
-             result.Extrapolated ? QStringLiteral(" (extrapolated: outside the standards)")
+        .arg(label, WithError(result.concentration, result.concentrationUncertainty), unit,
+             result.extrapolated ? QStringLiteral(" (extrapolated: outside the standards)")
                                  : QString());
 }
 

@@ -162,7 +162,7 @@ public:
     // Both axes to the data rectangle between two widget positions (a zoom box).
     void zoomToPixels(QPointF corner1, QPointF corner2);
 
-    PlotDataCursor& DataCursor() { return *cursor_; }
+    PlotDataCursor& dataCursor() { return *cursor_; }
     // What the latest Make Plot found untrustworthy: lines under the axes, bands behind traces.
     PlotNotes& notes() { return *notes_; }
     PlotShading& shading() { return *shading_; }

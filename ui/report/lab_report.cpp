@@ -294,10 +294,10 @@ void DrawSeriesPlot(ReportFlow& flow, const BeerLambertSeries& series, const Cal
     QCustomPlot plot;
     QVector<double> c, a;
     double largest = 0;
-    for (const Standard& s : series.Standards) {
-        c << s.Concentration;
-        a << s.Absorbance;
-        largest = std::max(largest, s.Concentration);
+    for (const Standard& s : series.standards) {
+        c << s.concentration;
+        a << s.absorbance;
+        largest = std::max(largest, s.concentration);
     }
     QCPGraph* standards = plot.addGraph();
     standards->setData(c, a);
@@ -307,13 +307,13 @@ void DrawSeriesPlot(ReportFlow& flow, const BeerLambertSeries& series, const Cal
     QVector<double> uc, ua;
     for (const UnknownResult& u : unknowns)
         if (u.ok()) {
-            uc << u.Concentration;
-            ua << u.MeanAbsorbance;
-            largest = std::max(largest, u.Concentration);
+            uc << u.concentration;
+            ua << u.meanAbsorbance;
+            largest = std::max(largest, u.concentration);
         }
     QCPGraph* line = plot.addGraph();
     const double end = largest * 1.05;
-    line->setData({0.0, end}, {fit.Intercept, fit.Intercept + fit.Slope * end});
+    line->setData({0.0, end}, {fit.intercept, fit.intercept + fit.slope * end});
     line->setPen(QPen(QColor(0, 90, 200), 1.5));
     line->setName(QStringLiteral("fitted line"));
     if (!uc.isEmpty()) {
@@ -326,8 +326,8 @@ void DrawSeriesPlot(ReportFlow& flow, const BeerLambertSeries& series, const Cal
     // The axes named as in the series window.
     plot.xAxis->setLabel(QStringLiteral("Concentration (%1)").arg(SeriesUnit(series)));
     plot.yAxis->setLabel(
-        series.WavelengthNm > 0
-            ? QStringLiteral("Absorbance at %1 nm").arg(SeriesWavelength(series.WavelengthNm))
+        series.wavelengthNm > 0
+            ? QStringLiteral("Absorbance at %1 nm").arg(SeriesWavelength(series.wavelengthNm))
             : QStringLiteral("Absorbance"));
     plot.legend->setVisible(true);
     plot.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
@@ -343,7 +343,7 @@ void WriteSeries(ReportFlow& flow, const BeerLambertWork& work) {
     const QString unit = SeriesUnit(series);
     flow.heading(QStringLiteral("Beer\u2013Lambert series"));
     std::vector<QStringList> standards = {StandardTableHeadings(unit)};
-    for (const Standard& s : series.Standards)
+    for (const Standard& s : series.standards)
         standards.push_back(StandardTableCells(s));
     flow.table(standards, {40, 45, 35});
     const CalibrationFit& fit = work.fit();
@@ -357,12 +357,12 @@ void WriteSeries(ReportFlow& flow, const BeerLambertWork& work) {
     lines.prepend(SeriesEquation(fit));
     flow.paragraph(lines.join(QLatin1Char('\n')));
     const std::vector<UnknownResult>& results = work.unknownResults();
-    if (!series.Unknowns.empty()) {
+    if (!series.unknowns.empty()) {
         flow.skip(2);
         std::vector<QStringList> unknowns = {UnknownTableHeadings(unit)};
-        for (std::size_t i = 0; i < series.Unknowns.size(); ++i)
+        for (std::size_t i = 0; i < series.unknowns.size(); ++i)
             unknowns.push_back(
-                UnknownTableCells(series.Unknowns[i], i < results.size() ? &results[i] : nullptr));
+                UnknownTableCells(series.unknowns[i], i < results.size() ? &results[i] : nullptr));
         flow.table(unknowns, {25, 45, 30, 25, 55});
     }
     flow.skip(2);
@@ -414,7 +414,7 @@ QString PaintLabReport(QPagedPaintDevice& device, const MeasurementSession& sess
     WritePlot(flow, made->description);
     if (made->peaksUsed)
         WritePeaks(flow, session, made->plan);
-    if (!session.beerLambert().series().Standards.empty())
+    if (!session.beerLambert().series().standards.empty())
         WriteSeries(flow, session.beerLambert());
     WriteOptions(flow, session, *made);
     return {};

@@ -3,7 +3,7 @@
 
 #include "measurement_session.h"
 #include "plot_description.h"
-#include "plot_plugin.h"
+#include "plugin_interface.h"
 
 #include <QLocale>
 #include <QPageSize>

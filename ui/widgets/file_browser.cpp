@@ -287,7 +287,7 @@ void FileListBox::setNameFilters(const QStringList& patterns) {
         setDirectory(directory_);
 }
 
-QStringList FileListBox::MatchingFiles(const QString& folder, const QStringList& mask) {
+QStringList FileListBox::matchingFiles(const QString& folder, const QStringList& mask) {
     // Without QDir::CaseSensitive the patterns match in any letter case; without Hidden and
     // System, dot files, devices, pipes, sockets and dangling links stay out.
     QStringList names = QDir(folder).entryList(mask, QDir::Files, QDir::Unsorted);
@@ -302,10 +302,10 @@ void FileListBox::setDirectory(const QString& path) {
     if (!watch_)
         watch_ = new FolderWatch(this, [this] { followDisk(); });
     watch_->watch({directory_});
-    ShowNames(MatchingFiles(directory_, mask_));
+    showNames(matchingFiles(directory_, mask_));
 }
 
-void FileListBox::ShowNames(const QStringList& names) {
+void FileListBox::showNames(const QStringList& names) {
     clear();
     addItems(names);
     // A long name is shortened to the list's width: its tip shows the whole of it.
@@ -338,7 +338,7 @@ void FileListBox::keyPressEvent(QKeyEvent* event) {
 void FileListBox::followDisk() {
     if (directory_.isEmpty())
         return;
-    const QStringList names = MatchingFiles(directory_, mask_);
+    const QStringList names = matchingFiles(directory_, mask_);
     QStringList shown;
     for (int i = 0; i < count(); ++i)
         shown << item(i)->text();
@@ -348,7 +348,7 @@ void FileListBox::followDisk() {
     const QString current = chosen ? chosen->text() : QString();
     const bool selected = chosen && chosen->isSelected();
     const int scrolled = verticalScrollBar() ? verticalScrollBar()->value() : 0;
-    ShowNames(names);
+    showNames(names);
     watch_->watch({directory_}); // a folder made again under the same name is a new one to watch
     if (const int row = names.indexOf(current); chosen && row >= 0) {
         setCurrentRow(row, selected ? QItemSelectionModel::ClearAndSelect

@@ -103,7 +103,7 @@ public:
     void setDirectory(const QString& path);
     void refresh() { setDirectory(directory_); }
     // The names a folder's list holds, in order.
-    static QStringList MatchingFiles(const QString& folder, const QStringList& mask);
+    static QStringList matchingFiles(const QString& folder, const QStringList& mask);
     // The folder joined with the selected name, or empty when nothing is selected.
     QString selectedPath() const;
     // A photograph was loaded into the side by any route: its name is selected when this
@@ -122,7 +122,7 @@ protected:
 
 private:
     void followDisk();
-    void ShowNames(const QStringList& names); // with each full name as its tip
+    void showNames(const QStringList& names); // with each full name as its tip
 
     QStringList mask_;
     QString directory_;

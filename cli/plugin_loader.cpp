@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "plot_plugin.h"
+#include "plugin_interface.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plot plugin: the program's own plot view, drawn offscreen from a plot description.
-#include "plot_plugin.h"
+#include "plugin_interface.h"
 
 #include "lab_report.h"
 #include "plot_description_view.h"

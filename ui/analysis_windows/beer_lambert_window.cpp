@@ -93,20 +93,20 @@ BeerLambertWindow::BeerLambertWindow(MeasurementSession& session, UserDialogs& d
       printer_(std::move(printer)), work_(session.beerLambert()) {
     setObjectName(QStringLiteral("beerLambertWindow"));
     setWindowTitle(QString::fromUtf8("Beer\u2013Lambert Series"));
-    BuildControls();
+    buildControls();
     refresh();
     KeepTitleWhole(*this);
 }
 
 void BeerLambertWindow::closeEvent(QCloseEvent* event) {
-    if (!AskToKeepSeries()) {
+    if (!askToKeepSeries()) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
 }
 
-bool BeerLambertWindow::AskToKeepSeries() {
+bool BeerLambertWindow::askToKeepSeries() {
     if (!session_.seriesUnsaved())
         return true;
     switch (dialogs_.askToSave(this, QString::fromUtf8("The Beer\u2013Lambert series has readings "
@@ -126,11 +126,11 @@ bool BeerLambertWindow::AskToKeepSeries() {
 }
 
 void BeerLambertWindow::refresh() {
-    ShowSeriesSettings();
-    ShowWork();
+    showSeriesSettings();
+    showWork();
 }
 
-void BeerLambertWindow::BuildControls() {
+void BeerLambertWindow::buildControls() {
     auto* top = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     top->addLayout(left, 1);
@@ -254,22 +254,22 @@ void BeerLambertWindow::BuildControls() {
     // The unit, path length and kind of line only change how the series is shown and fitted.
     for (QLineEdit* edit : {ui_.unit, ui_.pathLengthCm})
         connect(edit, &QLineEdit::textEdited, this, [this] {
-            ApplySettings();
-            ShowWork();
+            applySettings();
+            showWork();
         });
     connect(ui_.throughOrigin, &QCheckBox::toggled, this, [this] {
-        ApplySettings();
-        ShowWork();
+        applySettings();
+        showWork();
     });
     connect(ui_.standards, &QTableWidget::cellChanged, this,
-            [this](int row, int column) { StandardEdited(row, column); });
+            [this](int row, int column) { standardEdited(row, column); });
     connect(ui_.unknowns, &QTableWidget::cellChanged, this,
-            [this](int row, int column) { UnknownEdited(row, column); });
+            [this](int row, int column) { unknownEdited(row, column); });
     resize(980, 640);
 }
 
 void BeerLambertWindow::plotChanged() {
-    UpdateButtons();
+    updateButtons();
 }
 
 namespace {
@@ -280,14 +280,14 @@ bool IsRatioPlot(const std::optional<TracePlan>& plotted) {
 
 } // namespace
 
-bool BeerLambertWindow::CanRead() const {
+bool BeerLambertWindow::canRead() const {
     // A photograph or calibration changed since Make Plot would be read under the old plot's
     // numbers: the reading must wait for the next Make Plot.
     return session_.plotIsCurrent() && IsRatioPlot(session_.plotted());
 }
 
-void BeerLambertWindow::UpdateButtons() {
-    const bool can = CanRead();
+void BeerLambertWindow::updateButtons() {
+    const bool can = canRead();
     ui_.addStandardButton->setEnabled(can);
     ui_.addUnknownButton->setEnabled(can);
     const bool ratioPlot = IsRatioPlot(session_.plotted());
@@ -303,33 +303,34 @@ void BeerLambertWindow::UpdateButtons() {
                                                         "series at another wavelength"));
 }
 
-void BeerLambertWindow::Message(const QString& text) {
+void BeerLambertWindow::showMessage(const QString& text) {
     dialogs_.showMessage(this, text);
 }
 
-void BeerLambertWindow::ShowRefusal(const SeriesChange& change) {
+void BeerLambertWindow::showRefusal(const SeriesChange& change) {
     if (change.refusal == SeriesRefusal::BeyondRange)
-        Message(QStringLiteral("The absorbance at %1 nm lies beyond what these photographs can "
-                               "measure: the sample's light there cannot be told from none, so "
-                               "the plot's %2 is only a lower bound (at least %3).  Dilute the "
-                               "sample, use a shorter cell or expose longer, or read the series "
-                               "at another wavelength.")
-                    .arg(SeriesWavelength(change.WavelengthNm), SeriesNumber(change.Absorbance, 3),
-                         SeriesNumber(std::floor(change.LowerBound * 10) / 10, 2)));
+        showMessage(
+            QStringLiteral("The absorbance at %1 nm lies beyond what these photographs can "
+                           "measure: the sample's light there cannot be told from none, so "
+                           "the plot's %2 is only a lower bound (at least %3).  Dilute the "
+                           "sample, use a shorter cell or expose longer, or read the series "
+                           "at another wavelength.")
+                .arg(SeriesWavelength(change.wavelengthNm), SeriesNumber(change.absorbance, 3),
+                     SeriesNumber(std::floor(change.lowerBound * 10) / 10, 2)));
     else if (change.refusal == SeriesRefusal::Unreadable)
-        Message(QStringLiteral("The absorbance at %1 nm cannot be read from this plot: the "
-                               "wavelength lies outside it, or no light passed the sample "
-                               "there.")
-                    .arg(SeriesWavelength(change.WavelengthNm)));
+        showMessage(QStringLiteral("The absorbance at %1 nm cannot be read from this plot: the "
+                                   "wavelength lies outside it, or no light passed the sample "
+                                   "there.")
+                        .arg(SeriesWavelength(change.wavelengthNm)));
     else
-        Message(QString::fromStdString(change.error));
+        showMessage(QString::fromStdString(change.error));
 }
 
-QString BeerLambertWindow::UnitText() const {
+QString BeerLambertWindow::unitText() const {
     return SeriesUnit(work_.series());
 }
 
-SeriesChange BeerLambertWindow::ApplySettings() {
+SeriesChange BeerLambertWindow::applySettings() {
     work_.setUnit(TypedText(ui_.unit->text()));
     const SeriesChange path = work_.setPathLength(TypedText(ui_.pathLengthCm->text()));
     work_.setThroughOrigin(ui_.throughOrigin->isChecked());
@@ -337,28 +338,28 @@ SeriesChange BeerLambertWindow::ApplySettings() {
     return path;
 }
 
-void BeerLambertWindow::ShowSeriesSettings() {
+void BeerLambertWindow::showSeriesSettings() {
     const BeerLambertSeries& series = work_.series();
-    ui_.wavelengthNm->setText(series.WavelengthNm > 0 ? SeriesWavelength(series.WavelengthNm)
+    ui_.wavelengthNm->setText(series.wavelengthNm > 0 ? SeriesWavelength(series.wavelengthNm)
                                                       : QString());
-    ui_.meanPoints->setValue(series.MeanPoints);
-    ui_.unit->setText(QString::fromStdString(series.ConcentrationUnit));
-    ui_.pathLengthCm->setText(series.PathLengthCm ? SeriesNumber(*series.PathLengthCm, 15)
+    ui_.meanPoints->setValue(series.meanPoints);
+    ui_.unit->setText(QString::fromStdString(series.concentrationUnit));
+    ui_.pathLengthCm->setText(series.pathLengthCm ? SeriesNumber(*series.pathLengthCm, 15)
                                                   : QString());
     const QSignalBlocker quiet(ui_.throughOrigin);
-    ui_.throughOrigin->setChecked(series.ThroughOrigin);
+    ui_.throughOrigin->setChecked(series.throughOrigin);
 }
 
 void BeerLambertWindow::addStandard() {
-    if (!CanRead())
+    if (!canRead())
         return;
-    ApplySettings();
+    applySettings();
     const SeriesChange added = work_.addStandard(
         TypedText(ui_.label->text()), TypedText(ui_.concentration->text()), session_.ratio(),
         TypedText(ui_.wavelengthNm->text()), &session_.measurableRange());
     if (!added.ok()) {
-        ShowRefusal(added);
-        ShowWorkIfChanged();
+        showRefusal(added);
+        showWorkIfChanged();
         return;
     }
     ui_.label->clear();
@@ -367,15 +368,15 @@ void BeerLambertWindow::addStandard() {
 }
 
 void BeerLambertWindow::addUnknown() {
-    if (!CanRead())
+    if (!canRead())
         return;
-    ApplySettings();
+    applySettings();
     const SeriesChange added =
         work_.addUnknown(TypedText(ui_.label->text()), session_.ratio(),
                          TypedText(ui_.wavelengthNm->text()), &session_.measurableRange());
     if (!added.ok()) {
-        ShowRefusal(added);
-        ShowWorkIfChanged();
+        showRefusal(added);
+        showWorkIfChanged();
         return;
     }
     ui_.label->clear();
@@ -384,15 +385,15 @@ void BeerLambertWindow::addUnknown() {
 
 void BeerLambertWindow::removeSelectedStandards() {
     work_.removeStandards(SelectedRows(*ui_.standards));
-    ShowWork();
+    showWork();
 }
 
 void BeerLambertWindow::removeSelectedUnknowns() {
     work_.removeUnknowns(SelectedRows(*ui_.unknowns));
-    ShowWork();
+    showWork();
 }
 
-void BeerLambertWindow::StandardEdited(int row, int column) {
+void BeerLambertWindow::standardEdited(int row, int column) {
     if (filling_ || row < 0)
         return;
     const StandardCell cell = column == kStandardLabel           ? StandardCell::Label
@@ -403,13 +404,13 @@ void BeerLambertWindow::StandardEdited(int row, int column) {
     if (edited.refusal == SeriesRefusal::NoSuchRow)
         return;
     if (!edited.ok())
-        Message(QString::fromStdString(edited.error));
+        showMessage(QString::fromStdString(edited.error));
     // Refilled after the edit has finished: the table must not be rebuilt inside its signal.
     QMetaObject::invokeMethod(
-        this, [this] { ShowWork(); }, Qt::QueuedConnection);
+        this, [this] { showWork(); }, Qt::QueuedConnection);
 }
 
-void BeerLambertWindow::UnknownEdited(int row, int column) {
+void BeerLambertWindow::unknownEdited(int row, int column) {
     if (filling_ || column != kUnknownLabel || row < 0)
         return;
     const SeriesChange edited = work_.editUnknownLabel(
@@ -417,46 +418,46 @@ void BeerLambertWindow::UnknownEdited(int row, int column) {
     if (edited.refusal == SeriesRefusal::NoSuchRow)
         return;
     QMetaObject::invokeMethod(
-        this, [this] { ShowWork(); }, Qt::QueuedConnection);
+        this, [this] { showWork(); }, Qt::QueuedConnection);
 }
 
-void BeerLambertWindow::ShowWork() {
+void BeerLambertWindow::showWork() {
     shownRevision_ = work_.revision();
-    FillTables();
-    ShowResults();
-    DrawPlot();
-    UpdateButtons();
+    fillTables();
+    showResults();
+    drawPlot();
+    updateButtons();
 }
 
-void BeerLambertWindow::ShowWorkIfChanged() {
+void BeerLambertWindow::showWorkIfChanged() {
     if (work_.revision() != shownRevision_)
-        ShowWork();
+        showWork();
 }
 
-void BeerLambertWindow::FillTables() {
+void BeerLambertWindow::fillTables() {
     const BeerLambertSeries& series = work_.series();
     const std::vector<UnknownResult>& results = work_.unknownResults();
     filling_ = true;
-    const QString unit = UnitText();
+    const QString unit = unitText();
     ui_.standards->setHorizontalHeaderLabels(StandardTableHeadings(unit));
-    ui_.standards->setRowCount(int(series.Standards.size()));
+    ui_.standards->setRowCount(int(series.standards.size()));
     for (int row = 0; row < ui_.standards->rowCount(); ++row) {
-        const QStringList cells = StandardTableCells(series.Standards[size_t(row)]);
+        const QStringList cells = StandardTableCells(series.standards[size_t(row)]);
         ui_.standards->setItem(row, kStandardLabel, Cell(cells[kStandardLabel], true, false));
         ui_.standards->setItem(row, kStandardConcentration,
                                Cell(cells[kStandardConcentration], true, true));
         QTableWidgetItem* absorbance = Cell(cells[kStandardAbsorbance], true, true);
-        if (series.Standards[size_t(row)].AtLimit) { // editable: the number stays plain
+        if (series.standards[size_t(row)].atLimit) { // editable: the number stays plain
             absorbance->setForeground(kLimitColour);
             absorbance->setToolTip(kLimitTip);
         }
         ui_.standards->setItem(row, kStandardAbsorbance, absorbance);
     }
     ui_.unknowns->setHorizontalHeaderLabels(UnknownTableHeadings(unit));
-    ui_.unknowns->setRowCount(int(series.Unknowns.size()));
+    ui_.unknowns->setRowCount(int(series.unknowns.size()));
     for (int row = 0; row < ui_.unknowns->rowCount(); ++row) {
         const QStringList cells =
-            UnknownTableCells(series.Unknowns[size_t(row)],
+            UnknownTableCells(series.unknowns[size_t(row)],
                               row < int(results.size()) ? &results[size_t(row)] : nullptr);
         ui_.unknowns->setItem(row, kUnknownLabel, Cell(cells[kUnknownLabel], true, false));
         ui_.unknowns->setItem(row, kUnknownReadings, Cell(cells[kUnknownReadings], false, true));
@@ -472,10 +473,10 @@ void BeerLambertWindow::FillTables() {
     filling_ = false;
 }
 
-void BeerLambertWindow::ShowResults() {
+void BeerLambertWindow::showResults() {
     const BeerLambertSeries& series = work_.series();
     const CalibrationFit& fit = work_.fit();
-    if (series.Standards.empty()) {
+    if (series.standards.empty()) {
         ui_.results->setText(QStringLiteral("Add standards from absorbance plots to fit the "
                                             "line A = a + b\u00b7c."));
         return;
@@ -487,43 +488,43 @@ void BeerLambertWindow::ShowResults() {
     ui_.results->setText(SeriesFitLines(series, fit).join(QLatin1Char('\n')));
 }
 
-void BeerLambertWindow::DrawPlot() {
+void BeerLambertWindow::drawPlot() {
     const BeerLambertSeries& series = work_.series();
     const CalibrationFit& fit = work_.fit();
     const std::vector<UnknownResult>& results = work_.unknownResults();
     QVector<double> cx, ay;
     double xMax = 0, yMin = 0, yMax = 0;
-    for (const Standard& s : series.Standards) {
-        cx << s.Concentration;
-        ay << s.Absorbance;
-        xMax = std::max(xMax, s.Concentration);
-        yMin = std::min(yMin, s.Absorbance);
-        yMax = std::max(yMax, s.Absorbance);
+    for (const Standard& s : series.standards) {
+        cx << s.concentration;
+        ay << s.absorbance;
+        xMax = std::max(xMax, s.concentration);
+        yMin = std::min(yMin, s.absorbance);
+        yMax = std::max(yMax, s.absorbance);
     }
     ui_.plot->graph(0)->setData(cx, ay);
     QVector<double> ux, uy;
     for (const UnknownResult& r : results)
         if (r.ok()) {
-            ux << r.Concentration;
-            uy << r.MeanAbsorbance;
-            xMax = std::max(xMax, r.Concentration);
-            yMin = std::min(yMin, r.MeanAbsorbance);
-            yMax = std::max(yMax, r.MeanAbsorbance);
+            ux << r.concentration;
+            uy << r.meanAbsorbance;
+            xMax = std::max(xMax, r.concentration);
+            yMin = std::min(yMin, r.meanAbsorbance);
+            yMax = std::max(yMax, r.meanAbsorbance);
         }
     ui_.plot->graph(2)->setData(ux, uy);
     if (fit.ok()) {
         const double lineEnd = xMax > 0 ? xMax * 1.05 : 1.0;
         ui_.plot->graph(1)->setData({0.0, lineEnd},
-                                    {fit.Intercept, fit.Intercept + fit.Slope * lineEnd});
-        yMin = std::min({yMin, fit.Intercept, fit.Intercept + fit.Slope * lineEnd});
-        yMax = std::max({yMax, fit.Intercept, fit.Intercept + fit.Slope * lineEnd});
+                                    {fit.intercept, fit.intercept + fit.slope * lineEnd});
+        yMin = std::min({yMin, fit.intercept, fit.intercept + fit.slope * lineEnd});
+        yMax = std::max({yMax, fit.intercept, fit.intercept + fit.slope * lineEnd});
     } else {
         ui_.plot->graph(1)->data()->clear();
     }
-    ui_.plot->xAxis->setLabel(QStringLiteral("Concentration (%1)").arg(UnitText()));
+    ui_.plot->xAxis->setLabel(QStringLiteral("Concentration (%1)").arg(unitText()));
     ui_.plot->yAxis->setLabel(
-        series.WavelengthNm > 0
-            ? QStringLiteral("Absorbance at %1 nm").arg(SeriesWavelength(series.WavelengthNm))
+        series.wavelengthNm > 0
+            ? QStringLiteral("Absorbance at %1 nm").arg(SeriesWavelength(series.wavelengthNm))
             : QStringLiteral("Absorbance"));
     ui_.plot->xAxis->setRange(0, xMax > 0 ? xMax * 1.1 : 1.0);
     const double ySpan = yMax - yMin > 0 ? yMax - yMin : 1.0;
@@ -532,12 +533,12 @@ void BeerLambertWindow::DrawPlot() {
 }
 
 bool BeerLambertWindow::saveSeries() {
-    const SeriesChange path = ApplySettings();
+    const SeriesChange path = applySettings();
     // An empty series is saved at the wavelength typed for it.
     work_.setWavelength(TypedText(ui_.wavelengthNm->text()));
-    ShowWorkIfChanged();
+    showWorkIfChanged();
     if (!path.ok()) {
-        Message(QString::fromStdString(path.error));
+        showMessage(QString::fromStdString(path.error));
         return false;
     }
     SaveFileRequest request;
@@ -577,7 +578,7 @@ void BeerLambertWindow::loadSeries() {
                                      .arg(*chosen, QString::fromStdString(loaded.error)));
         return;
     }
-    work_.replaceSeries(*loaded.Series);
+    work_.replaceSeries(*loaded.series);
     session_.markSeriesSaved(); // as it is in its file
     seriesFileName_ = *chosen;
     refresh();
@@ -585,11 +586,11 @@ void BeerLambertWindow::loadSeries() {
 
 QString BeerLambertWindow::pageText() const {
     const CalibrationFit& fit = work_.fit();
-    if (work_.series().Standards.empty() || !fit.ok())
+    if (work_.series().standards.empty() || !fit.ok())
         return {};
     QStringList lines = {SeriesEquation(fit)};
     lines << ui_.results->text().split(QLatin1Char('\n'));
-    const QString unit = UnitText();
+    const QString unit = unitText();
     for (const UnknownResult& r : work_.unknownResults())
         lines << UnknownResultLine(r, unit);
     return lines.join(QLatin1Char('\n'));

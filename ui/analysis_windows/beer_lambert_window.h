@@ -95,23 +95,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildControls();
-    bool AskToKeepSeries(); // false: the window stays open
-    bool CanRead() const;
-    void UpdateButtons();
+    void buildControls();
+    bool askToKeepSeries(); // false: the window stays open
+    bool canRead() const;
+    void updateButtons();
     // The setting fields into the work; how the path length fared, which only saving tells.
-    SeriesChange ApplySettings();
-    void ShowSeriesSettings(); // the series' settings into the fields
-    void ShowWork();           // tables, figures, plot and buttons from the work
-    void ShowWorkIfChanged();
-    void ShowRefusal(const SeriesChange& change);
-    void FillTables();
-    void ShowResults();
-    void DrawPlot();
-    void StandardEdited(int row, int column);
-    void UnknownEdited(int row, int column);
-    QString UnitText() const;
-    void Message(const QString& text);
+    SeriesChange applySettings();
+    void showSeriesSettings(); // the series' settings into the fields
+    void showWork();           // tables, figures, plot and buttons from the work
+    void showWorkIfChanged();
+    void showRefusal(const SeriesChange& change);
+    void fillTables();
+    void showResults();
+    void drawPlot();
+    void standardEdited(int row, int column);
+    void unknownEdited(int row, int column);
+    QString unitText() const;
+    void showMessage(const QString& text);
 
     MeasurementSession& session_;
     UserDialogs& dialogs_;
@@ -119,7 +119,7 @@ private:
     BeerLambertWork& work_;
     BeerLambertControls ui_;
     std::uint64_t shownRevision_ = 0; // of the work, as the tables and plot show it
-    bool filling_ = false; // the tables are being filled, not edited
+    bool filling_ = false;            // the tables are being filled, not edited
     QString seriesFileName_;
     QString plotFileName_;
 };
