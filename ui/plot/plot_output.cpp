@@ -28,8 +28,6 @@ namespace prismara::ui {
 
 namespace {
 
-const QString kPlotTitle = QStringLiteral("Lumetra Spectrum");
-
 QSize RenderSize(const QCustomPlot& plot, QSize size) {
     if (size.isValid() && !size.isEmpty())
         return size;

@@ -281,7 +281,7 @@ void PlotToolBar::savePlot(PlotStyle style) {
     request.filter = QStringLiteral("PNG picture (*.png);;PDF document (*.pdf);;"
                                     "SVG drawing (*.svg);;Tab-separated data (*.txt)");
     request.confirmOverwrite = true;
-    request.fileName = lastSaved_.isEmpty() ? QStringLiteral("Lumetra Spectrum.png") : lastSaved_;
+    request.fileName = lastSaved_.isEmpty() ? kPlotTitle + QStringLiteral(".png") : lastSaved_;
     const std::optional<QString> chosen = dialogs->getSaveFileName(window(), request);
     if (!chosen)
         return;

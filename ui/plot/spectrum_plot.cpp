@@ -303,7 +303,7 @@ SpectrumPlot::SpectrumPlot(QWidget* parent) : QWidget(parent) {
         axis->setSpan(100);
     }
 
-    title_ = new QCPTextElement(plot_, QStringLiteral("Lumetra Spectrum"), PlotFont(19, true));
+    title_ = new QCPTextElement(plot_, kPlotTitle, PlotFont(19, true));
     title_->setTextColor(Qt::white);
     plot_->plotLayout()->insertRow(0);
     plot_->plotLayout()->addElement(0, 0, title_);

@@ -32,6 +32,9 @@ class PlotShading;
 class PlotToolBar;
 class UserDialogs;
 
+// The plot's title; its saved pictures and print jobs are named after it.
+inline const QString kPlotTitle = QStringLiteral("Lumetra Spectrum");
+
 // One axis of the plot. Min and Span are read back as the axis shows them: tracking,
 // zooming and panning change them too.
 class PlotAxis {
@@ -127,7 +130,7 @@ private:
 };
 
 // The spectrum plot: one X and one Y axis, eight channels, a vertical legend of the channels
-// marked for it, the title "Lumetra Spectrum", white on black. Axes follow added points.
+// marked for it, the title (kPlotTitle), white on black. Axes follow added points.
 // Changes are drawn together at the next pass of the event loop (replotNow draws at once).
 class SpectrumPlot : public QWidget {
     Q_OBJECT
