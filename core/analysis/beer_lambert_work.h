@@ -49,7 +49,7 @@ enum class StandardCell { Label, Concentration, Absorbance };
 // uncertainty both get the decimals that give the uncertainty two significant digits
 // (UncertaintyDecimals); alone, it keeps four significant digits.
 struct FigureRounding {
-    bool decimals = false; // Digits counts decimals, else significant digits
+    bool decimals = false; // digits counts decimals, else significant digits
     int digits = 4;
 };
 FigureRounding RoundingBeside(const std::optional<double>& uncertainty);

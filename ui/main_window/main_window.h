@@ -47,7 +47,8 @@ class ClickMeaningDialog;
 class SpectrumPlot;
 class PendingClickFilter;
 
-// A failure no handler catches; the window's error box shows its text.
+// A field's text that is no number, read outside the fields' own checks. No command catches
+// it: it ends the command, and guarded shows its text in the error box.
 class ConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
