@@ -24,10 +24,9 @@ std::string LowerExtension(const std::string& path) {
 
 PhotoKind PhotoKindOf(const std::string& path) {
     const std::string extension = LowerExtension(path);
-    if (extension == "jpg" || extension == "jpeg")
-        return PhotoKind::Jpeg;
-    if (extension == "png")
-        return PhotoKind::Png;
+    for (const PhotoExtension& known : kPhotoExtensions)
+        if (extension == known.extension)
+            return known.kind;
     return PhotoKind::Unknown;
 }
 

@@ -13,8 +13,16 @@ namespace prismara {
 std::string LowerExtension(const std::string& path);
 
 // The decoder a photograph gets, by its name's extension in any letter case: .jpg and .jpeg
-// are JPEG, .png is PNG. The window's list, its open dialog and prismara-cli share this rule.
+// are JPEG, .png is PNG. The window's loading and its open dialogs' name patterns, and
+// prismara-cli, all take the rule from this table.
 enum class PhotoKind { Jpeg, Png, Unknown };
+
+struct PhotoExtension {
+    const char* extension; // lower case, without the dot
+    PhotoKind kind;
+};
+inline constexpr PhotoExtension kPhotoExtensions[] = {
+    {"jpg", PhotoKind::Jpeg}, {"jpeg", PhotoKind::Jpeg}, {"png", PhotoKind::Png}};
 
 PhotoKind PhotoKindOf(const std::string& path);
 

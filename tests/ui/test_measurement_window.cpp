@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -205,6 +206,12 @@ void MeasurementWindowTest::missingOrChangedPhotographsAreRefusedAndAMovedOneLoc
     w.dialogs.openAnswer = dir.filePath("moved/reference_srgb.jpg");
     QVERIFY(w.window->openMeasurementFile(measurement));
     QVERIFY(probe.loaded(0) && probe.loaded(1));
+    // Asked as the Load commands ask for a photograph, beside the measurement.
+    const OpenFileRequest& locate = w.dialogs.openRequests.last();
+    QCOMPARE(locate.caption, QString("Locate the Reference Photograph"));
+    QCOMPARE(locate.filter, QString("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG"));
+    QCOMPARE(locate.patterns, QStringList({"*.jpg", "*.jpeg", "*.png"}));
+    QCOMPARE(locate.folder, QFileInfo(measurement).absolutePath());
 
     // Another photograph put in its place is refused by its bytes, and so is a wrong one
     // pointed at.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "photo_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -11,7 +13,10 @@ namespace prismara::ui {
 // The names the window takes for a photograph and for a measurement, in any letter case: its
 // open dialogs list them, and a file dropped on it is taken by them.
 inline QStringList PhotographPatterns() {
-    return {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png")};
+    QStringList patterns;
+    for (const PhotoExtension& known : kPhotoExtensions)
+        patterns << QStringLiteral("*.") + QLatin1String(known.extension);
+    return patterns;
 }
 inline QStringList MeasurementPatterns() {
     return {QStringLiteral("*.json")};

@@ -192,6 +192,8 @@ private:
                              const TSpectrum& spectrum);
     void pickSpectrumPoint(Side side, QPoint pixel);
     void loadThroughOpenDialog(Side side);
+    // The open dialog's filter and name patterns for a photograph.
+    static OpenFileRequest photoOpenRequest();
 
     // --- parameter entry ---
     template <typename T, typename Format>

@@ -29,15 +29,20 @@ namespace {
 
 const QString kNotAJpeg = QString::fromLatin1(kNotAJpegMessage);
 
-// The reader a file gets, by its name's extension in any letter case.
+// The reader a file gets, by its name's extension in any letter case: a photograph's by the
+// core's rule, the pictures only shown before they are refused by their own.
 enum class PictureKind { Jpeg, Png, Bmp, Icon, Metafile, Unknown };
 
 PictureKind KindOf(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+    switch (PhotoKindOf(NativePath(fileName))) {
+    case PhotoKind::Jpeg:
         return PictureKind::Jpeg;
-    if (suffix == QLatin1String("png"))
+    case PhotoKind::Png:
         return PictureKind::Png;
+    case PhotoKind::Unknown:
+        break;
+    }
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("bmp"))
         return PictureKind::Bmp;
     if (suffix == QLatin1String("ico"))
@@ -100,11 +105,16 @@ public:
 
 } // namespace
 
-void MainWindow::loadThroughOpenDialog(Side side) {
+OpenFileRequest MainWindow::photoOpenRequest() {
     OpenFileRequest request;
     request.filter = QStringLiteral("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG");
     // Our file systems tell letter cases apart: a photo.jpg or a .jpeg must show too.
     request.patterns = PhotographPatterns();
+    return request;
+}
+
+void MainWindow::loadThroughOpenDialog(Side side) {
+    OpenFileRequest request = photoOpenRequest();
     request.folder = QStringLiteral(".");
     request.selectedFile = lastOpenedFile_;
     const std::optional<QString> chosen = dialogs_.getOpenFileName(this, request);

@@ -90,11 +90,9 @@ bool MainWindow::openMeasurementFile(const QString& fileName) {
         if (!result.missing)
             return false;
         // A moved photograph is found by its bytes: the one the user points at must be it.
-        OpenFileRequest request;
+        OpenFileRequest request = photoOpenRequest();
         request.caption = QStringLiteral("Locate the %1 Photograph")
                               .arg(QLatin1String(SideTitle(*result.missing)));
-        request.filter = QStringLiteral("JPeg and PNG Files (*.JPG *.PNG) | *.JPG;*.PNG");
-        request.patterns = PhotographPatterns();
         request.folder = QFileInfo(fileName).absolutePath();
         const std::optional<QString> located = dialogs_.getOpenFileName(this, request);
         if (!located)
