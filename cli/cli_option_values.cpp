@@ -56,7 +56,7 @@ int FitDegreeOf(const std::string& value) {
     if (value == "auto")
         return kAutoDegree;
     const std::optional<int32_t> degree = ParseInteger(value);
-    if (!degree || *degree < 1 || *degree > 3)
+    if (!degree || !IsFitDegree(*degree))
         throw UsageError{"--fit: '" + value + "' is not a degree 1, 2 or 3, nor auto"};
     return *degree;
 }

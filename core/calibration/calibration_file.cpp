@@ -90,7 +90,7 @@ private:
                                   "rms"}))
             return false;
         int32_t degree = 0;
-        if (!Int32(fit["degree"], "the degree", 1, 3, degree) ||
+        if (!Int32(fit["degree"], "the degree", kMinFitDegree, kMaxFitDegree, degree) ||
             !Integer(fit["points"], "the number of points", 2, kCalibrationMaxPoints,
                      c.fit.pointCount))
             return false;

@@ -149,8 +149,8 @@ std::vector<double> FittedWavelengths(const DispersionFit& fit, int64_t count) {
 }
 
 std::string DispersionProblem(const DispersionFit& fit) {
-    if (fit.degree < 1 || fit.degree > 3)
-        return "The degree of the fit must be 1, 2 or 3.";
+    if (!IsFitDegree(fit.degree))
+        return kFitDegreeMessage;
     if (fit.coefficients.size() != static_cast<std::size_t>(fit.degree) + 1)
         return "The fit needs " + FormatInteger(fit.degree + 1) + " coefficients for degree " +
                FormatInteger(fit.degree) + ".";
@@ -201,8 +201,8 @@ std::optional<DispersionFit> SolveDispersion(std::span<const LinePosition> lines
 DispersionFitResult FitDispersion(std::span<const LinePosition> lines, int degree,
                                   int64_t pointCount) {
     DispersionFitResult result;
-    if (degree < 1 || degree > 3) {
-        result.error = "The degree of the fit must be 1, 2 or 3.";
+    if (!IsFitDegree(degree)) {
+        result.error = kFitDegreeMessage;
         return result;
     }
     const std::size_t columns = static_cast<std::size_t>(degree) + 1;

@@ -13,8 +13,17 @@ namespace prismara {
 //   wavelength(i) = c0 + c1 t + ... + cd t^d,  t = (i - m) / m,  m = (N - 1) / 2,
 // so t runs from -1 at the blue end to +1 at the red end and no power exceeds 1 in size,
 // which keeps both the fit and Horner's evaluation well conditioned.
+// The degrees a fit may have, checked wherever a degree comes in (a fit, an identification,
+// prismara-cli's --fit).
+inline constexpr int kMinFitDegree = 1;
+inline constexpr int kMaxFitDegree = 3;
+inline constexpr char kFitDegreeMessage[] = "The degree of the fit must be 1, 2 or 3.";
+inline bool IsFitDegree(int64_t degree) {
+    return degree >= kMinFitDegree && degree <= kMaxFitDegree;
+}
+
 struct DispersionFit {
-    int degree = 1;                   // 1, 2 or 3
+    int degree = 1;                   // 1, 2 or 3: IsFitDegree
     std::vector<double> coefficients; // c0 .. cd, nm
     int64_t pointCount = 0;           // N, the run the index is counted in
     // The coefficients' covariance (nm^2), (degree + 1)^2 values row by row, from the lines'

@@ -730,8 +730,8 @@ LineIdentification Identifier::run() {
     const bool automatic = request_.degree == kAutoDegree;
     // The fewest lines any degree asks for, when the lines choose it.
     const int degree = automatic ? 1 : request_.degree;
-    if (!automatic && (degree < 1 || degree > 3))
-        return refuse(std::move(result), "The degree of the fit must be 1, 2 or 3.");
+    if (!automatic && !IsFitDegree(degree))
+        return refuse(std::move(result), kFitDegreeMessage);
     noise_ = RobustNoise(request_.series);
     result.peaks = FindLinePeaks(request_.series, request_.kind, LampLineSearch());
     const BandColours* colours =

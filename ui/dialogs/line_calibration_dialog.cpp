@@ -306,7 +306,7 @@ void LineCalibrationDialog::restoreChoices(const LineCalibrationChoices& choices
     ui_.lineSetChoice->setCurrentIndex(index);
     ui_.typedWavelengths->setText(QString::fromStdString(choices.typed));
     ui_.typedKindChoice->setCurrentIndex(choices.typedDips ? 1 : 0);
-    degree_ = std::clamp(choices.degree, kAutoDegree, 3);
+    degree_ = std::clamp(choices.degree, kAutoDegree, kMaxFitDegree);
     ui_.degreeChoice->setCurrentIndex(degree_);
 }
 
@@ -803,7 +803,7 @@ void LineCalibrationDialog::useTypedEndsAsHint(bool use) {
 }
 
 void LineCalibrationDialog::chooseDegree(int degree) {
-    degree_ = std::clamp(degree, kAutoDegree, 3);
+    degree_ = std::clamp(degree, kAutoDegree, kMaxFitDegree);
     ui_.degreeChoice->setCurrentIndex(degree_);
     // Lines placed by hand stay; otherwise the new degree is identified afresh, as it needs
     // as many lines again as it has coefficients, plus one to check them.
