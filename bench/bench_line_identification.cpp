@@ -39,7 +39,7 @@ void BM_IdentifyFourThousandPoints(benchmark::State& state) {
 BENCHMARK(BM_IdentifyFourThousandPoints)->Unit(benchmark::kMillisecond);
 
 // The same band as a colour camera records it, its colours witnessing each reading.
-void BM_IdentifyFourThousandPointsWithColours(benchmark::State& state) {
+void IdentifyWithColours(benchmark::State& state, int degree) {
     model::ColourBandSettings settings;
     settings.grating.linesPerMm = 600;
     settings.grating.focalPixels = 22500;
@@ -49,7 +49,7 @@ void BM_IdentifyFourThousandPointsWithColours(benchmark::State& state) {
     static const model::PhotographedColourBand band = model::ColourBand(settings).photograph();
     const LineSet* set = FindLineSet("fluorescent");
     for (auto _ : state) {
-        IdentificationRequest request{band.total, set->kind, set->lines, 2, std::nullopt};
+        IdentificationRequest request{band.total, set->kind, set->lines, degree, std::nullopt};
         request.colours = &band.colours;
         const LineIdentification id = IdentifyLines(request);
         benchmark::DoNotOptimize(id.score);
@@ -58,7 +58,18 @@ void BM_IdentifyFourThousandPointsWithColours(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(band.total.size());
 }
+
+void BM_IdentifyFourThousandPointsWithColours(benchmark::State& state) {
+    IdentifyWithColours(state, 2);
+}
 BENCHMARK(BM_IdentifyFourThousandPointsWithColours)->Unit(benchmark::kMillisecond);
+
+// The same with the degree left to the lines: the second pass for weak lines and the choice
+// of degree on top.
+void BM_IdentifyFourThousandPointsAutoDegree(benchmark::State& state) {
+    IdentifyWithColours(state, kAutoDegree);
+}
+BENCHMARK(BM_IdentifyFourThousandPointsAutoDegree)->Unit(benchmark::kMillisecond);
 
 void BM_IdentifyClassroomBand(benchmark::State& state) {
     static const std::vector<double> band = LampBand(3000);
