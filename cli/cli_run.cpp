@@ -156,22 +156,6 @@ std::string Fixed(const char* format, double value) {
     return text;
 }
 
-// "u(λ) at 500 nm: 0.12 nm", at the band's nearest wavelength when it holds no 500 nm.
-std::string UncertaintyAt500(const DispersionFit& fit) {
-    const double last = static_cast<double>(fit.pointCount - 1);
-    double low = 0, high = last;
-    for (int k = 0; k < 60; ++k) {
-        const double middle = (low + high) / 2;
-        (FittedWavelength(fit, middle) < 500 ? low : high) = middle;
-    }
-    const double at = (low + high) / 2;
-    const auto u = WavelengthUncertainty(fit, at);
-    if (!u)
-        return {};
-    return "u(λ) at " + Fixed("%.0f", FittedWavelength(fit, at)) + " nm: " + Fixed("%.2f", *u) +
-           " nm";
-}
-
 // Pads `text` to `width` characters on the right.
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width)
@@ -210,7 +194,7 @@ std::vector<std::string> CalibrationReport(Side side, const std::string& title,
                                   : std::string("     -  (not fitted: pattern only)")) +
                         (m.weak ? "  (found where the fit put it)" : ""));
     if (fit.fit)
-        if (const std::string u = UncertaintyAt500(*fit.fit); !u.empty())
+        if (const std::string u = WavelengthUncertaintyText(*fit.fit); !u.empty())
             lines.push_back(head + u);
     for (const std::string& warning : fit.warnings)
         lines.push_back(head + "warning: " + warning);

@@ -133,6 +133,24 @@ std::optional<double> WavelengthUncertainty(const DispersionFit& fit, double ind
     return std::sqrt(variance);
 }
 
+double IndexOfWavelength(const DispersionFit& fit, double wavelength) {
+    double low = 0, high = static_cast<double>(std::max<int64_t>(fit.pointCount - 1, 0));
+    for (int k = 0; k < 60; ++k) {
+        const double middle = (low + high) / 2;
+        (FittedWavelength(fit, middle) < wavelength ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+std::string WavelengthUncertaintyText(const DispersionFit& fit) {
+    const double at = IndexOfWavelength(fit, kStatedUncertaintyWavelength);
+    const auto u = WavelengthUncertainty(fit, at);
+    if (!u)
+        return {};
+    return "u(λ) at " + FormatFixed(FittedWavelength(fit, at), 0) + " nm: " + FormatFixed(*u, 2) +
+           " nm";
+}
+
 double FittedWavelength(const DispersionFit& fit, double index) {
     const double t = ScaledIndex(fit.pointCount, index);
     double value = 0.0;

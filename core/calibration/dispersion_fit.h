@@ -91,6 +91,17 @@ std::string DispersionProblem(const DispersionFit& fit);
 // degree's difference (0 when unknown); nothing without a covariance.
 std::optional<double> WavelengthUncertainty(const DispersionFit& fit, double index);
 
+// The (fractional) point index where the fit puts a wavelength, or the nearer end of the run
+// when the run does not reach it (bisection: the fit rises).
+double IndexOfWavelength(const DispersionFit& fit, double wavelength);
+
+// Where a calibration states how well it knows a wavelength.
+inline constexpr double kStatedUncertaintyWavelength = 500; // nm
+
+// "u(λ) at 500 nm: 0.12 nm", at the run's nearest wavelength when it does not reach 500 nm;
+// "" without a covariance.
+std::string WavelengthUncertaintyText(const DispersionFit& fit);
+
 // Wavelength at a (fractional) point index, by Horner's rule in t.
 double FittedWavelength(const DispersionFit& fit, double index);
 

@@ -577,14 +577,10 @@ double Identifier::placeError(const Peak& peak, const DispersionFit& fit) const 
 
 // The point where the fit puts a wavelength, when the band holds it.
 std::optional<double> IndexOf(const DispersionFit& fit, double wavelength) {
-    double low = 0, high = static_cast<double>(fit.pointCount - 1);
-    if (!(FittedWavelength(fit, low) < wavelength && wavelength < FittedWavelength(fit, high)))
+    const double last = static_cast<double>(fit.pointCount - 1);
+    if (!(FittedWavelength(fit, 0) < wavelength && wavelength < FittedWavelength(fit, last)))
         return std::nullopt;
-    for (int k = 0; k < 60; ++k) {
-        const double middle = (low + high) / 2;
-        (FittedWavelength(fit, middle) < wavelength ? low : high) = middle;
-    }
-    return (low + high) / 2;
+    return IndexOfWavelength(fit, wavelength);
 }
 
 void Identifier::addWeakLines(std::vector<IdentifiedLine>& lines, const Candidate& winner) const {

@@ -26,9 +26,11 @@ std::string SideCalibrationSummary(const MeasurementSession& session, Side side)
     const std::string ends = Point(s.BlueX, s.BlueY) + " and " + Point(s.RedX, s.RedY);
     if (session.isFitted(side)) {
         const SideCalibration& c = *session.calibration(side);
+        const std::string u = WavelengthUncertaintyText(c.fit);
         return "fit of degree " + FormatInteger(c.fit.degree) + " through " +
                FormatInteger(static_cast<int64_t>(c.lines.size())) + " lines, RMS " +
-               (c.rms ? FormatFixed(*c.rms, 3) + " nm" : std::string("none")) + "; ends " + ends;
+               (c.rms ? FormatFixed(*c.rms, 3) + " nm" : std::string("none")) +
+               (u.empty() ? "" : "; " + u) + "; ends " + ends;
     }
     const auto [blueNm, redNm] = session.typedWavelengths(side);
     return "ends " + Point(s.BlueX, s.BlueY) + " at " + FormatWavelength(blueNm, '.') + " nm and " +

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calibration_file.h"
+#include "number_format.h"
 
 #include "calibration_examples.h"
 
@@ -151,6 +152,13 @@ TEST(CalibrationFile, WritesAndReadsTheDocumentedTextInEveryLocale) {
         ExpectSame(*reading.calibration, WithoutUncertainty(Example()));
         EXPECT_FALSE(WavelengthUncertainty(reading.calibration->fit, 10).has_value());
     }
+    // As the dialog, prismara-cli, the lab report and JCAMP-DX state it.
+    const double at500 = IndexOfWavelength(Example().fit, 500);
+    EXPECT_NEAR(FittedWavelength(Example().fit, at500), 500, 1e-9);
+    EXPECT_EQ(WavelengthUncertaintyText(Example().fit),
+              "u(λ) at 500 nm: " + FormatFixed(*WavelengthUncertainty(Example().fit, at500), 2) +
+                  " nm");
+    EXPECT_EQ(WavelengthUncertaintyText(WithoutUncertainty(Example()).fit), "");
     // u at a point: the covariance's share and the bend's, at t = 0 (the middle) and t = 1.
     EXPECT_NEAR(*WavelengthUncertainty(Example().fit, 380), std::hypot(0.1, 0.1), 1e-12);
     EXPECT_NEAR(*WavelengthUncertainty(Example().fit, 760),

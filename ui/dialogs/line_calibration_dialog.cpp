@@ -52,8 +52,6 @@ double SeriesValueAt(const std::vector<double>& series, double index) {
 constexpr int kWeightColumn = 4;
 constexpr int kColourColumn = 5;
 constexpr int kColumns = 6;
-// Where the residual line states how well the calibration knows a wavelength.
-constexpr double kUncertaintyWavelength = 500; // nm
 constexpr double kNameSpacing = 0.06; // of the band, between wavelengths written above the plot
 constexpr QSize kSwatchSize(36, 14);
 
@@ -99,23 +97,10 @@ double WeightOf(const LineCalibrationDialog::Row& row, double surest) {
     return ratio * ratio;
 }
 
-// "; u(λ) at 500 nm: 0.12 nm", at the nearest wavelength the band holds when it holds no
-// 500 nm; nothing without a covariance.
+// "; u(λ) at 500 nm: 0.12 nm", or nothing without a covariance.
 QString UncertaintyText(const DispersionFit& fit) {
-    const double last = double(fit.pointCount - 1);
-    double index = std::clamp((kUncertaintyWavelength - FittedWavelength(fit, 0)) /
-                                  (FittedWavelength(fit, last) - FittedWavelength(fit, 0)) * last,
-                              0.0, last);
-    for (int k = 0; k < 40; ++k) // Newton's steps along the fit
-        index = std::clamp(index - (FittedWavelength(fit, index) - kUncertaintyWavelength) /
-                                       (FittedWavelength(fit, index + 0.5) -
-                                        FittedWavelength(fit, index - 0.5)),
-                           0.0, last);
-    const auto u = WavelengthUncertainty(fit, index);
-    if (!u)
-        return {};
-    return QStringLiteral("; u(λ) at %1 nm: %2 nm")
-        .arg(Fixed("%.0f", FittedWavelength(fit, index)), Fixed("%.2f", *u));
+    const std::string text = WavelengthUncertaintyText(fit);
+    return text.empty() ? QString() : QStringLiteral("; ") + QString::fromStdString(text);
 }
 
 } // namespace
