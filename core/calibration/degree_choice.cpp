@@ -64,6 +64,19 @@ double StudentT975(int freedom) {
     return 1.960 + (kTable[kListed - 1] - 1.960) * kListed / freedom;
 }
 
+double ChiSquare95(int freedom) {
+    // The 95 % points of chi^2 (any statistics table), then Wilson and Hilferty's cube.
+    static constexpr double kTable[] = {3.841, 5.991,  7.815,  9.488,  11.070,
+                                        12.592, 14.067, 15.507, 16.919, 18.307};
+    constexpr int kListed = static_cast<int>(std::size(kTable));
+    if (freedom < 1)
+        freedom = 1;
+    if (freedom <= kListed)
+        return kTable[freedom - 1];
+    const double k = freedom, a = 2 / (9 * k);
+    return k * std::pow(1 - a + 1.645 * std::sqrt(a), 3);
+}
+
 int ChooseDegree(const LinesForDegree& linesFor, int64_t pointCount) {
     int degree = 0;
     for (int d = 1; d <= 3 && degree == 0; ++d)
@@ -79,11 +92,13 @@ int ChooseDegree(const LinesForDegree& linesFor, int64_t pointCount) {
         const auto higher = ChiSquare(lines, degree + 1, pointCount);
         if (!lower || !higher)
             break;
-        const double freedom = static_cast<double>(lines.size()) - degree - 2;
-        const double scatter = *higher / freedom;
-        const double t = StudentT975(static_cast<int>(freedom));
-        const double bar = scatter > 1 ? t * t : kChiSquare95;
-        if (!((*lower - *higher) / std::max(1.0, scatter) > bar) &&
+        const int freedom = static_cast<int>(lines.size()) - degree - 2;
+        // The lines' errors are estimated from their scatter only when it is significantly
+        // larger than the errors allow.
+        const bool scattered = *higher > ChiSquare95(freedom);
+        const double t = StudentT975(freedom);
+        const double f = (*lower - *higher) / (scattered ? *higher / freedom : 1.0);
+        if (!(f > (scattered ? t * t : ChiSquare95(1))) &&
             LiesOnFit(linesFor(degree), degree, pointCount))
             break;
         ++degree;

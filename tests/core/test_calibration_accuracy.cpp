@@ -87,22 +87,24 @@ TEST(CalibrationAccuracy, DiscsBlackLightsAndHydrogenTubesAreCalibrated) {
         ColourBandSettings settings;
         const char* set;
         std::vector<double> lines; // checked where the band holds them
+        int degree;                // the lines choose
     };
     const std::vector<double> fluorescent = {404.656, 435.833, 546.074, 611.6};
     const std::vector<Case> cases = {
-        {"CD", model::DiscGrating(625, -20, 1000, 395, 690, 3), "fluorescent", fluorescent},
+        {"CD", model::DiscGrating(625, -20, 1000, 395, 690, 3), "fluorescent", fluorescent, 2},
         {"CD, longer focus", model::DiscGrating(625, -20, 1500, 395, 690, 4), "fluorescent",
-         fluorescent},
-        {"DVD", model::DiscGrating(1350, 20, 700, 395, 690, 5), "fluorescent", fluorescent},
+         fluorescent, 2},
+        {"DVD", model::DiscGrating(1350, 20, 700, 395, 690, 5), "fluorescent", fluorescent, 2},
         {"black light", model::LinesLamp(model::BlackLightLines(), 0.005, 600, 7), "mercury",
-         {404.656, 435.833, 546.074}},
+         {404.656, 435.833, 546.074}, 1},
         {"hydrogen tube", model::LinesLamp(model::HydrogenTubeLines(), 0.01, 600, 8),
-         "hydrogen", {434.047, 486.135, 656.279}},
+         "hydrogen", {434.047, 486.135, 656.279}, 1},
     };
     for (const Case& c : cases) {
         const ColourBand lamp(c.settings);
         const LineIdentification id = Identify(lamp.photograph(), c.set, kAutoDegree);
         ASSERT_TRUE(id.ok()) << c.name << ": " << Described(id);
+        EXPECT_EQ(id.fit.fit->degree, c.degree) << c.name << ": " << Described(id);
         for (const IdentifiedLine& line : id.lines)
             EXPECT_LE(std::fabs(lamp.geometry().wavelength(line.peak.position) - line.wavelength),
                       5.0)
