@@ -178,6 +178,8 @@ private:
     void chooseFitted(std::vector<IdentifiedLine>& lines, int degree) const;
     double placeError(const Peak& peak, const DispersionFit& fit) const;
     std::string fitAndCheck(LineIdentification& result, int degree) const;
+    std::string evenlyWeightedProblem(const std::vector<IdentifiedLine>& lines,
+                                      const std::vector<bool>& fittable, int degree) const;
     // The lines a fit of this degree needs for its check: degree + 2, and 4 for a straight
     // line unless the camera's colours confirm the winner's lines.
     int needed(int degree) const { return degree == 1 && !coloursConfirm_ ? 4 : degree + 2; }
@@ -721,6 +723,31 @@ std::string Identifier::fitAndCheck(LineIdentification& result, int degree) cons
     return {};
 }
 
+// However its lines are weighted, a reading must also hold when every line the blind search
+// placed (features too) is fitted at the usual weights: otherwise a broad feature's weight
+// lets a few noise bumps on a continuum pass for a lamp.
+std::string Identifier::evenlyWeightedProblem(const std::vector<IdentifiedLine>& lines,
+                                              const std::vector<bool>& fittable,
+                                              int degree) const {
+    std::vector<LinePosition> all;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (fittable[k] && !lines[k].weak)
+            all.push_back({lines[k].peak.position, lines[k].wavelength, lines[k].uncertainty});
+    if (all.size() < static_cast<std::size_t>(degree) + 2)
+        return {};
+    const DispersionFitResult fit = FitDispersion(all, degree, count_);
+    double largest = 0;
+    for (double r : fit.residuals)
+        largest = std::max(largest, std::fabs(r));
+    if (fit.ok() && largest <= kLargestLineResidual && fit.rms && *fit.rms <= kLargestLineRms)
+        return {};
+    const char* what = request_.kind == LineKind::Emission ? "lines" : "dips";
+    return "The " + std::string(what) + " do not lie on a curve of degree " +
+           FormatInteger(degree) +
+           (degree < 3 ? ": try degree " + FormatInteger(degree + 1) + "."
+                       : ": check that the lamp is the one chosen.");
+}
+
 LineIdentification Identifier::run() {
     LineIdentification result;
     const bool automatic = request_.degree == kAutoDegree;
@@ -985,6 +1012,8 @@ LineIdentification Identifier::run() {
         if (CheckingLines(all, needed(fitDegree + 1)) < needed(fitDegree + 1))
             break;
     }
+    if (problem.empty())
+        problem = evenlyWeightedProblem(result.lines, fittable, fitDegree);
     if (!problem.empty())
         return refuse(std::move(result), problem == kGratingProblem
                                              ? GratingFitProblem(*result.fit.fit)

@@ -222,8 +222,8 @@ TEST(LampPhotographs, EveryAcceptedReadingIsRightAndNoBandWithoutLinesIsRead) {
             ASSERT_EQ(totals.colours.clipped, plain.colours.clipped);
         }
         const BandTotals& totals = plain;
-        for (const char* set : {"mercury", "fluorescent"})
-            for (int degree : {1, 2, 3})
+        for (const char* set : {"mercury", "fluorescent", "hydrogen", "laser"})
+            for (int degree : {kAutoDegree, 1, 2, 3})
                 for (int hint = 0; hint < 3; ++hint) {
                     if (hint == 2 && !truth)
                         continue;

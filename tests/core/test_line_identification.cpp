@@ -141,6 +141,12 @@ TEST(IdentifyLines, PhotographedBandsAreNeverReadWrongAndContinuaAndLedsNever) {
         if (s.light != LightKind::FluorescentLamp) {
             ++others;
             EXPECT_FALSE(id.ok()) << what << ": a band without lamp lines was read";
+            // Nor at any other degree, or the degree the lines choose.
+            for (const int other : {kAutoDegree, 1, 2, 3}) {
+                request.degree = other;
+                EXPECT_FALSE(IdentifyLines(request).ok())
+                    << what << ": read at degree " << other << " (0: auto)";
+            }
             continue;
         }
         ++lamps;
