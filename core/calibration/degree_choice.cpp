@@ -38,7 +38,8 @@ bool LiesOnFit(const std::vector<LinePosition>& lines, int degree, int64_t point
         return false;
     double sum = 0;
     for (const LinePosition& line : lines) {
-        const double share = std::min(1.0, kSharpLineUncertainty / std::max(line.uncertainty, 1e-9));
+        const double share =
+            std::min(1.0, kSharpLineUncertainty / std::max(line.uncertainty, 1e-9));
         const double r = (line.wavelength - FittedWavelength(*fit, line.index)) * share;
         if (std::fabs(r) > kLargestLineResidual)
             return false;
@@ -66,7 +67,7 @@ double StudentT975(int freedom) {
 
 double ChiSquare95(int freedom) {
     // The 95 % points of chi^2 (any statistics table), then Wilson and Hilferty's cube.
-    static constexpr double kTable[] = {3.841, 5.991,  7.815,  9.488,  11.070,
+    static constexpr double kTable[] = {3.841,  5.991,  7.815,  9.488,  11.070,
                                         12.592, 14.067, 15.507, 16.919, 18.307};
     constexpr int kListed = static_cast<int>(std::size(kTable));
     if (freedom < 1)

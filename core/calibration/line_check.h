@@ -18,8 +18,8 @@ inline constexpr char kCheckOnlyMessage[] =
     "or the wavelengths of its ends first, then see here where this line falls.";
 
 struct LineCheck {
-    Peak peak;             // the band's strongest line
-    double at = 0;         // nm, where the calibration puts it
+    Peak peak;               // the band's strongest line
+    double at = 0;           // nm, where the calibration puts it
     std::optional<double> u; // nm, the calibration's u there, when known
 };
 

@@ -173,8 +173,7 @@ private:
     std::vector<IdentifiedLine> linesOf(const Candidate& c) const;
     std::vector<IdentifiedLine> resolveBlends(const Candidate& c) const;
     void addWeakLines(std::vector<IdentifiedLine>& lines, const Candidate& winner) const;
-    std::vector<LinePosition> fittedFor(const std::vector<IdentifiedLine>& lines,
-                                        int degree) const;
+    std::vector<LinePosition> fittedFor(const std::vector<IdentifiedLine>& lines, int degree) const;
     void chooseFitted(std::vector<IdentifiedLine>& lines, int degree) const;
     double placeError(const Peak& peak, const DispersionFit& fit) const;
     std::string fitAndCheck(LineIdentification& result, int degree) const;
@@ -557,8 +556,8 @@ std::vector<LinePosition> Identifier::fittedFor(const std::vector<IdentifiedLine
     std::vector<LinePosition> positions;
     for (std::size_t k = 0; k < lines.size(); ++k)
         if (mask[k])
-            positions.push_back({lines[k].peak.position, lines[k].wavelength,
-                                 lines[k].uncertainty, lines[k].placeError});
+            positions.push_back({lines[k].peak.position, lines[k].wavelength, lines[k].uncertainty,
+                                 lines[k].placeError});
     return positions;
 }
 
@@ -602,9 +601,9 @@ void Identifier::addWeakLines(std::vector<IdentifiedLine>& lines, const Candidat
             (ClippedAt(request_.colours, p) ? kClippedLineWidthFactor : kLineWidthFactor) *
             lineWidth_;
         // A top cut by the band's end is no line's.
-        return p.first > 0 && p.last + 1 < static_cast<std::size_t>(count_) &&
-               p.position >= 2.0 && p.position <= static_cast<double>(count_ - 3) &&
-               p.width >= kLeastLineWidth && p.width <= widest && !taken(p);
+        return p.first > 0 && p.last + 1 < static_cast<std::size_t>(count_) && p.position >= 2.0 &&
+               p.position <= static_cast<double>(count_ - 3) && p.width >= kLeastLineWidth &&
+               p.width <= widest && !taken(p);
     };
     for (int round = 0; round < kLargestSecondPassRounds; ++round) {
         const int largest = request_.degree == kAutoDegree ? 2 : request_.degree;
@@ -644,7 +643,8 @@ void Identifier::addWeakLines(std::vector<IdentifiedLine>& lines, const Candidat
             const Peak* nearest = nullptr;
             double nearestDistance = 0;
             for (const Peak& p : weak) {
-                const double distance = std::fabs(FittedWavelength(fit, p.position) - line.wavelength);
+                const double distance =
+                    std::fabs(FittedWavelength(fit, p.position) - line.wavelength);
                 if (distance > Reach(Dispersion(fit, p.position), line.uncertainty) || !usable(p))
                     continue;
                 if (!nearest || distance < nearestDistance) {
@@ -673,8 +673,9 @@ void Identifier::addWeakLines(std::vector<IdentifiedLine>& lines, const Candidat
                 p.prominence >= kCrowdingShare * line.peak.prominence)
                 line.crowded = true;
         if (line.crowded)
-            line.placeError = std::hypot(line.placeError, kCrowdedPull * line.peak.width *
-                                                              std::fabs(Dispersion(fit, line.peak.position)));
+            line.placeError =
+                std::hypot(line.placeError, kCrowdedPull * line.peak.width *
+                                                std::fabs(Dispersion(fit, line.peak.position)));
     }
 }
 
@@ -689,8 +690,8 @@ std::string Identifier::fitAndCheck(LineIdentification& result, int degree) cons
     for (const LinePosition& line : result.positions())
         surest = surest > 0 ? std::min(surest, LineError(line)) : LineError(line);
     for (IdentifiedLine& line : result.lines) {
-        const double error = LineError({line.peak.position, line.wavelength, line.uncertainty,
-                                        line.placeError});
+        const double error =
+            LineError({line.peak.position, line.wavelength, line.uncertainty, line.placeError});
         line.weight = line.fitted ? (surest / error) * (surest / error) : 0.0;
     }
     std::size_t r = 0;
@@ -727,8 +728,7 @@ std::string Identifier::fitAndCheck(LineIdentification& result, int degree) cons
 // placed (features too) is fitted at the usual weights: otherwise a broad feature's weight
 // lets a few noise bumps on a continuum pass for a lamp.
 std::string Identifier::evenlyWeightedProblem(const std::vector<IdentifiedLine>& lines,
-                                              const std::vector<bool>& fittable,
-                                              int degree) const {
+                                              const std::vector<bool>& fittable, int degree) const {
     std::vector<LinePosition> all;
     for (std::size_t k = 0; k < lines.size(); ++k)
         if (fittable[k] && !lines[k].weak)
@@ -928,7 +928,8 @@ LineIdentification Identifier::run() {
         // A reading of fewer lines with less colour evidence does not rival one the camera's
         // colours confirm.
         if (winner->colours.agreements >= kConfirmingColours &&
-            c.fittedCount < winner->fittedCount && c.colours.agreements < winner->colours.agreements)
+            c.fittedCount < winner->fittedCount &&
+            c.colours.agreements < winner->colours.agreements)
             continue;
         // Only a hinted candidate competes for the hint; a better unhinted one shows the
         // hint is wrong.
@@ -957,15 +958,14 @@ LineIdentification Identifier::run() {
     // Three lines check a straight line only when the camera's colours confirm them.
     coloursConfirm_ = winner->colours.agreements >= kConfirmingColours;
     addWeakLines(result.lines, *winner);
-    const int chosen =
-        automatic ? ChooseDegree(
-                        [&](int d) {
-                            if (CheckingLines(result.lines, needed(d)) < needed(d))
-                                return std::vector<LinePosition>{};
-                            return fittedFor(result.lines, d);
-                        },
-                        count_)
-                  : degree;
+    const int chosen = automatic ? ChooseDegree(
+                                       [&](int d) {
+                                           if (CheckingLines(result.lines, needed(d)) < needed(d))
+                                               return std::vector<LinePosition>{};
+                                           return fittedFor(result.lines, d);
+                                       },
+                                       count_)
+                                 : degree;
     int fitDegree = chosen > 0 ? chosen : 1;
     std::vector<bool> fittable;
     for (const IdentifiedLine& line : result.lines)
@@ -994,8 +994,7 @@ LineIdentification Identifier::run() {
             problem = fitAndCheck(result, fitDegree);
         // A fit the sharp lines alone fail may hold with the features too: they check it as
         // well.
-        if (!problem.empty() && problem != kGratingProblem &&
-            fittedLines >= needed(fitDegree)) {
+        if (!problem.empty() && problem != kGratingProblem && fittedLines >= needed(fitDegree)) {
             bool more = false;
             for (std::size_t k = 0; k < result.lines.size(); ++k) {
                 more = more || (fittable[k] && !result.lines[k].fitted);
@@ -1015,9 +1014,8 @@ LineIdentification Identifier::run() {
     if (problem.empty())
         problem = evenlyWeightedProblem(result.lines, fittable, fitDegree);
     if (!problem.empty())
-        return refuse(std::move(result), problem == kGratingProblem
-                                             ? GratingFitProblem(*result.fit.fit)
-                                             : problem);
+        return refuse(std::move(result),
+                      problem == kGratingProblem ? GratingFitProblem(*result.fit.fit) : problem);
     return result;
 }
 

@@ -2,8 +2,8 @@
 #include "colour_band_sweep.h"
 #include "line_check.h"
 #include "line_identification.h"
-#include "number_format.h"
 #include "modelled_school_lamps.h"
+#include "number_format.h"
 #include "spectral_lines.h"
 
 #include <gtest/gtest.h>
@@ -19,32 +19,23 @@ using model::ColourBand;
 using model::ColourBandSettings;
 using model::GratingLamp;
 
-LineIdentification Identify(const model::PhotographedColourBand& band, const char* set,
-                            int degree, std::optional<TypedEnds> hint = std::nullopt) {
+LineIdentification Identify(const model::PhotographedColourBand& band, const char* set, int degree,
+                            std::optional<TypedEnds> hint = std::nullopt) {
     const LineSet* lines = FindLineSet(set);
     IdentificationRequest request{band.total, lines->kind, lines->lines, degree, hint};
     request.colours = &band.colours;
     return IdentifyLines(request);
 }
 
-double TrueIndex(const GratingLamp& lamp, double wavelength) {
-    double low = 0, high = static_cast<double>(lamp.count() - 1);
-    for (int k = 0; k < 80; ++k) {
-        const double middle = (low + high) / 2;
-        (lamp.wavelength(middle) < wavelength ? low : high) = middle;
-    }
-    return (low + high) / 2;
-}
-
 double ErrorAt(const GratingLamp& lamp, const DispersionFit& fit, double wavelength) {
-    return FittedWavelength(fit, TrueIndex(lamp, wavelength)) - wavelength;
+    return FittedWavelength(fit, lamp.index(wavelength)) - wavelength;
 }
 
 // The largest error of the fit between the true places of two wavelengths.
 double LargestErrorBetween(const GratingLamp& lamp, const DispersionFit& fit, double from,
                            double to) {
     double largest = 0;
-    for (double i = TrueIndex(lamp, from); i <= TrueIndex(lamp, to); i += 0.5)
+    for (double i = lamp.index(from); i <= lamp.index(to); i += 0.5)
         largest = std::max(largest, std::fabs(FittedWavelength(fit, i) - lamp.wavelength(i)));
     return largest;
 }
@@ -52,8 +43,9 @@ double LargestErrorBetween(const GratingLamp& lamp, const DispersionFit& fit, do
 std::string Described(const LineIdentification& id) {
     std::string text = id.ok() ? "degree " + std::to_string(id.fit.fit->degree) : id.refusal;
     for (const IdentifiedLine& line : id.lines)
-        text += "\n  " + line.label + (line.fitted ? " fitted, weight " + std::to_string(line.weight)
-                                                   : std::string(" pattern")) +
+        text += "\n  " + line.label +
+                (line.fitted ? " fitted, weight " + std::to_string(line.weight)
+                             : std::string(" pattern")) +
                 (line.weak ? ", weak" : "") + (line.crowded ? ", crowded" : "");
     return text;
 }
@@ -95,10 +87,16 @@ TEST(CalibrationAccuracy, DiscsBlackLightsAndHydrogenTubesAreCalibrated) {
         {"CD, longer focus", model::DiscGrating(625, -20, 1500, 395, 690, 4), "fluorescent",
          fluorescent, 2},
         {"DVD", model::DiscGrating(1350, 20, 700, 395, 690, 5), "fluorescent", fluorescent, 2},
-        {"black light", model::LinesLamp(model::BlackLightLines(), 0.005, 600, 7), "mercury",
-         {404.656, 435.833, 546.074}, 1},
-        {"hydrogen tube", model::LinesLamp(model::HydrogenTubeLines(), 0.01, 600, 8),
-         "hydrogen", {434.047, 486.135, 656.279}, 1},
+        {"black light",
+         model::LinesLamp(model::BlackLightLines(), 0.005, 600, 7),
+         "mercury",
+         {404.656, 435.833, 546.074},
+         1},
+        {"hydrogen tube",
+         model::LinesLamp(model::HydrogenTubeLines(), 0.01, 600, 8),
+         "hydrogen",
+         {434.047, 486.135, 656.279},
+         1},
     };
     for (const Case& c : cases) {
         const ColourBand lamp(c.settings);
@@ -167,8 +165,8 @@ TEST(CalibrationAccuracy, WavelengthUncertaintyIsHonest) {
                 const auto u = WavelengthUncertainty(fit, index);
                 ASSERT_TRUE(u.has_value());
                 ++points;
-                within += std::fabs(FittedWavelength(fit, index) - geometry.wavelength(index)) <=
-                          2 * *u;
+                within +=
+                    std::fabs(FittedWavelength(fit, index) - geometry.wavelength(index)) <= 2 * *u;
             }
         }
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "line_identification.h"
 #include "colour_band_sweep.h"
+#include "line_identification.h"
 #include "modelled_colour_band.h"
 #include "modelled_grating_lamp.h"
 #include "spectral_lines.h"
@@ -24,16 +24,6 @@ LineIdentification Identify(const std::vector<double>& series, const char* set, 
     return IdentifyLines({series, lines->kind, lines->lines, degree, hint});
 }
 
-// The true point index of a wavelength in the modelled band.
-double TrueIndex(const GratingLamp& lamp, double wavelength) {
-    double low = 0, high = static_cast<double>(lamp.count() - 1);
-    for (int k = 0; k < 80; ++k) {
-        const double middle = (low + high) / 2;
-        (lamp.wavelength(middle) < wavelength ? low : high) = middle;
-    }
-    return (low + high) / 2;
-}
-
 // The largest error of the fit at the true places of these wavelengths inside the band.
 double LargestLineError(const GratingLamp& lamp, const DispersionFit& fit,
                         std::initializer_list<double> wavelengths) {
@@ -41,7 +31,7 @@ double LargestLineError(const GratingLamp& lamp, const DispersionFit& fit,
     const double first = lamp.wavelength(0), last = lamp.wavelength(lamp.count() - 1.0);
     for (double w : wavelengths)
         if (w > first && w < last)
-            largest = std::max(largest, std::fabs(FittedWavelength(fit, TrueIndex(lamp, w)) - w));
+            largest = std::max(largest, std::fabs(FittedWavelength(fit, lamp.index(w)) - w));
     return largest;
 }
 
@@ -78,7 +68,7 @@ TEST(IdentifyLines, ModelledGratingLampIsCalibratedWithinAFewTenths) {
             }
             if (mercury)
                 continue;
-            for (double i = TrueIndex(lamp, 404.656); i <= TrueIndex(lamp, 611.6); i += 1)
+            for (double i = lamp.index(404.656); i <= lamp.index(611.6); i += 1)
                 ASSERT_LT(std::fabs(FittedWavelength(fit, i) - lamp.wavelength(i)), 0.5)
                     << set << " degree " << degree << " at point " << i;
         }

@@ -88,6 +88,16 @@ public:
         return (low + high) / 2;
     }
 
+    // The true point index of a wavelength inside the band (bisection: the place rises).
+    double index(double wavelength) const {
+        double low = 0, high = static_cast<double>(count_ - 1);
+        for (int k = 0; k < 80; ++k) {
+            const double middle = (low + high) / 2;
+            (this->wavelength(middle) < wavelength ? low : high) = middle;
+        }
+        return (low + high) / 2;
+    }
+
     std::vector<double> series() const {
         test::NoiseSource noise(c_.seed);
         std::vector<double> s(static_cast<std::size_t>(count_));
@@ -133,8 +143,8 @@ private:
     double Place(double lambda) const {
         if (c_.quadraticPoints > 0)
             return 0; // unused: the quadratic gives wavelengths directly
-        const double angle = std::asin(lambda * c_.linesPerMm * 1e-6 -
-                                       std::sin(c_.incidenceDegrees * M_PI / 180));
+        const double angle =
+            std::asin(lambda * c_.linesPerMm * 1e-6 - std::sin(c_.incidenceDegrees * M_PI / 180));
         const double u = c_.focalPixels * std::tan(angle - c_.axisDegrees * M_PI / 180);
         const double r = u / c_.halfWidth;
         return u * (1 + c_.distortion * r * r);
